@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class World;
+struct TypeInfo;
+
+// Anything attached to a scene object. Engine components (colliders, bodies, widgets) derive
+// from this; game behaviours derive from Behaviour.
+class Component : public Object {
+ public:
+  SceneObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  World& world() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool isActiveAndEnabled() const;
+  // Registered type, or null for a component type the registry does not know.
+  const TypeInfo* type() const { return type_; }
+
+  // Lifecycle, called by the world. Awake once when first active; OnEnable/OnDisable whenever
+  // the component becomes active and enabled or stops being so; OnDestroy once.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  SceneObject* owner_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool live_ = false;  // between OnEnable and OnDisable
+  bool destroyed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class World;
+
+// A named, tagged object in a scene: a transform plus an ordered list of components.
+class SceneObject : public Object {
+ public:
+  SceneObject(World& world, std::string name);
+  ~SceneObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  Transform& transform() { return *transform_; }
+  const Transform& transform() const { return *transform_; }
+  World& world() const { return *world_; }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args);
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  // Depth first from this object; inactive objects are skipped unless asked for.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // This object, then its parents upwards.
+  template <class T>
+  T* GetComponentInParent() const;
+
+  bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
+  bool destroyed() const { return destroyRequested_; }
+  // The build index of the scene that made it; -1 for objects made by code outside a load.
+  int scene() const { return scene_; }
+
+ private:
+  friend class World;
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+  Component& Attach(std::unique_ptr<Component> c);
+
+  World* world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool constructing_ = false;  // being built by a loader or a copy: no callbacks yet
+  bool dontDestroyOnLoad_ = false;
+  bool destroyRequested_ = false;
+  bool isTemplate_ = false;
+  int scene_ = -1;
+};
+
+template <class T>
+T* SceneObject::GetComponent() const {
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::GetComponents() const {
+  std::vector<T*> out;
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) out.push_back(t);
+  return out;
+}
+
+template <class T>
+void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) {
+      out.push_back(t);
+      if (firstOnly) return;
+    }
+  }
+  for (Transform* child : transform_->children()) {
+    child->gameObject().CollectInChildren(out, includeInactive, firstOnly);
+    if (firstOnly && !out.empty()) return;
+  }
+}
+
+template <class T>
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  CollectInChildren(out, includeInactive, true);
+  return out.empty() ? nullptr : out.front();
+}
+
+template <class T>
+std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  CollectInChildren(out, includeInactive, false);
+  return out;
+}
+
+template <class T>
+T* SceneObject::GetComponentInParent() const {
+  for (const Transform* t = transform_; t; t = t->parent())
+    if (T* c = t->gameObject().GetComponent<T>()) return c;
+  return nullptr;
+}
+
+template <class T, class... Args>
+T& SceneObject::AddComponent(Args&&... args) {
+  return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+}
+
+}  // namespace engine

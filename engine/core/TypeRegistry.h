@@ -1,0 +1,175 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Arg.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Component;
+class SceneObject;
+class Asset;
+struct FieldType;
+struct StructInfo;
+
+enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Color, Enum, List, Struct, Ref, Arg };
+
+struct EnumEntry {
+  const char* name;
+  int value;
+};
+
+enum class RefKind { Object, Component, Asset };
+
+// Runtime description of a field's C++ type; loaders, copies and the schema walk it.
+struct FieldType {
+  FieldKind kind;
+  std::string name;  // "float", "list<Ref<Rigidbody>>", ...
+  void (*copy)(void* dst, const void* src) = nullptr;
+  // Enum
+  std::span<const EnumEntry> enumEntries;
+  int (*getInt)(const void*) = nullptr;
+  void (*setInt)(void*, int) = nullptr;
+  // List
+  const FieldType* element = nullptr;
+  size_t (*size)(const void*) = nullptr;
+  void (*resize)(void*, size_t) = nullptr;
+  void* (*at)(void*, size_t) = nullptr;
+  // Struct
+  const StructInfo* structInfo = nullptr;
+  // Ref
+  RefKind refKind = RefKind::Object;
+  std::type_index refType = typeid(void);
+  Object* (*refGet)(const void*) = nullptr;
+  // Points the reference at `target` (resolving an object to its first matching component);
+  // false when the target is not of the referenced kind.
+  bool (*refSet)(void* field, Object* target) = nullptr;
+};
+
+struct FieldInfo {
+  std::string name;
+  const FieldType* type;
+  std::function<void*(void*)> access;  // owner (as its registered class) -> field
+};
+
+struct StructInfo {
+  std::string name;
+  std::vector<FieldInfo> fields;
+};
+
+struct OpInfo {
+  std::string name;
+  ArgKind arg;
+  std::function<void(void* self, const Arg&)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index cpp = typeid(void);
+  bool isAsset = false;
+  bool isBehaviour = false;
+  std::string assetFolder;  // assets: folder under content/
+  std::string displayLabel;  // assets: how authoring tools title the kind
+  std::vector<FieldInfo> fields;
+  std::vector<OpInfo> ops;
+  std::function<std::unique_ptr<Object>()> create;
+  void* (*cast)(Object*) = nullptr;  // to the registered class, as void*
+
+  const FieldInfo* FindField(std::string_view n) const;
+  const OpInfo* FindOp(std::string_view n) const;
+};
+
+template <class T>
+const FieldType* FieldTypeOf();
+
+// Builder handed to a class's static Describe function.
+template <class C>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(std::vector<FieldInfo>& fields, std::vector<OpInfo>* ops) : fields_(fields), ops_(ops) {}
+
+  template <class F, class B>
+  TypeBuilder& Field(std::string name, F B::*member) {
+    static_assert(std::is_base_of_v<B, C>);
+    fields_.push_back({std::move(name), FieldTypeOf<F>(),
+                       [member](void* owner) -> void* { return &(static_cast<C*>(owner)->*member); }});
+    return *this;
+  }
+  template <class B>
+  TypeBuilder& Op(std::string name, void (B::*fn)()) {
+    return AddOp(std::move(name), ArgKind::None, [fn](C& c, const Arg&) { (c.*fn)(); });
+  }
+  template <class B>
+  TypeBuilder& Op(std::string name, void (B::*fn)(int)) {
+    return AddOp(std::move(name), ArgKind::Int, [fn](C& c, const Arg& a) { (c.*fn)(std::get<int>(a)); });
+  }
+  template <class B>
+  TypeBuilder& Op(std::string name, void (B::*fn)(float)) {
+    return AddOp(std::move(name), ArgKind::Float, [fn](C& c, const Arg& a) { (c.*fn)(std::get<float>(a)); });
+  }
+  template <class B>
+  TypeBuilder& Op(std::string name, void (B::*fn)(const std::string&)) {
+    return AddOp(std::move(name), ArgKind::String,
+                 [fn](C& c, const Arg& a) { (c.*fn)(std::get<std::string>(a)); });
+  }
+  template <class B>
+  TypeBuilder& Op(std::string name, void (B::*fn)(std::string)) {
+    return AddOp(std::move(name), ArgKind::String,
+                 [fn](C& c, const Arg& a) { (c.*fn)(std::get<std::string>(a)); });
+  }
+  template <class B>
+  TypeBuilder& Op(std::string name, void (B::*fn)(Ref<SceneObject>)) {
+    return AddOp(std::move(name), ArgKind::Object,
+                 [fn](C& c, const Arg& a) { (c.*fn)(std::get<Ref<SceneObject>>(a)); });
+  }
+
+ private:
+  TypeBuilder& AddOp(std::string name, ArgKind kind, std::function<void(C&, const Arg&)> f) {
+    if (ops_)
+      ops_->push_back({std::move(name), kind, [f](void* self, const Arg& a) { f(*static_cast<C*>(self), a); }});
+    return *this;
+  }
+  std::vector<FieldInfo>& fields_;
+  std::vector<OpInfo>* ops_;
+};
+
+// Every component and asset class the content may name, with its fields and operations.
+class TypeRegistry {
+ public:
+  template <class C>
+  TypeInfo& Register(std::string name);
+  template <class A>
+  TypeInfo& RegisterAsset(std::string name, std::string folder, std::string displayLabel = {});
+
+  const TypeInfo* Find(std::string_view name) const;
+  const TypeInfo* Find(std::type_index cpp) const;
+  template <class C>
+  const TypeInfo* Find() const { return Find(std::type_index(typeid(C))); }
+  const std::vector<std::unique_ptr<TypeInfo>>& all() const { return types_; }
+  const TypeInfo* FindAssetType(std::type_index cpp) const { return Find(cpp); }
+
+ private:
+  TypeInfo& Add(std::unique_ptr<TypeInfo> info);
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::map<std::string, TypeInfo*, std::less<>> byName_;
+  std::map<std::type_index, TypeInfo*> byCpp_;
+};
+
+// Calls operation `op` on one component; false (and an error in the log) when its class has
+// no such operation or the argument does not fit.
+bool CallOp(Component& target, std::string_view op, const Arg& arg = {});
+// Whether the component's class has the operation.
+bool HasOp(const Component& target, std::string_view op);
+
+}  // namespace engine
+
+#include "engine/core/FieldTypes.inl"
+#include "engine/core/TypeRegistry.inl"

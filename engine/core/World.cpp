@@ -1,0 +1,290 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/WorldInternal.h"
+
+namespace engine {
+
+World::World(const TypeRegistry& types, uint64_t seed) : types_(types), random_(seed) {}
+
+World::~World() {
+  for (auto& r : routines_)
+    if (r->handle) r->handle.destroy();
+  routines_.clear();
+  // Components unregister from subsystems in their callbacks, so objects go first.
+  std::vector<Ref<SceneObject>> roots;
+  for (auto& o : objects_)
+    if (o->alive() && !o->transform().parent()) roots.emplace_back(o.get());
+  for (auto& r : roots)
+    if (r) DestroyNow(*r);
+  objects_.clear();
+  templateStore_.clear();
+  subsystems_.clear();
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject& World::NewObject(std::string name, SceneObject* parent) {
+  auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject& ref = *obj;
+  ref.constructing_ = true;
+  ref.scene_ = buildingScene_ >= 0 ? buildingScene_ : activeScene_;
+  if (parent && parent->isTemplate_) {
+    ref.isTemplate_ = true;
+    templateStore_.push_back(std::move(obj));
+  } else {
+    objects_.push_back(std::move(obj));
+  }
+  if (parent) {
+    ref.transform_->parent_ = parent->transform_;
+    parent->transform_->children_.push_back(ref.transform_);
+    ref.activeInHierarchy_ = parent->activeInHierarchy_;
+  }
+  return ref;
+}
+
+SceneObject& World::NewTemplate(std::string name) {
+  auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+  obj->constructing_ = true;
+  obj->isTemplate_ = true;
+  templateStore_.push_back(std::move(obj));
+  return *templateStore_.back();
+}
+
+SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
+  SceneObject& o = NewObject(std::move(name), parent);
+  if (!o.isTemplate_) Awaken(o);
+  return o;
+}
+
+Component& World::NewComponent(SceneObject& object, const TypeInfo& type) {
+  std::unique_ptr<Object> made = type.create();
+  return AttachComponent(object, std::unique_ptr<Component>(static_cast<Component*>(made.release())));
+}
+
+Component& World::AttachComponent(SceneObject& object, std::unique_ptr<Component> c) {
+  Component& ref = *c;
+  ref.owner_ = &object;
+  if (!ref.type_) ref.type_ = types_.Find(typeid(ref));
+  object.components_.push_back(std::move(c));
+  if (auto* b = dynamic_cast<Behaviour*>(&ref); b && !object.isTemplate_) {
+    b->updateSlot_ = behaviours_.size();
+    behaviours_.push_back(b);
+  }
+  if (!object.constructing_) WakeComponent(ref);
+  return ref;
+}
+
+void World::Awaken(SceneObject& root) {
+  std::vector<SceneObject*> order;
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    o->constructing_ = false;
+    order.push_back(o);
+    const auto& ch = o->transform_->children_;
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  Transform* parent = root.transform_->parent_;
+  RefreshActivity(root, parent ? parent->gameObject().activeInHierarchy_ : true);
+  for (SceneObject* o : order) {
+    Ref<SceneObject> keep(o);
+    for (size_t i = 0; keep && i < o->components_.size(); ++i) WakeComponent(*o->components_[i]);
+  }
+}
+
+void World::WakeComponent(Component& c) {
+  SceneObject& o = *c.owner_;
+  if (o.constructing_ || o.isTemplate_ || !o.activeInHierarchy_ || c.destroyed_) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  if (c.enabled_ && !c.live_ && c.alive() && o.activeInHierarchy_ && !c.destroyed_) SetLive(c, true);
+}
+
+void World::SetLive(Component& c, bool live) {
+  c.live_ = live;
+  if (live) {
+    c.OnEnable();
+    if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->started_) pendingStart_.emplace_back(b);
+  } else {
+    c.OnDisable();
+  }
+}
+
+void World::RefreshActivity(SceneObject& o, bool parentActive) {
+  const bool now = parentActive && o.activeSelf_;
+  const bool was = o.activeInHierarchy_;
+  o.activeInHierarchy_ = now;
+  if (!o.constructing_ && !o.isTemplate_ && was != now) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      Component& c = *o.components_[i];
+      if (now) {
+        WakeComponent(c);
+      } else {
+        if (c.live_) SetLive(c, false);
+        StopRoutines(c);
+      }
+    }
+  }
+  const std::vector<Transform*> children = o.transform_->children_;
+  for (Transform* t : children) RefreshActivity(t->gameObject(), now);
+}
+
+void World::ObjectActivityChanged(SceneObject& object) {
+  Transform* parent = object.transform_->parent_;
+  RefreshActivity(object, parent ? parent->gameObject().activeInHierarchy_ : true);
+}
+
+void World::ComponentEnabledChanged(Component& c) {
+  SceneObject& o = *c.owner_;
+  if (o.constructing_ || o.isTemplate_ || !o.activeInHierarchy_ || c.destroyed_) return;
+  if (c.enabled_ && !c.live_) WakeComponent(c);
+  else if (!c.enabled_ && c.live_) SetLive(c, false);
+}
+
+void World::DontDestroyOnLoad(SceneObject& object) {
+  Transform* root = object.transform().root();
+  root->gameObject().dontDestroyOnLoad_ = true;
+}
+
+void World::Destroy(SceneObject& object, float delay) {
+  if (object.isTemplate_) {
+    LogError("refusing to destroy template '" + object.name() + "'");
+    return;
+  }
+  if (delay > 0) {
+    delayedDestroys_.push_back({Ref<Object>(&object), true, time_.time + delay});
+    return;
+  }
+  object.destroyRequested_ = true;
+  destroyQueue_.emplace_back(&object);
+}
+
+void World::Destroy(Component& component, float delay) {
+  if (dynamic_cast<Transform*>(&component)) {
+    Destroy(component.gameObject(), delay);
+    return;
+  }
+  if (delay > 0) {
+    delayedDestroys_.push_back({Ref<Object>(&component), false, time_.time + delay});
+    return;
+  }
+  componentDestroyQueue_.emplace_back(&component);
+}
+
+void World::Unlink(SceneObject& object) {
+  Transform& t = *object.transform_;
+  if (t.parent_) std::erase(t.parent_->children_, &t);
+  t.parent_ = nullptr;
+}
+
+void World::DestroyNow(SceneObject& object) {
+  if (!object.alive()) return;
+  object.destroyRequested_ = true;
+  const std::vector<Transform*> children = object.transform_->children_;
+  for (Transform* c : children) DestroyNow(c->gameObject());
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.live_) SetLive(c, false);
+    StopRoutines(c);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) CancelInvoke(*b);
+  }
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.awoken_ && !c.destroyed_) {
+      c.destroyed_ = true;
+      c.OnDestroy();
+    }
+    c.destroyed_ = true;
+  }
+  for (auto& s : subsystems_) s.second->ObjectDestroyed(object);
+  Unlink(object);
+  for (auto& c : object.components_) {
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->updateSlot_ < behaviours_.size() &&
+                                                    behaviours_[b->updateSlot_] == b) {
+      behaviours_[b->updateSlot_] = nullptr;
+      behavioursDirty_ = true;
+    }
+    c->Expire();
+  }
+  object.Expire();
+}
+
+void World::DestroyComponentNow(Component& c) {
+  if (!c.alive()) return;
+  if (c.live_) SetLive(c, false);
+  StopRoutines(c);
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) CancelInvoke(*b);
+  if (c.awoken_ && !c.destroyed_) {
+    c.destroyed_ = true;
+    c.OnDestroy();
+  }
+  c.destroyed_ = true;
+  if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->updateSlot_ < behaviours_.size() && behaviours_[b->updateSlot_] == b) {
+    behaviours_[b->updateSlot_] = nullptr;
+    behavioursDirty_ = true;
+  }
+  auto& list = c.owner_->components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+  if (it != list.end()) list.erase(it);  // frees c
+}
+
+void World::ProcessDestroyed() {
+  if (!delayedDestroys_.empty()) {
+    std::vector<DelayedDestroy> due;
+    std::erase_if(delayedDestroys_, [&](DelayedDestroy& d) {
+      if (!d.target) return true;
+      if (time_.time + 1e-9 < d.due) return false;
+      due.push_back(d);
+      return true;
+    });
+    for (auto& d : due) {
+      if (!d.target) continue;
+      if (d.isObject) destroyQueue_.emplace_back(static_cast<SceneObject*>(d.target.get()));
+      else componentDestroyQueue_.emplace_back(static_cast<Component*>(d.target.get()));
+    }
+  }
+  // Callbacks may destroy more; keep going until the queues are empty.
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    auto comps = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (auto& c : comps)
+      if (c) DestroyComponentNow(*c);
+    auto objs = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& o : objs)
+      if (o) DestroyNow(*o);
+  }
+  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->alive(); });
+  if (behavioursDirty_) {
+    std::erase(behaviours_, nullptr);
+    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateSlot_ = i;
+    behavioursDirty_ = false;
+  }
+}
+
+SceneObject* World::Find(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o->alive() && o->activeInHierarchy_ && !o->constructing_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects_)
+    if (o->alive() && o->activeInHierarchy_ && !o->constructing_ && o->tag_ == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<SceneObject*> World::FindAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  for (const auto& o : objects_)
+    if (o->alive() && o->activeInHierarchy_ && !o->constructing_ && o->tag_ == tag) out.push_back(o.get());
+  return out;
+}
+
+}  // namespace engine

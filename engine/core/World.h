@@ -1,0 +1,188 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Arg.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Subsystem.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+
+// Builds the objects of one scene of the build list into the world; returns an error text
+// ("" on success). Installed by the content loader.
+using SceneBuilder = std::function<std::string(World&, int buildIndex)>;
+// Finds a loadable template by resource name; null when there is none.
+using TemplateSource = std::function<SceneObject*(std::string_view name)>;
+
+// The runtime: objects, the frame loop, routines, delayed calls, scenes and subsystems.
+class World {
+ public:
+  explicit World(const TypeRegistry& types, uint64_t seed = 1);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  const TypeRegistry& types() const { return types_; }
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+
+  // --- objects
+  SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+  // Copies `original` with its children and components; references inside the copy point
+  // into the copy, outside ones stay. Placement from the arguments or the original.
+  SceneObject& Instantiate(const SceneObject& original, std::optional<Vec3> position = {},
+                           std::optional<Quat> rotation = {}, SceneObject* parent = nullptr);
+  // Removes at the end of this frame (or after `delay` game seconds), children with it.
+  void Destroy(SceneObject& object, float delay = 0);
+  void Destroy(Component& component, float delay = 0);
+  void DontDestroyOnLoad(SceneObject& object);
+
+  SceneObject* Find(std::string_view name) const;  // first active object with the name
+  SceneObject* FindWithTag(std::string_view tag) const;
+  std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;  // creation order
+  template <class T>
+  T* FindComponent() const;
+  template <class T>
+  std::vector<T*> FindComponents() const;
+  const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+
+  // --- construction by loaders: objects made with this take no callbacks until Awaken
+  SceneObject& NewObject(std::string name, SceneObject* parent = nullptr);
+  Component& NewComponent(SceneObject& object, const TypeInfo& type);
+  void Awaken(SceneObject& root);
+  // Template prototypes: kept outside every scene, never updated.
+  SceneObject& NewTemplate(std::string name);
+
+  // --- by name
+  void SendMessage(SceneObject& object, std::string_view op, const Arg& arg = {}, bool requireReceiver = true);
+
+  // --- resources and scenes
+  void SetTemplateSource(TemplateSource source) { templates_ = std::move(source); }
+  // Loads a template by resource name; the name must be [A-Za-z0-9 _-]+ and name no path.
+  SceneObject* LoadTemplate(std::string_view name);
+  void SetBuildList(std::vector<std::string> scenes, SceneBuilder builder);
+  int SceneCount() const { return static_cast<int>(sceneNames_.size()); }
+  const std::vector<std::string>& sceneNames() const { return sceneNames_; }
+  int ActiveSceneIndex() const { return activeScene_; }
+  // Takes effect at the end of the current frame.
+  void LoadScene(int buildIndex);
+  // Loads now, outside a frame (start-up and tests).
+  std::string LoadSceneNow(int buildIndex);
+  const std::string& lastLoadError() const { return loadError_; }
+  int scenesLoaded() const { return scenesLoaded_; }
+
+  // --- frame
+  void Step(float realDeltaTime);
+  void Quit();  // OnApplicationQuit on every behaviour, then subsystem quit hooks
+  bool quitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
+
+  // --- subsystems
+  template <class T, class... A>
+  T& AddSubsystem(A&&... args);
+  template <class T>
+  T* GetSubsystem() const;
+
+  // --- used by Behaviour
+  void StartRoutine(Behaviour& owner, Routine routine);
+  void StopRoutines(const Component& owner);
+  void Invoke(Behaviour& owner, std::string op, float delay);
+  void CancelInvoke(const Behaviour& owner);
+  bool IsInvoking(const Behaviour& owner, std::string_view op) const;
+  // Used by SceneObject and Component for activation changes.
+  void ObjectActivityChanged(SceneObject& object);
+  void ComponentEnabledChanged(Component& c);
+  Component& AttachComponent(SceneObject& object, std::unique_ptr<Component> c);
+  // Dispatch helper: calls `fn` on every enabled behaviour of the object (safe if they die).
+  void ForEachBehaviour(SceneObject& object, const std::function<void(Behaviour&)>& fn);
+
+ private:
+  struct RoutineEntry;
+  struct InvokeEntry;
+  struct DelayedDestroy;
+
+  void RunPendingStarts();
+  void RunRoutines();
+  void RunInvokes();
+  void ProcessDestroyed();
+  void ProcessSceneLoad();
+  void Resume(RoutineEntry& r);
+  void SetLive(Component& c, bool live);
+  void RefreshActivity(SceneObject& o, bool parentActive);
+  void WakeComponent(Component& c);
+  void DestroyNow(SceneObject& object);
+  void DestroyComponentNow(Component& c);
+  void Unlink(SceneObject& object);
+  SceneObject& Copy(const SceneObject& src, SceneObject* parent, std::map<const Object*, Object*>& map,
+                    std::vector<SceneObject*>& made);
+
+  const TypeRegistry& types_;
+  Time time_;
+  Random random_;
+  double fixedAccumulator_ = 0;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<std::unique_ptr<SceneObject>> templateStore_;
+  std::vector<Behaviour*> behaviours_;  // creation order; null slots compacted after the frame
+  std::vector<Ref<Behaviour>> pendingStart_;
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<InvokeEntry> invokes_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<Ref<SceneObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> subsystems_;
+  TemplateSource templates_;
+  std::vector<std::string> sceneNames_;
+  SceneBuilder sceneBuilder_;
+  int activeScene_ = -1;
+  int pendingScene_ = -1;
+  int scenesLoaded_ = 0;
+  int buildingScene_ = -1;
+  std::string loadError_;
+  bool quitRequested_ = false;
+  bool quitDone_ = false;
+  bool behavioursDirty_ = false;
+};
+
+template <class T, class... A>
+T& World::AddSubsystem(A&&... args) {
+  auto s = std::make_unique<T>(std::forward<A>(args)...);
+  T& ref = *s;
+  subsystems_.emplace_back(typeid(T), std::move(s));
+  return ref;
+}
+
+template <class T>
+T* World::GetSubsystem() const {
+  for (const auto& [type, s] : subsystems_)
+    if (type == typeid(T)) return static_cast<T*>(s.get());
+  return nullptr;
+}
+
+template <class T>
+T* World::FindComponent() const {
+  for (const auto& o : objects_)
+    if (o->alive() && o->activeInHierarchy())
+      if (T* c = o->GetComponent<T>()) return c;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindComponents() const {
+  std::vector<T*> out;
+  for (const auto& o : objects_)
+    if (o->alive() && o->activeInHierarchy())
+      for (T* c : o->GetComponents<T>()) out.push_back(c);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Subsystem.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// Persistent integer, float and string entries with defaults, kept in `save.db` (SQLite, WAL).
+// Every plain set is its own committed transaction; WriteBatch groups several into one.
+// A file that cannot be opened or read as a store is renamed `save.db.corrupt-N` (kept) and
+// the store starts empty with a warning.
+class KeyValueStore : public Subsystem {
+ public:
+  static constexpr const char* kFileName = "save.db";
+  // Pass as the data folder for a store that lives in memory only (tests).
+  static constexpr const char* kInMemory = ":memory:";
+
+  // Opens or creates `<dataDir>/save.db`, creating the folder if needed.
+  explicit KeyValueStore(const std::string& dataDir);
+  ~KeyValueStore() override;
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  // Reads give `fallback` when the key is absent or holds another kind.
+  int GetInt(std::string_view key, int fallback = 0) const;
+  float GetFloat(std::string_view key, float fallback = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+  bool HasKey(std::string_view key) const;
+
+  // Writes replace the key whatever kind it held. False (and an error in the log) on failure.
+  bool SetInt(std::string_view key, int value);
+  bool SetFloat(std::string_view key, float value);
+  bool SetString(std::string_view key, std::string_view value);
+  bool DeleteKey(std::string_view key);
+
+  // Runs `writes` inside one transaction: the sets it makes are committed together or, if it
+  // throws or a write fails, not at all. Nested calls join the outer batch.
+  bool WriteBatch(const std::function<void(KeyValueStore&)>& writes);
+
+  // The database file, or ":memory:".
+  const std::string& path() const { return path_; }
+
+ private:
+  bool Open();
+  void MoveAside();
+  void Close();
+  bool Exec(const char* sql);
+  bool Write(std::string_view key, const char* kind, const std::function<void(sqlite3_stmt*)>& bindValue);
+  sqlite3_stmt* Read(std::string_view key, const char* kind) const;
+  void Fail(const char* what) const;
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* get_ = nullptr;
+  sqlite3_stmt* put_ = nullptr;
+  sqlite3_stmt* has_ = nullptr;
+  sqlite3_stmt* del_ = nullptr;
+  int batchDepth_ = 0;
+  bool batchFailed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+int ff_game_placeholder() { return 0; }
