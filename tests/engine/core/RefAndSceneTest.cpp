@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+struct Holder : Behaviour {
+  Ref<SceneObject> other;
+  Ref<Holder> peer;
+  std::vector<Ref<SceneObject>> list;
+  int hits = 0;
+  static void Describe(TypeBuilder<Holder>& t) {
+    t.Field("other", &Holder::other).Field("peer", &Holder::peer).Field("list", &Holder::list).Field("hits", &Holder::hits);
+  }
+};
+
+// Builds scene N as one object named "scene<N>" with a Holder.
+std::string BuildScene(World& w, int index) {
+  auto& o = w.NewObject("scene" + std::to_string(index));
+  w.NewComponent(o, *w.types().Find("Holder"));
+  w.Awaken(o);
+  return {};
+}
+
+class RefsAndScenes : public ::testing::Test {
+ protected:
+  void SetUp() override { types.Register<Holder>("Holder"); }
+  TypeRegistry types;
+};
+}  // namespace
+
+TEST_F(RefsAndScenes, RefExpiresForEveryKindOfTarget) {
+  World world(types);
+  auto& a = world.CreateObject("a");
+  auto& h = a.AddComponent<Holder>();
+  auto& b = world.CreateObject("b");
+  auto& hb = b.AddComponent<Holder>();
+  Ref<SceneObject> objRef(&b);
+  Ref<Holder> compRef(&hb);
+  Ref<Transform> transRef(&b.transform());
+  h.list.emplace_back(&b);
+  world.Destroy(b);
+  world.Step(0.01f);
+  EXPECT_FALSE(objRef);
+  EXPECT_FALSE(compRef);
+  EXPECT_FALSE(transRef);
+  EXPECT_FALSE(h.list[0]);
+  // A destroyed component alone leaves its object.
+  Ref<SceneObject> aRef(&a);
+  Ref<Holder> hRef(&h);
+  world.Destroy(h);
+  world.Step(0.01f);
+  EXPECT_TRUE(aRef);
+  EXPECT_FALSE(hRef);
+  EXPECT_EQ(a.GetComponent<Holder>(), nullptr);
+}
+
+TEST_F(RefsAndScenes, SceneLoadExpiresSceneObjectsAndKeepsSurvivors) {
+  World world(types);
+  world.SetBuildList({"s0", "s1"}, BuildScene);
+  ASSERT_EQ(world.LoadSceneNow(0), "");
+  Ref<SceneObject> first(world.Find("scene0"));
+  auto& keeper = world.CreateObject("keeper");
+  world.DontDestroyOnLoad(keeper);
+  Ref<SceneObject> kept(&keeper);
+  world.LoadScene(1);
+  EXPECT_EQ(world.ActiveSceneIndex(), 0) << "loads wait for the end of the frame";
+  world.Step(0.01f);
+  EXPECT_EQ(world.ActiveSceneIndex(), 1);
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(kept);
+  EXPECT_NE(world.Find("scene1"), nullptr);
+  world.LoadScene(7);
+  EXPECT_TRUE(log::Contains("scene index 7", LogLevel::Error));
+}
+
+TEST_F(RefsAndScenes, TemplateCopyRemapsInternalAndKeepsExternalReferences) {
+  World world(types);
+  auto& outside = world.CreateObject("outside");
+  auto& proto = world.NewTemplate("Proto");
+  auto& child = world.NewObject("child", &proto);
+  auto& root = static_cast<Holder&>(world.NewComponent(proto, *types.Find("Holder")));
+  auto& inner = static_cast<Holder&>(world.NewComponent(child, *types.Find("Holder")));
+  root.other = Ref<SceneObject>(&child);
+  root.peer = Ref<Holder>(&inner);
+  root.list = {Ref<SceneObject>(&outside), Ref<SceneObject>(&child)};
+  root.hits = 7;
+  inner.other = Ref<SceneObject>(&proto);
+
+  SceneObject& copy = world.Instantiate(proto, Vec3(1, 2, 3));
+  SceneObject& copy2 = world.Instantiate(proto);
+  auto* h = copy.GetComponent<Holder>();
+  ASSERT_NE(h, nullptr);
+  Transform* copyChild = copy.transform().Find("child");
+  ASSERT_NE(copyChild, nullptr);
+  EXPECT_EQ(h->other.get(), &copyChild->gameObject());
+  EXPECT_EQ(h->peer.get(), copyChild->gameObject().GetComponent<Holder>());
+  EXPECT_EQ(h->list[0].get(), &outside);
+  EXPECT_EQ(h->list[1].get(), &copyChild->gameObject());
+  EXPECT_EQ(copyChild->gameObject().GetComponent<Holder>()->other.get(), &copy);
+  EXPECT_EQ(h->hits, 7);
+  EXPECT_EQ(copy.transform().position(), Vec3(1, 2, 3));
+  EXPECT_NE(copy2.GetComponent<Holder>()->other.get(), h->other.get()) << "copies share nothing";
+  EXPECT_EQ(root.other.get(), &child) << "the template is untouched";
+  EXPECT_EQ(world.Find("Proto"), &copy) << "templates are not scene objects";
+}
+
+TEST_F(RefsAndScenes, ResourceNamesOutsideTheContentFolderAreRefused) {
+  World world(types);
+  int asked = 0;
+  world.SetTemplateSource([&](std::string_view) -> SceneObject* {
+    ++asked;
+    return nullptr;
+  });
+  for (const char* bad : {"../secret", "a/b", "a\\b", "..", "", "x.y", "name;rm"}) {
+    log::Clear();
+    EXPECT_EQ(world.LoadTemplate(bad), nullptr);
+    EXPECT_TRUE(log::Contains("refused", LogLevel::Error)) << bad;
+  }
+  EXPECT_EQ(asked, 0);
+  world.LoadTemplate("Exclamations Big_1-a");
+  EXPECT_EQ(asked, 1);
+}
+
+TEST_F(RefsAndScenes, LookupsByNameTagAndHierarchy) {
+  World world(types);
+  auto& a = world.CreateObject("a");
+  a.SetTag("Enemy");
+  auto& b = world.CreateObject("b", &a);
+  b.SetTag("Enemy");
+  auto& c = world.CreateObject("c", &b);
+  c.AddComponent<Holder>();
+  auto& d = world.CreateObject("d");
+  d.SetTag("Enemy");
+  EXPECT_EQ(world.FindAllWithTag("Enemy"), (std::vector<SceneObject*>{&a, &b, &d}));
+  EXPECT_EQ(a.GetComponentInChildren<Holder>(), c.GetComponent<Holder>());
+  EXPECT_EQ(c.GetComponentInParent<Holder>(), c.GetComponent<Holder>());
+  b.SetActive(false);
+  EXPECT_EQ(a.GetComponentInChildren<Holder>(), nullptr);
+  EXPECT_NE(a.GetComponentInChildren<Holder>(true), nullptr);
+  EXPECT_EQ(world.FindAllWithTag("Enemy").size(), 2u);
+  EXPECT_EQ(world.Find("c"), nullptr) << "inactive objects are not found by name";
+  EXPECT_EQ(a.transform().Find("b/c"), &c.transform());
+}
