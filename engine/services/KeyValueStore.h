@@ -47,12 +47,14 @@ class KeyValueStore : public Subsystem {
 
  private:
   bool Open();
-  void MoveAside();
   void Close();
+  std::string MoveAside();  // the name the file was kept under, or "" on failure
   bool Exec(const char* sql);
-  bool Write(std::string_view key, const char* kind, const std::function<void(sqlite3_stmt*)>& bindValue);
-  sqlite3_stmt* Read(std::string_view key, const char* kind) const;
-  void Fail(const char* what) const;
+  bool Step(sqlite3_stmt* s, std::string_view what, std::string_view key);
+  bool Put(std::string_view key, const char* kind, const std::function<void(sqlite3_stmt*)>& bindValue);
+  template <class F>
+  auto Get(std::string_view key, const char* kind, F read) const -> decltype(read(nullptr));
+  void Fail(std::string_view what, std::string_view key);
 
   std::string path_;
   sqlite3* db_ = nullptr;
@@ -60,6 +62,8 @@ class KeyValueStore : public Subsystem {
   sqlite3_stmt* put_ = nullptr;
   sqlite3_stmt* has_ = nullptr;
   sqlite3_stmt* del_ = nullptr;
+  int lastRc_ = 0;
+  std::string lastError_;
   int batchDepth_ = 0;
   bool batchFailed_ = false;
 };
