@@ -1,0 +1,238 @@
+#include "engine/services/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "tests/engine/services/TempDir.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class KeyValueStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { log::Clear(); }
+  TempDir dir;
+};
+
+TEST_F(KeyValueStoreTest, EachKindSurvivesReopening) {
+  {
+    KeyValueStore store(dir.path());
+    EXPECT_TRUE(store.SetInt("cash", 1250));
+    EXPECT_TRUE(store.SetInt("negative", -2147483647 - 1));
+    EXPECT_TRUE(store.SetFloat("chinaUnlock", -0.15f));
+    EXPECT_TRUE(store.SetString("stopPlayTimeStr", "-8584911007894775808"));
+    EXPECT_TRUE(store.SetString("empty", ""));
+  }
+  EXPECT_TRUE(fs::exists(dir / "save.db"));
+  KeyValueStore store(dir.path());
+  EXPECT_EQ(store.GetInt("cash", 7), 1250);
+  EXPECT_EQ(store.GetInt("negative", 7), -2147483647 - 1);
+  EXPECT_EQ(store.GetFloat("chinaUnlock", 7), -0.15f);  // exact: a float widened to a double and back
+  EXPECT_EQ(store.GetString("stopPlayTimeStr", "x"), "-8584911007894775808");
+  EXPECT_EQ(store.GetString("empty", "x"), "");
+  EXPECT_TRUE(store.HasKey("empty"));
+  EXPECT_FALSE(log::Contains("save store", LogLevel::Warning));
+}
+
+TEST_F(KeyValueStoreTest, AbsentKeysGiveTheDefault) {
+  KeyValueStore store(dir.path());
+  EXPECT_FALSE(store.HasKey("levelCount"));
+  EXPECT_EQ(store.GetInt("levelCount", 1), 1);
+  EXPECT_EQ(store.GetInt("levelCount"), 0);
+  EXPECT_EQ(store.GetFloat("chinaUnlock"), 0.0f);
+  EXPECT_EQ(store.GetString("stopPlayTimeStr"), "");
+  EXPECT_EQ(store.GetString("stopPlayTimeStr", "fallback"), "fallback");
+}
+
+TEST_F(KeyValueStoreTest, ReadingAnotherKindGivesTheDefault) {
+  KeyValueStore store(dir.path());
+  store.SetInt("i", 5);
+  store.SetFloat("f", 2.5f);
+  store.SetString("s", "12");
+  EXPECT_EQ(store.GetFloat("i", -1), -1);
+  EXPECT_EQ(store.GetString("i", "d"), "d");
+  EXPECT_EQ(store.GetInt("f", -1), -1);
+  EXPECT_EQ(store.GetString("f", "d"), "d");
+  EXPECT_EQ(store.GetInt("s", -1), -1);  // no conversion of the text "12"
+  EXPECT_EQ(store.GetFloat("s", -1), -1);
+  EXPECT_TRUE(store.HasKey("i") && store.HasKey("f") && store.HasKey("s"));
+}
+
+TEST_F(KeyValueStoreTest, ASetReplacesTheKindAndDeleteRemoves) {
+  KeyValueStore store(dir.path());
+  store.SetInt("k", 1);
+  store.SetString("k", "now text");
+  EXPECT_EQ(store.GetInt("k", -1), -1);
+  EXPECT_EQ(store.GetString("k"), "now text");
+  EXPECT_TRUE(store.DeleteKey("k"));
+  EXPECT_FALSE(store.HasKey("k"));
+  EXPECT_TRUE(store.DeleteKey("never there"));
+}
+
+TEST_F(KeyValueStoreTest, KeysAndValuesAreDataNotSql) {
+  const std::string nasty = "x'); DROP TABLE entries; --";
+  {
+    KeyValueStore store(dir.path());
+    store.SetString(nasty, nasty);
+    store.SetInt("after", 3);
+    store.SetString(std::string("nul\0inside", 10), "v");
+  }
+  KeyValueStore store(dir.path());
+  EXPECT_EQ(store.GetString(nasty), nasty);
+  EXPECT_EQ(store.GetInt("after"), 3);
+  EXPECT_EQ(store.GetString(std::string("nul\0inside", 10)), "v");
+  EXPECT_FALSE(store.HasKey("nul"));
+}
+
+TEST_F(KeyValueStoreTest, InMemoryStoreWritesNoFile) {
+  KeyValueStore store(KeyValueStore::kInMemory);
+  store.SetInt("a", 1);
+  EXPECT_EQ(store.GetInt("a"), 1);
+  EXPECT_EQ(store.path(), ":memory:");
+}
+
+TEST_F(KeyValueStoreTest, MissingDataFolderIsCreated) {
+  const std::string nested = dir / "a/b/c";
+  { KeyValueStore(nested).SetInt("x", 9); }
+  EXPECT_EQ(KeyValueStore(nested).GetInt("x"), 9);
+}
+
+TEST_F(KeyValueStoreTest, BatchCommitsTogetherAndRollsBackOnThrow) {
+  KeyValueStore store(dir.path());
+  store.SetInt("cash", 10);
+  EXPECT_TRUE(store.WriteBatch([](KeyValueStore& s) {
+    s.SetInt("cash", 20);
+    s.SetInt("levelCount", 2);
+    EXPECT_EQ(s.GetInt("cash"), 20);  // the batch reads its own writes
+    s.WriteBatch([](KeyValueStore& inner) { inner.SetInt("latestSceneIDPlayed", 3); });
+  }));
+  EXPECT_THROW(store.WriteBatch([](KeyValueStore& s) {
+    s.SetInt("cash", 999);
+    s.SetString("half", "written");
+    throw std::runtime_error("interrupted");
+  }),
+               std::runtime_error);
+  // A plain set after a failed batch is its own transaction again.
+  store.SetInt("later", 1);
+
+  KeyValueStore reopened(dir.path());
+  EXPECT_EQ(reopened.GetInt("cash"), 20);
+  EXPECT_EQ(reopened.GetInt("levelCount"), 2);
+  EXPECT_EQ(reopened.GetInt("latestSceneIDPlayed"), 3);
+  EXPECT_FALSE(reopened.HasKey("half"));
+  EXPECT_EQ(reopened.GetInt("later"), 1);
+}
+
+// A child process writes and is killed with SIGKILL at a chosen point; what it committed must
+// be there in full and what it had not committed must be absent in full.
+struct KillCase {
+  const char* name;
+  int killAfterSets;  // inside the batch; -1: after the batch returned
+  bool expectBatch;
+};
+
+class KeyValueStoreKillTest : public ::testing::TestWithParam<KillCase> {
+ protected:
+  TempDir dir;
+};
+
+TEST_P(KeyValueStoreKillTest, KilledProcessLeavesAllOrNothing) {
+  constexpr int kKeys = 40;
+  const KillCase c = GetParam();
+  { KeyValueStore(dir.path()).SetInt("committed before", 1); }
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Child: a fresh connection (never one inherited across fork), no gtest, no clean exit.
+    {
+      KeyValueStore store(dir.path());
+      store.SetInt("plain set", 5);
+      store.WriteBatch([&](KeyValueStore& s) {
+        for (int i = 0; i < kKeys; ++i) {
+          if (i == c.killAfterSets) raise(SIGKILL);
+          s.SetInt("k" + std::to_string(i), i);
+        }
+        if (c.killAfterSets == kKeys) raise(SIGKILL);
+      });
+      if (c.killAfterSets < 0) raise(SIGKILL);  // before the store is closed
+    }
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+  ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+  KeyValueStore store(dir.path());
+  EXPECT_EQ(store.GetInt("committed before"), 1);
+  EXPECT_EQ(store.GetInt("plain set"), 5);
+  int present = 0;
+  for (int i = 0; i < kKeys; ++i) present += store.GetInt("k" + std::to_string(i), -1) == i;
+  EXPECT_EQ(present, c.expectBatch ? kKeys : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, KeyValueStoreKillTest,
+                         ::testing::Values(KillCase{"BeforeFirstSet", 0, false}, KillCase{"MidBatch", 17, false},
+                                           KillCase{"AllSetButNotCommitted", 40, false},
+                                           KillCase{"AfterCommit", -1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyValueStoreTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
+  const std::string junk(8192, 'Z');
+  WriteBytes(dir / "save.db", junk);
+  {
+    KeyValueStore store(dir.path());
+    EXPECT_FALSE(store.HasKey("cash"));
+    EXPECT_TRUE(store.SetInt("cash", 42));
+  }
+  EXPECT_EQ(ReadBytes(dir / "save.db.corrupt-1"), junk);
+  EXPECT_TRUE(log::Contains("save.db.corrupt-1", LogLevel::Warning));
+  EXPECT_EQ(KeyValueStore(dir.path()).GetInt("cash"), 42);  // the new file works and persists
+
+  // A second bad file is kept under the next number; the first copy stays untouched.
+  const std::string junk2 = "SQLite format 3" + std::string(100, '\x01');
+  WriteBytes(dir / "save.db", junk2);
+  KeyValueStore again(dir.path());
+  EXPECT_FALSE(again.HasKey("cash"));
+  EXPECT_EQ(ReadBytes(dir / "save.db.corrupt-1"), junk);
+  EXPECT_EQ(ReadBytes(dir / "save.db.corrupt-2"), junk2);
+}
+
+TEST_F(KeyValueStoreTest, SaveCutShortIsKeptAside) {
+  {
+    KeyValueStore store(dir.path());
+    store.WriteBatch([](KeyValueStore& s) {
+      for (int i = 0; i < 2000; ++i) s.SetString("key" + std::to_string(i), std::string(64, 'v'));
+    });
+  }
+  const std::string full = ReadBytes(dir / "save.db");
+  ASSERT_GT(full.size(), 3 * 4096u);
+  WriteBytes(dir / "save.db", full.substr(0, full.size() / 2));
+  KeyValueStore store(dir.path());
+  EXPECT_FALSE(store.HasKey("key0"));
+  EXPECT_TRUE(fs::exists(dir / "save.db.corrupt-1"));
+  EXPECT_TRUE(log::Contains("unreadable", LogLevel::Warning));
+}
+
+}  // namespace
+}  // namespace engine
