@@ -1,0 +1,84 @@
+#include "app/Commands.h"
+
+#include <fstream>
+#include <iostream>
+#include <set>
+
+#include "app/EventLog.h"
+#include "app/Session.h"
+#include "engine/core/Log.h"
+#include "game/level/ContentRules.h"
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr long kFrameCap = 60L * 60 * 30;  // half an hour of play is more than any level takes
+
+void PrintErrors(const std::vector<std::string>& errors) {
+  for (const auto& e : errors) std::cerr << e << "\n";
+}
+}  // namespace
+
+int RunHeadless(const Options& options) {
+  Session session;
+  std::vector<std::string> errors;
+  if (!session.Open(options, errors)) {
+    PrintErrors(errors);
+    return 1;
+  }
+  engine::World& world = *session.world;
+  std::set<int> seen{world.ActiveSceneIndex()};
+  long framesSinceAllSeen = -1;
+  const long limit = options.frames >= 0 ? options.frames : kFrameCap;
+  for (long frame = 0; frame < limit && !world.quitRequested(); ++frame) {
+    world.Step(kFrame);
+    if (!world.lastLoadError().empty()) {
+      std::cerr << world.lastLoadError() << "\n";
+      world.Quit();
+      return 1;
+    }
+    seen.insert(world.ActiveSceneIndex());
+    // With no frame count, a run without a player ends a second after every scene was shown.
+    if (options.frames < 0 && static_cast<int>(seen.size()) >= world.SceneCount()) {
+      if (framesSinceAllSeen < 0) framesSinceAllSeen = 0;
+      if (++framesSinceAllSeen > 60) break;
+    }
+  }
+  world.Quit();
+  if (!options.eventsPath.empty() && !WriteEventLog(options.eventsPath)) {
+    std::cerr << options.eventsPath << ": cannot write the event log\n";
+    return 1;
+  }
+  return 0;
+}
+
+int CheckContent(const Options& options) {
+  engine::TypeRegistry types;
+  RegisterAllTypes(types);
+  const std::string dir = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
+  std::vector<std::string> errors;
+  auto content = engine::Content::Open(dir, types, errors);
+  if (content) {
+    for (auto& e : content->Check(CheckGameRules)) errors.push_back(e);
+  }
+  PrintErrors(errors);
+  if (!errors.empty()) {
+    std::cerr << errors.size() << " content error(s) in " << dir << "\n";
+    return 1;
+  }
+  std::cout << "content ok: " << dir << "\n";
+  return 0;
+}
+
+int PrintSchema(const Options&) {
+  engine::TypeRegistry types;
+  RegisterAllTypes(types);
+  std::cout << engine::Schema(types) << "\n";
+  return 0;
+}
+
+#ifndef FF_WINDOW
+int PlayWindow(const Options&) {
+  std::cerr << "this build has no window; use 'freezeframe run'\n";
+  return 1;
+}
+#endif

@@ -1,0 +1,21 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "engine/core/World.h"
+#include "engine/data/Content.h"
+
+// One game process: the registry of every type, the content, and the world with its services.
+struct Session {
+  engine::TypeRegistry types;
+  std::unique_ptr<engine::Content> content;
+  std::unique_ptr<engine::World> world;
+
+  // Opens the content and the data folder and loads the boot scene; false with the errors
+  // (file, place, what was expected) when anything is wrong.
+  bool Open(const Options& options, std::vector<std::string>& errors);
+};
+
+void RegisterAllTypes(engine::TypeRegistry& types);
