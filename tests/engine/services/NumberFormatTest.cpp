@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -29,7 +30,13 @@ INSTANTIATE_TEST_SUITE_P(Values, FormatN0Test,
                                            // Past the 64-bit range: formatted, not overflowed.
                                            N0Case{1e20, "100,000,000,000,000,000,000"},
                                            N0Case{std::numeric_limits<double>::quiet_NaN(), "NaN"},
-                                           N0Case{-std::numeric_limits<double>::infinity(), "-Infinity"}));
+                                           N0Case{-std::numeric_limits<double>::infinity(), "-Infinity"}),
+                         [](const auto& info) {
+                           std::string name = "Case" + std::to_string(info.index) + "_";
+                           for (const char ch : std::string(info.param.text))
+                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
 
 TEST(FormatN0Test, TakesTweenedFloats) {
   // A value tweened between two cash totals arrives as a float.
