@@ -33,6 +33,7 @@ class KeyValueStore : public Subsystem {
   bool HasKey(std::string_view key) const;
 
   // Writes replace the key whatever kind it held. False (and an error in the log) on failure.
+  // SQLite keeps no NaN: a NaN float is stored empty and reads back as the default.
   bool SetInt(std::string_view key, int value);
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
