@@ -20,7 +20,9 @@ FieldType MakeSceneObjectRefType();
 
 template <class T>
 FieldType Simple(FieldKind kind, const char* name) {
-  FieldType t{kind, name};
+  FieldType t{};
+  t.kind = kind;
+  t.name = name;
   t.copy = &CopyValue<T>;
   return t;
 }
