@@ -32,7 +32,10 @@ bool Session::Open(const Options& options, std::vector<std::string>& errors) {
 
   world = std::make_unique<engine::World>(types, options.seed);
   world->AddSubsystem<engine::KeyValueStore>(dataDir);
-  world->AddSubsystem<engine::Clock>();
+  // The clock runs with the simulated real time from the moment the run began, so time read by
+  // the game moves with the frames rather than with how fast the machine plays them.
+  auto& clock = world->AddSubsystem<engine::Clock>();
+  clock.FollowWorld(*world, engine::Clock().UtcNowTicks());
   world->AddSubsystem<engine::AnalyticsSdk>(std::make_unique<engine::FileAnalyticsSink>(dataDir));
   world->AddSubsystem<engine::PublisherSdk>(*world, options.sdkDelay);
   world->AddSubsystem<engine::AudioRecorder>();
