@@ -60,6 +60,9 @@ class World {
   SceneObject& NewObject(std::string name, SceneObject* parent = nullptr);
   Component& NewComponent(SceneObject& object, const TypeInfo& type);
   void Awaken(SceneObject& root);
+  // A copy of `original` as Instantiate makes it, but taking no callbacks until Awaken; under
+  // a template parent the copy becomes part of that template.
+  SceneObject& NewInstance(const SceneObject& original, SceneObject* parent = nullptr);
   // Template prototypes: kept outside every scene, never updated.
   SceneObject& NewTemplate(std::string name);
 

@@ -97,6 +97,21 @@ SceneObject& World::Instantiate(const SceneObject& original, std::optional<Vec3>
   return root;
 }
 
+SceneObject& World::NewInstance(const SceneObject& original, SceneObject* parent) {
+  std::map<const Object*, Object*> map;
+  std::vector<SceneObject*> made;
+  SceneObject& root = Copy(original, parent, map, made);
+  for (SceneObject* o : made) {
+    for (auto& c : o->components_) {
+      if (!c->type_) continue;
+      void* self = c->type_->cast(c.get());
+      for (const auto& f : c->type_->fields) RemapField(*f.type, f.access(self), map);
+    }
+  }
+  root.dontDestroyOnLoad_ = false;
+  return root;
+}
+
 SceneObject* World::LoadTemplate(std::string_view name) {
   bool ok = !name.empty() && name.find("..") == std::string_view::npos;
   for (char ch : name)

@@ -1,0 +1,172 @@
+#include "engine/data/Content.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/data/AssetStore.h"
+#include "engine/data/ObjectBuilder.h"
+#include "engine/data/TemplateLibrary.h"
+
+namespace engine {
+
+using data::Diag;
+using data::Json;
+
+Content::Content(std::string dir, const TypeRegistry& types)
+    : dir_(std::move(dir)), types_(types), assets_(std::make_unique<data::AssetStore>(types, dir_, dir_)) {}
+
+Content::~Content() = default;
+
+std::unique_ptr<Content> Content::Open(const std::string& dir, const TypeRegistry& types,
+                                       std::vector<std::string>& errors) {
+  std::string root = dir;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) {
+    errors.push_back(root + ": expected a content folder, there is none");
+    return nullptr;
+  }
+  const size_t before = errors.size();
+  const Diag diag{root + "/build.json", &errors};
+  Json build;
+  if (!data::ReadJsonFile(root + "/build.json", diag, build)) return nullptr;
+  if (!build.is_object() || !build.contains("scenes")) {
+    diag.Add("", "expected an object {\"scenes\": [\"boot\", ...]}, got " + data::Describe(build));
+    return nullptr;
+  }
+  for (const auto& [key, value] : build.items())
+    if (key != "scenes") diag.Add(data::Token(key), "unknown key (expected \"scenes\")");
+  const Json& scenes = build.at("scenes");
+  if (!scenes.is_array() || scenes.empty()) {
+    diag.Add("/scenes", "expected an array of scene names, the boot scene first, got " + data::Describe(scenes));
+    return nullptr;
+  }
+  std::unique_ptr<Content> content(new Content(root, types));
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const Json& name = scenes[i];
+    const std::string at = "/scenes" + data::Token(i);
+    if (!name.is_string() || !data::IsSafeName(name.get_ref<const std::string&>())) {
+      diag.Add(at, "expected a scene name of letters, digits, space, '_' or '-', got " + data::Describe(name));
+      continue;
+    }
+    const std::string file = root + "/scenes/" + name.get<std::string>() + ".json";
+    if (!std::filesystem::is_regular_file(file, ec)) diag.Add(at, "expected the name of a scene file, there is no " + file);
+    content->scenes_.push_back(name.get<std::string>());
+  }
+  if (errors.size() != before) return nullptr;
+  return content;
+}
+
+data::TemplateLibrary& Content::Library(World& world) {
+  if (auto* lib = world.GetSubsystem<data::TemplateLibrary>()) return *lib;
+  return world.AddSubsystem<data::TemplateLibrary>(world, *assets_, dir_, dir_);
+}
+
+void Content::Install(World& world) {
+  data::TemplateLibrary& lib = Library(world);
+  world.SetBuildList(scenes_, [this](World& w, int index) {
+    std::string text;
+    for (const auto& e : BuildScene(w, index)) text += (text.empty() ? "" : "\n") + e;
+    return text;
+  });
+  world.SetTemplateSource([&lib](std::string_view name) -> SceneObject* {
+    std::vector<std::string> errors;
+    std::string why;
+    SceneObject* proto = lib.Get(std::string(name), errors, why);
+    for (const auto& e : errors) LogError(e);
+    if (!proto) LogError(why);
+    return proto;
+  });
+}
+
+std::vector<std::string> Content::BuildScene(World& world, int buildIndex, bool awaken) {
+  std::vector<std::string> errors;
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes_.size())) {
+    errors.push_back(dir_ + "/build.json: expected a scene index in [0, " + std::to_string(scenes_.size()) +
+                     "), got " + std::to_string(buildIndex));
+    return errors;
+  }
+  const Diag diag{dir_ + "/scenes/" + scenes_[buildIndex] + ".json", &errors};
+  Json scene;
+  if (!data::ReadJsonFile(dir_ + "/scenes/" + scenes_[buildIndex] + ".json", diag, scene)) return errors;
+  if (!scene.is_object() || !scene.contains("objects") || !scene.at("objects").is_array()) {
+    diag.Add("", "expected an object {\"objects\": [...]}, got " + data::Describe(scene));
+    return errors;
+  }
+  for (const auto& [key, value] : scene.items())
+    if (key != "objects") diag.Add(data::Token(key), "unknown key (expected \"objects\")");
+  data::TemplateLibrary& lib = Library(world);
+  data::ObjectBuilder builder(world, diag, lib.HooksFor(diag));
+  const Json& objects = scene.at("objects");
+  for (size_t i = 0; i < objects.size(); ++i) builder.Build(objects[i], "/objects" + data::Token(i), nullptr);
+  builder.ResolveIds();
+  std::vector<std::string> unique;
+  data::AppendUnique(unique, errors);
+  if (!unique.empty()) {
+    // Never awoken, so they leave without a single callback.
+    for (SceneObject* root : builder.roots()) world.Destroy(*root);
+    return unique;
+  }
+  if (awaken) {
+    std::vector<Ref<SceneObject>> roots(builder.roots().begin(), builder.roots().end());
+    for (auto& root : roots)
+      if (root) world.Awaken(*root);
+  }
+  return {};
+}
+
+std::vector<std::string> Content::Check(const SceneRule& rule) {
+  std::vector<std::string> errors;
+  for (size_t i = 0; i < scenes_.size(); ++i) {
+    World scratch(types_);
+    std::vector<std::string> own = BuildScene(scratch, static_cast<int>(i), false);
+    if (own.empty() && rule) rule(scratch, dir_ + "/scenes/" + scenes_[i] + ".json", own);
+    data::AppendUnique(errors, own);
+  }
+  // Templates no scene uses still have to load: code may ask for them by name.
+  {
+    World scratch(types_);
+    data::TemplateLibrary& lib = Library(scratch);
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ + "/templates", ec))
+      if (e.is_regular_file() && e.path().extension() == ".json") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (const auto& name : names) {
+      const std::string file = dir_ + "/templates/" + name + ".json";
+      if (!data::IsSafeName(name)) {
+        errors.push_back(file + ": expected a file name of letters, digits, space, '_' or '-' (templates are loaded by name)");
+        continue;
+      }
+      std::vector<std::string> own;
+      std::string why;
+      if (!lib.Get(name, own, why) && own.empty()) own.push_back(file + ": " + why);
+      data::AppendUnique(errors, own);
+    }
+  }
+  std::map<std::string, int> folderUsers;
+  for (const auto& t : types_.all())
+    if (t->isAsset) ++folderUsers[t->assetFolder];
+  for (const auto& t : types_.all())
+    if (t->isAsset && !t->assetFolder.empty() && folderUsers[t->assetFolder] == 1) assets_->CheckFolder(*t, errors);
+  return errors;
+}
+
+Asset* Content::FindAsset(const TypeInfo& type, std::string_view name, std::string& error) {
+  if (!type.isAsset) {
+    error = type.name + " is not an asset type";
+    return nullptr;
+  }
+  std::vector<std::string> errors;
+  std::string why;
+  Object* found = assets_->Find(type, std::string(name), errors, why);
+  error.clear();
+  if (found) return dynamic_cast<Asset*>(found);
+  for (const auto& e : errors) error += e + "\n";
+  error += "asset " + data::Quote(name) + ": " + why;
+  return nullptr;
+}
+
+}  // namespace engine

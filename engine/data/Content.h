@@ -1,0 +1,59 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace data {
+class AssetStore;
+class TemplateLibrary;
+}  // namespace data
+
+// A game rule run by the validator over one scene that loaded cleanly: its objects exist
+// (not awoken, so no game code has run); add an error line per broken rule.
+using SceneRule = std::function<void(World& world, const std::string& sceneFile, std::vector<std::string>& errors)>;
+
+// The JSON content folder: build list, scenes, templates and data assets (docs/content.md).
+class Content {
+ public:
+  // Reads `dir`/build.json; null (with errors naming the file and place) when it is unusable.
+  static std::unique_ptr<Content> Open(const std::string& dir, const TypeRegistry& types,
+                                       std::vector<std::string>& errors);
+  ~Content();
+  Content(const Content&) = delete;
+  Content& operator=(const Content&) = delete;
+
+  const std::string& dir() const { return dir_; }
+  const std::vector<std::string>& sceneNames() const { return scenes_; }
+  // Gives `world` this build list and template source; the content must outlive the world.
+  void Install(World& world);
+  // Builds scene `buildIndex` into `world`, each root awoken in file order when `awaken`.
+  // Returns every error; with any, nothing of the scene stays (its objects go at frame end).
+  std::vector<std::string> BuildScene(World& world, int buildIndex, bool awaken = true);
+  // Loads every scene (each into a scratch world, then `rule`), template and asset file.
+  std::vector<std::string> Check(const SceneRule& rule = {});
+  // The asset `name` ("file/key") of asset class `type`; null with the reasons in `error`.
+  Asset* FindAsset(const TypeInfo& type, std::string_view name, std::string& error);
+
+ private:
+  Content(std::string dir, const TypeRegistry& types);
+  data::TemplateLibrary& Library(World& world);
+
+  std::string dir_;
+  const TypeRegistry& types_;
+  std::vector<std::string> scenes_;
+  std::unique_ptr<data::AssetStore> assets_;
+};
+
+// JSON description of every registered type: fields (name and type), operations and, for
+// assets, their folder and display label. Authoring tools read it.
+std::string Schema(const TypeRegistry& types);
+
+}  // namespace engine

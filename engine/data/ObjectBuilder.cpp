@@ -1,0 +1,185 @@
+#include "engine/data/ObjectBuilder.h"
+
+#include <array>
+
+namespace engine::data {
+namespace {
+
+constexpr std::array<const char*, 11> kSpecKeys = {"id",       "name",       "tag",      "active",   "position", "rotation",
+                                                   "scale",    "components", "children", "template", "set"};
+
+RefHooks WithIds(RefHooks hooks, std::vector<PendingRef>* ids) {
+  hooks.ids = ids;
+  return hooks;
+}
+
+}  // namespace
+
+ObjectBuilder::ObjectBuilder(World& world, Diag diag, RefHooks hooks)
+    : world_(world), diag_(diag), reader_(world.types(), diag, WithIds(std::move(hooks), &pending_)) {}
+
+SceneObject* ObjectBuilder::Build(const Json& spec, const std::string& pointer, SceneObject* parent,
+                                  const std::string* templateName) {
+  if (!spec.is_object()) {
+    diag_.Add(pointer, "expected an object, got " + Describe(spec));
+    return nullptr;
+  }
+  for (const auto& [key, value] : spec.items()) {
+    bool known = false;
+    for (const char* k : kSpecKeys) known = known || key == k;
+    if (!known)
+      diag_.Add(pointer + Token(key), "unknown key (expected one of: id, name, tag, active, position, rotation, scale, "
+                                      "components, children, template, set)");
+  }
+  SceneObject* obj = nullptr;
+  const auto tmpl = spec.find("template");
+  if (tmpl != spec.end()) {
+    if (templateName) {
+      diag_.Add(pointer + "/template", "expected no \"template\" on a template's root (a template is not an instance)");
+      return nullptr;
+    }
+    SceneObject* proto = reader_.hooks().loadTemplate(*tmpl, pointer + "/template");
+    if (!proto) return nullptr;
+    obj = &world_.NewInstance(*proto, parent);
+  } else {
+    if (spec.contains("set")) diag_.Add(pointer + "/set", "expected \"set\" only on a template instance");
+    const auto id = spec.find("id");
+    std::string name = templateName ? *templateName : "Object";
+    if (!templateName && id != spec.end() && id->is_string()) name = id->get<std::string>();
+    obj = templateName ? &world_.NewTemplate(name) : &world_.NewObject(name, parent);
+  }
+  if (!parent) roots_.push_back(obj);
+
+  if (const auto id = spec.find("id"); id != spec.end()) {
+    if (!id->is_string() || id->get_ref<const std::string&>().empty()) {
+      diag_.Add(pointer + "/id", "expected a non-empty string, got " + Describe(*id));
+    } else if (auto [it, fresh] = idPlaces_.emplace(id->get<std::string>(), pointer); !fresh) {
+      diag_.Add(pointer + "/id", "expected an id unique in this file, " + Describe(*id) + " is already used at " +
+                                     (it->second.empty() ? "the root" : it->second));
+    } else {
+      ids_[it->first] = obj;
+    }
+  }
+  ApplyPlacement(*obj, spec, pointer);
+  if (tmpl != spec.end())
+    if (const auto set = spec.find("set"); set != spec.end()) ApplySet(*obj, *set, pointer + "/set", *tmpl);
+  if (const auto comps = spec.find("components"); comps != spec.end()) {
+    if (!comps->is_array()) diag_.Add(pointer + "/components", "expected an array, got " + Describe(*comps));
+    else
+      for (size_t i = 0; i < comps->size(); ++i) AddComponent(*obj, (*comps)[i], pointer + "/components" + Token(i));
+  }
+  if (const auto children = spec.find("children"); children != spec.end()) {
+    if (!children->is_array()) diag_.Add(pointer + "/children", "expected an array, got " + Describe(*children));
+    else
+      for (size_t i = 0; i < children->size(); ++i) Build((*children)[i], pointer + "/children" + Token(i), obj);
+  }
+  return obj;
+}
+
+void ObjectBuilder::ApplyPlacement(SceneObject& obj, const Json& spec, const std::string& pointer) {
+  if (const auto name = spec.find("name"); name != spec.end()) {
+    if (name->is_string()) obj.SetName(name->get<std::string>());
+    else diag_.Add(pointer + "/name", "expected a string, got " + Describe(*name));
+  }
+  if (const auto tag = spec.find("tag"); tag != spec.end()) {
+    if (tag->is_string()) obj.SetTag(tag->get<std::string>());
+    else diag_.Add(pointer + "/tag", "expected a string, got " + Describe(*tag));
+  }
+  if (const auto active = spec.find("active"); active != spec.end()) {
+    if (active->is_boolean()) obj.SetActive(active->get<bool>());
+    else diag_.Add(pointer + "/active", "expected true or false, got " + Describe(*active));
+  }
+  Transform& t = obj.transform();
+  if (const auto v = spec.find("position"); v != spec.end())
+    reader_.Read(*FieldTypeOf<Vec3>(), &t.localPosition, *v, pointer + "/position");
+  if (const auto v = spec.find("rotation"); v != spec.end())
+    reader_.Read(*FieldTypeOf<Quat>(), &t.localRotation, *v, pointer + "/rotation");
+  if (const auto v = spec.find("scale"); v != spec.end())
+    reader_.Read(*FieldTypeOf<Vec3>(), &t.localScale, *v, pointer + "/scale");
+}
+
+void ObjectBuilder::ReadEnabled(Component& c, const Json& spec, const std::string& pointer) {
+  const auto enabled = spec.find("enabled");
+  if (enabled == spec.end()) return;
+  if (enabled->is_boolean()) c.SetEnabled(enabled->get<bool>());
+  else diag_.Add(pointer + "/enabled", "expected true or false, got " + Describe(*enabled));
+}
+
+void ObjectBuilder::AddComponent(SceneObject& obj, const Json& spec, const std::string& pointer) {
+  if (!spec.is_object()) {
+    diag_.Add(pointer, "expected an object {\"type\": \"Name\", ...}, got " + Describe(spec));
+    return;
+  }
+  const auto type = spec.find("type");
+  if (type == spec.end()) {
+    diag_.Add(pointer, "expected a \"type\" naming the component class");
+    return;
+  }
+  if (!type->is_string()) {
+    diag_.Add(pointer + "/type", "expected a component type name, got " + Describe(*type));
+    return;
+  }
+  const TypeInfo* info = world_.types().Find(type->get<std::string>());
+  if (!info || info->isAsset) {
+    diag_.Add(pointer + "/type", std::string(info ? "expected a component type, got the asset type "
+                                                  : "expected a registered component type, got ") +
+                                     Describe(*type));
+    return;
+  }
+  Component& c = world_.NewComponent(obj, *info);
+  ReadEnabled(c, spec, pointer);
+  reader_.ReadFields(info->fields, info->name, info->cast(&c), spec, pointer, {"type", "enabled"});
+}
+
+void ObjectBuilder::ApplySet(SceneObject& root, const Json& set, const std::string& pointer, const Json& templateName) {
+  if (!set.is_object()) {
+    diag_.Add(pointer, "expected an object of \"Type\" or \"Child/Path:Type\" keys, got " + Describe(set));
+    return;
+  }
+  for (const auto& [key, fields] : set.items()) {
+    const std::string at = pointer + Token(key);
+    const size_t colon = key.rfind(':');
+    const std::string path = colon == std::string::npos ? "" : key.substr(0, colon);
+    const std::string typeName = colon == std::string::npos ? key : key.substr(colon + 1);
+    SceneObject* target = &root;
+    if (!path.empty()) {
+      Transform* child = root.transform().Find(path);
+      if (!child) {
+        diag_.Add(at, "expected a child path of template " + Describe(templateName) + ", it has no " + Quote(path));
+        continue;
+      }
+      target = &child->gameObject();
+    }
+    const TypeInfo* info = world_.types().Find(typeName);
+    Component* comp = nullptr;
+    if (info)
+      for (const auto& c : target->components())
+        if (!comp && c->type() == info) comp = c.get();
+    if (!comp) {
+      diag_.Add(at, "expected a component of the template, " + Quote(path.empty() ? root.name() : path) +
+                        " has no " + Quote(typeName));
+      continue;
+    }
+    ReadEnabled(*comp, fields, at);
+    reader_.ReadFields(info->fields, info->name, info->cast(comp), fields, at, {"enabled"});
+  }
+}
+
+void ObjectBuilder::ResolveIds() {
+  for (const PendingRef& p : pending_) {
+    const auto it = ids_.find(p.id);
+    if (it == ids_.end()) {
+      diag_.Add(p.pointer, "expected the id of an object in this file, got " + Quote("#" + p.id));
+      continue;
+    }
+    if (p.type->kind == FieldKind::Arg) {
+      *static_cast<Arg*>(p.field) = Ref<SceneObject>(it->second);
+    } else if (!p.type->refSet(p.field, it->second)) {
+      diag_.Add(p.pointer, "expected an object with a " + reader_.ClassName(p.type->refType) + ", " +
+                               Quote("#" + p.id) + " has none");
+    }
+  }
+  pending_.clear();
+}
+
+}  // namespace engine::data

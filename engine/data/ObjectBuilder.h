@@ -1,0 +1,41 @@
+// Private to engine/data: builds the object specs of one content file into a world.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/data/FieldReader.h"
+
+namespace engine::data {
+
+// One file's objects: creates them without callbacks, then points its "#id"s at them.
+class ObjectBuilder {
+ public:
+  // `hooks` give templates and assets; the builder keeps the file's "#id"s itself.
+  ObjectBuilder(World& world, Diag diag, RefHooks hooks);
+
+  // Builds `spec` under `parent`, or as the root of template `templateName`; null when no
+  // object could be made (errors reported).
+  SceneObject* Build(const Json& spec, const std::string& pointer, SceneObject* parent,
+                     const std::string* templateName = nullptr);
+  // Points every "#id" met so far at its object; call once the whole file is built.
+  void ResolveIds();
+  const std::vector<SceneObject*>& roots() const { return roots_; }
+
+ private:
+  void ApplyPlacement(SceneObject& obj, const Json& spec, const std::string& pointer);
+  void AddComponent(SceneObject& obj, const Json& spec, const std::string& pointer);
+  void ApplySet(SceneObject& root, const Json& set, const std::string& pointer, const Json& templateName);
+  void ReadEnabled(Component& c, const Json& spec, const std::string& pointer);
+
+  World& world_;
+  Diag diag_;
+  std::vector<PendingRef> pending_;
+  FieldReader reader_;
+  std::map<std::string, std::string> idPlaces_;  // id -> pointer of the object that declared it
+  std::map<std::string, SceneObject*> ids_;
+  std::vector<SceneObject*> roots_;
+};
+
+}  // namespace engine::data
