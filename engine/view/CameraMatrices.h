@@ -1,0 +1,20 @@
+#pragma once
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// World space has z forward (left-handed); GL eye space looks down -z. The view matrix
+// mirrors z so that what a camera faces lands in front of it, not behind, and x stays right.
+inline glm::mat4 ViewMatrix(Vec3 cameraPosition, Quat cameraRotation) {
+  const glm::mat4 world = glm::translate(glm::mat4(1), cameraPosition) * glm::mat4_cast(cameraRotation);
+  return glm::scale(glm::mat4(1), Vec3{1, 1, -1}) * glm::inverse(world);
+}
+
+// Perspective with the vertical field of view in degrees, as cameras are authored.
+inline glm::mat4 ProjectionMatrix(float fovDegrees, float aspect, float nearPlane, float farPlane) {
+  return glm::perspective(glm::radians(fovDegrees), aspect, nearPlane, farPlane);
+}
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+#include "engine/view/Window.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <imgui.h>
+#include <imgui/backends/imgui_impl_opengl2.h>
+#include <imgui/backends/imgui_impl_sdl.h>
+#include <stb_image_write.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/World.h"
+#if __has_include("engine/ui/UiInput.h")
+#include "engine/ui/UiInput.h"
+#define FF_HAVE_UI_INPUT 1
+#endif
+
+namespace engine {
+
+namespace {
+// Text is drawn from one rasterised size and scaled; a large base keeps big labels sharp.
+constexpr float kFontPixels = 64.0f;
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}  // namespace
+
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext gl = nullptr;
+  ImGuiContext* imgui = nullptr;
+  bool sdlStarted = false;
+  bool backendsStarted = false;
+};
+
+Window::Window() : impl_(std::make_unique<Impl>()) {}
+
+Window::~Window() {
+  if (impl_->backendsStarted) {
+    if (frameBegun_) ImGui::EndFrame();
+    ImGui_ImplOpenGL2_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+  }
+  if (impl_->imgui) ImGui::DestroyContext(impl_->imgui);
+  if (impl_->gl) SDL_GL_DeleteContext(impl_->gl);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+  if (impl_->sdlStarted) SDL_Quit();
+}
+
+bool Window::isOpen() const { return impl_->window != nullptr; }
+
+bool Window::Open(const Settings& settings, std::string& error) {
+  settings_ = settings;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open a display: ") + SDL_GetError();
+    return false;
+  }
+  impl_->sdlStarted = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  impl_->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   settings.width, settings.height, flags);
+  if (!impl_->window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  impl_->gl = SDL_GL_CreateContext(impl_->window);
+  if (!impl_->gl) {
+    error = std::string("cannot create an OpenGL 2.1 context: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(impl_->window, impl_->gl);
+  SDL_GL_SetSwapInterval(1);
+
+  IMGUI_CHECKVERSION();
+  impl_->imgui = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing of the window layout is worth keeping between runs
+  io.LogFilename = nullptr;
+  std::error_code ec;
+  if (std::filesystem::exists(kFontFile, ec)) io.Fonts->AddFontFromFileTTF(kFontFile, kFontPixels);
+  if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();
+  ImGui_ImplSDL2_InitForOpenGL(impl_->window, impl_->gl);
+  ImGui_ImplOpenGL2_Init();
+  impl_->backendsStarted = true;
+  UpdateViewports();
+  return true;
+}
+
+void Window::UpdateViewports() {
+  int w = 0, h = 0, fw = 0, fh = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  SDL_GL_GetDrawableSize(impl_->window, &fw, &fh);
+  viewport_ = CanvasViewport::Fit({w, h}, settings_.canvasSize);
+  framebufferViewport_ = CanvasViewport::Fit({fw, fh}, settings_.canvasSize);
+  framebufferSize_ = {fw, fh};
+}
+
+void Window::PressAt(World& world, Vec2 windowPixel) {
+#ifdef FF_HAVE_UI_INPUT
+  if (auto point = viewport_.ToCanvas(windowPixel)) UiInput::Of(world).Press(*point);
+#else
+  (void)world;
+  (void)windowPixel;
+#endif
+}
+
+bool Window::PumpEvents(World& world) {
+  if (!isOpen()) return false;
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    switch (e.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        // Touches also arrive as synthetic mouse presses; the finger event already counted.
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          PressAt(world, {e.button.x, e.button.y});
+        break;
+      case SDL_FINGERDOWN: {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(impl_->window, &w, &h);
+        PressAt(world, {e.tfinger.x * w, e.tfinger.y * h});
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  UpdateViewports();
+  if (!frameBegun_) {
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    frameBegun_ = true;
+  }
+  return open;
+}
+
+void Window::Present() {
+  if (!isOpen() || !frameBegun_) return;
+  ImGui::Render();
+  frameBegun_ = false;
+  glViewport(0, 0, static_cast<GLsizei>(framebufferSize_.x), static_cast<GLsizei>(framebufferSize_.y));
+  ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+  if (!capturePath_.empty()) Capture();  // the back buffer is undefined after the swap
+  SDL_GL_SwapWindow(impl_->window);
+}
+
+void Window::Capture() {
+  const std::string path = std::move(capturePath_);
+  capturePath_.clear();
+  const int w = static_cast<int>(framebufferSize_.x), h = static_cast<int>(framebufferSize_.y);
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  stbi_flip_vertically_on_write(1);  // GL rows start at the bottom
+  const bool ok = w > 0 && h > 0 && stbi_write_png(path.c_str(), w, h, 3, pixels.data(), w * 3) != 0;
+  captureError_ = ok ? "" : path + ": cannot write the PNG file";
+}
+
+}  // namespace engine

@@ -1,1 +1,0 @@
-int ff_game_placeholder() { return 0; }
