@@ -1,0 +1,47 @@
+#include "engine/animation/AnimationSystem.h"
+
+#include <algorithm>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+AnimationSystem& AnimationSystem::Of(World& world) {
+  if (auto* s = world.GetSubsystem<AnimationSystem>()) return *s;
+  return world.AddSubsystem<AnimationSystem>(world);
+}
+
+void AnimationSystem::Add(Animator& animator) {
+  if (animator.slot_ < animators_.size() && animators_[animator.slot_] == &animator) return;
+  animator.slot_ = animators_.size();
+  animators_.push_back(&animator);
+  ++live_;
+}
+
+void AnimationSystem::Remove(Animator& animator) {
+  if (animator.slot_ >= animators_.size() || animators_[animator.slot_] != &animator) return;
+  animators_[animator.slot_] = nullptr;
+  animator.slot_ = SIZE_MAX;
+  --live_;
+  dirty_ = true;
+}
+
+void AnimationSystem::Animate() {
+  const float dt = world_.time().deltaTime;
+  // Animators enabled by an event this frame start moving next frame.
+  const size_t n = animators_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Animator* a = animators_[i]) a->Advance(dt);
+  if (!dirty_) return;
+  dirty_ = false;
+  size_t out = 0;
+  for (Animator* a : animators_) {
+    if (!a) continue;
+    a->slot_ = out;
+    animators_[out++] = a;
+  }
+  animators_.resize(out);
+}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace engine {
+class TypeRegistry;
+// Registers the animator component and the controller asset.
+void RegisterAnimationTypes(TypeRegistry& types);
+}  // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/services/LineRenderer.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+void LineRenderer::Describe(TypeBuilder<LineRenderer>& b) {
+  b.Field("positions", &LineRenderer::positions).Field("width", &LineRenderer::width);
+  b.Field("color", &LineRenderer::color).Field("useWorldSpace", &LineRenderer::useWorldSpace);
+}
+
+void LineRenderer::SetPositionCount(int count) {
+  if (count < 0) {
+    LogError("line renderer on '" + gameObject().name() + "': position count " + std::to_string(count) +
+             " is negative");
+    return;
+  }
+  const Vec3 fill = positions.empty() ? Vec3{0, 0, 0} : positions.back();
+  positions.resize(static_cast<size_t>(count), fill);
+}
+
+void LineRenderer::SetPosition(int index, Vec3 point) {
+  if (index < 0 || index >= positionCount()) {
+    LogError("line renderer on '" + gameObject().name() + "': position " + std::to_string(index) +
+             " is outside 0.." + std::to_string(positionCount() - 1));
+    return;
+  }
+  positions[static_cast<size_t>(index)] = point;
+}
+
+Vec3 LineRenderer::GetPosition(int index) const {
+  if (index < 0 || index >= positionCount()) {
+    LogError("line renderer on '" + gameObject().name() + "': position " + std::to_string(index) +
+             " is outside 0.." + std::to_string(positionCount() - 1));
+    return {0, 0, 0};
+  }
+  return positions[static_cast<size_t>(index)];
+}
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+
+// How a surface is drawn: a name authoring tools show, and its colour.
+struct Material {
+  std::string name;
+  Color color;
+
+  bool operator==(const Material&) const = default;
+  static void Describe(TypeBuilder<Material>& b) { b.Field("name", &Material::name).Field("color", &Material::color); }
+};
+
+}  // namespace engine

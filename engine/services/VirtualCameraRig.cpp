@@ -1,0 +1,89 @@
+#include "engine/services/VirtualCameraRig.h"
+
+#include <cmath>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/services/Camera.h"
+
+namespace engine {
+
+namespace {
+float EaseInOut(float t) {
+  t = Clamp01(t);
+  return t * t * (3 - 2 * t);
+}
+}  // namespace
+
+void VirtualCameraRig::Describe(TypeBuilder<VirtualCameraRig>& b) {
+  b.Field("follow", &VirtualCameraRig::follow).Field("lookAt", &VirtualCameraRig::lookAt);
+  b.Field("followOffset", &VirtualCameraRig::followOffset).Field("damping", &VirtualCameraRig::damping);
+  b.Field("priority", &VirtualCameraRig::priority);
+  b.Op("SetFollow", &VirtualCameraRig::SetFollow).Op("ClearFollow", &VirtualCameraRig::ClearFollow);
+  b.Op("SetLookAt", &VirtualCameraRig::SetLookAt);
+}
+
+bool VirtualCameraRig::isDriving() const {
+  if (!isActiveAndEnabled()) return false;
+  for (VirtualCameraRig* r : world().FindComponents<VirtualCameraRig>())
+    if (r->isActiveAndEnabled() && r->priority > priority) return false;
+  // Ties go to the first rig in creation order.
+  for (VirtualCameraRig* r : world().FindComponents<VirtualCameraRig>()) {
+    if (r == this) return true;
+    if (r->isActiveAndEnabled() && r->priority == priority) return false;
+  }
+  return false;
+}
+
+void VirtualCameraRig::Start() {
+  // The opening shot is placed, not blended or damped into.
+  FollowAnimatorState(true);
+  Place(0, true);
+}
+
+void VirtualCameraRig::LateUpdate() {
+  const float dt = world().time().deltaTime;
+  FollowAnimatorState(false);
+  if (blendLeft_ > 0) {
+    blendLeft_ = std::max(0.0f, blendLeft_ - dt);
+    followOffset = blendFrom_ + (blendTo_ - blendFrom_) * EaseInOut(1 - blendLeft_ / blendLength_);
+  }
+  Place(dt, false);
+}
+
+void VirtualCameraRig::FollowAnimatorState(bool snap) {
+  const Animator* animator = gameObject().GetComponent<Animator>();
+  const AnimatorState* state = animator && animator->isActiveAndEnabled() ? animator->currentState() : nullptr;
+  if (state == seenState_) return;
+  seenState_ = state;
+  if (!state || !state->moveCamera) return;
+  if (snap || state->blend <= 0) {
+    followOffset = state->cameraOffset;
+    blendLeft_ = 0;
+    return;
+  }
+  blendFrom_ = followOffset;
+  blendTo_ = state->cameraOffset;
+  blendLength_ = blendLeft_ = state->blend;
+}
+
+void VirtualCameraRig::Place(float dt, bool snap) {
+  Transform& t = transform();
+  if (SceneObject* target = follow.get()) {
+    const Vec3 goal = target->transform().position() + followOffset;
+    if (snap || damping <= 0) t.SetPosition(goal);
+    else t.SetPosition(Lerp(t.position(), goal, 1 - std::exp(-dt / damping)));
+  }
+  if (SceneObject* target = lookAt.get()) {
+    const Vec3 to = target->transform().position() - t.position();
+    if (glm::length(to) > 1e-6f) t.SetRotation(LookRotation(to));
+  }
+  if (!isDriving()) return;
+  Camera* main = Camera::Main(world());
+  if (!main || &main->gameObject() == &gameObject()) return;
+  main->transform().SetPosition(t.position());
+  main->transform().SetRotation(t.rotation());
+}
+
+}  // namespace engine
