@@ -1,0 +1,22 @@
+#include "game/GameTypes.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "game/core/Eventos.h"
+#include "game/level/GameCtrl.h"
+#include "game/level/Gameplay.h"
+#include "game/level/MusicManager.h"
+#include "game/level/Rewards.h"
+#include "game/level/Splash.h"
+#include "game/level/StandInRunner.h"
+
+void RegisterGameTypes(engine::TypeRegistry& types) {
+  // core
+  types.RegisterAsset<Eventos>(Eventos::kKind, Eventos::kFolder, Eventos::kAuthoringLabel);
+  // level
+  types.Register<GameCtrl>("GameCtrl");
+  types.Register<Gameplay>("Gameplay");
+  types.Register<MusicManager>("MusicManager");
+  types.Register<Rewards>("Rewards");
+  types.Register<Splash>("Splash");
+  types.Register<StandInRunner>("StandInRunner");
+}

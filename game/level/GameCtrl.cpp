@@ -1,0 +1,58 @@
+#include "game/level/GameCtrl.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/services/KeyValueStore.h"
+#include "game/core/SceneContract.h"
+
+engine::Ref<GameCtrl> GameCtrl::Instance;
+
+namespace {
+constexpr int kDefaultLevelCount = 1;
+constexpr int kDefaultCash = 0;
+constexpr int kDefaultLatestScene = contract::scene::FirstLevel;
+
+engine::KeyValueStore* Store(GameCtrl& self) {
+  auto* store = self.world().GetSubsystem<engine::KeyValueStore>();
+  if (!store) engine::LogError("GameCtrl '" + self.gameObject().name() + "': no key-value store in this world");
+  return store;
+}
+}  // namespace
+
+void GameCtrl::Describe(engine::TypeBuilder<GameCtrl>& t) {
+  t.Field("latestSceneIDPlayed", &GameCtrl::latestSceneIDPlayed);
+  t.Field("cash", &GameCtrl::cash);
+  t.Field("levelCount", &GameCtrl::levelCount);
+  t.Op("InitGameData", &GameCtrl::InitGameData);
+  t.Op("SaveCurrentState", &GameCtrl::SaveCurrentState);
+}
+
+void GameCtrl::Awake() {
+  if (Instance) {
+    world().Destroy(gameObject());
+    return;
+  }
+  Instance = this;
+  world().DontDestroyOnLoad(gameObject());
+}
+
+void GameCtrl::InitGameData() {
+  auto* store = Store(*this);
+  if (!store) return;
+  levelCount = store->GetInt(contract::key::LevelCount, kDefaultLevelCount);
+  cash = store->GetInt(contract::key::Cash, kDefaultCash);
+  latestSceneIDPlayed = store->GetInt(contract::key::LatestSceneIDPlayed, kDefaultLatestScene);
+}
+
+void GameCtrl::SaveCurrentState() {
+  auto* store = Store(*this);
+  if (!store) return;
+  const bool ok = store->WriteBatch([this](engine::KeyValueStore& s) {
+    s.SetInt(contract::key::Cash, cash);
+    s.SetInt(contract::key::LevelCount, levelCount);
+    s.SetInt(contract::key::LatestSceneIDPlayed, latestSceneIDPlayed);
+  });
+  if (!ok) engine::LogError("GameCtrl: progress not saved; the stored progress keeps its previous values");
+}

@@ -1,0 +1,312 @@
+#include "game/level/Gameplay.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/SceneContract.h"
+#include "game/level/GameCtrl.h"
+#include "game/level/LevelLinks.h"
+
+engine::Ref<Gameplay> Gameplay::i;
+
+namespace {
+constexpr engine::Vec2 kProgressBarAt{0, -200};
+constexpr engine::Vec2 kLevelLabelAt{0, -140};
+constexpr engine::Vec2 kUILeftTopAt{0, 0};
+constexpr int kUnlockResetLevels[] = {1, 9};
+
+void PlaceAt(engine::SceneObject& o, engine::Vec2 at) {
+  if (auto* rect = o.GetComponent<engine::RectTransform>()) rect->anchoredPosition = at;
+}
+
+engine::Animator* AnimatorOf(engine::SceneObject& o) { return o.GetComponentInChildren<engine::Animator>(); }
+}  // namespace
+
+void Gameplay::Describe(engine::TypeBuilder<Gameplay>& t) {
+  t.Field("sombra", &Gameplay::sombra).Field("btns", &Gameplay::btns).Field("progressBar", &Gameplay::progressBar);
+  t.Field("btnPrefab", &Gameplay::btnPrefab).Field("prgPrefab", &Gameplay::prgPrefab);
+  t.Field("win", &Gameplay::win).Field("lose", &Gameplay::lose).Field("countDown", &Gameplay::countDown);
+  t.Field("startGame", &Gameplay::startGame).Field("stopGame", &Gameplay::stopGame);
+  t.Field("winGame", &Gameplay::winGame).Field("tutorial", &Gameplay::tutorial);
+  t.Field("idLevel", &Gameplay::idLevel).Field("totalEvents", &Gameplay::totalEvents);
+  t.Field("seconds", &Gameplay::seconds).Field("lstEventos", &Gameplay::lstEventos);
+  t.Field("level", &Gameplay::level).Field("lstProgress", &Gameplay::lstProgress);
+  t.Field("pass", &Gameplay::pass).Field("nopass", &Gameplay::nopass);
+  t.Field("enemyAttack", &Gameplay::enemyAttack).Field("enemyWarning", &Gameplay::enemyWarning);
+  t.Field("inocentDead", &Gameplay::inocentDead).Field("propAttack", &Gameplay::propAttack);
+  t.Field("gameOver", &Gameplay::gameOver);
+  namespace op = contract::op;
+  auto name = [](contract::Name n) { return std::string(n); };
+  t.Op(name(op::StartGame), &Gameplay::StartGame).Op(name(op::Pause), &Gameplay::Pause);
+  t.Op(name(op::Options), &Gameplay::Options).Op(name(op::EndTime), &Gameplay::EndTime);
+  t.Op(name(op::NextScene), &Gameplay::NextScene).Op(name(op::FeedStart), &Gameplay::FeedStart);
+  t.Op(name(op::Restart), &Gameplay::Restart).Op(name(op::EnemyAttack), &Gameplay::EnemyAttack);
+  t.Op("ActiveTimeStop", &Gameplay::ActiveTimeStop).Op("Win", &Gameplay::Win);
+}
+
+template <class T>
+T* Gameplay::Need(const engine::Ref<T>& ref, const char* field) {
+  if (T* p = ref.get()) return p;
+  if (reported_.insert(field).second)
+    engine::LogError("Gameplay '" + gameObject().name() + "': " + field + " is not set or is gone");
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- set-up and frames
+
+void Gameplay::Start() {
+  if (!i) i = this;
+  auto* bar = Need(countDown, "countDown");
+  if (!bar) return;
+  bar->SetMaxValue(seconds);
+  bar->SetValue(seconds);
+  counter = seconds;
+  auto* progress = Need(progressBar, "progressBar");
+  auto* label = Need(level, "level");
+  if (!progress || !label) return;
+  PlaceAt(*progress, kProgressBarAt);
+  PlaceAt(label->gameObject(), kLevelLabelAt);
+  if (!Need(GameCtrl::Instance, "the progress holder (GameCtrl)")) return;
+  label->text = "LEVEL " + std::to_string(GameCtrl::Instance->levelCount);
+  idEvento = 1;
+  if (Links().AnalyticsAlive()) {
+    if (Links().analytics.levelStart) Links().analytics.levelStart();
+    SetPlayerData();
+  }
+  engine::SceneObject* hud = world().LoadTemplate(contract::resource::UILeftTop);
+  auto* winScreen = Need(win, "win");
+  if (!hud || !winScreen) return;
+  engine::Transform* parent = winScreen->transform().parent();
+  PlaceAt(world().Instantiate(*hud, {}, {}, parent ? &parent->gameObject() : nullptr), kUILeftTopAt);
+  if (!tutorial) return;
+  const contract::Name names[2] = {contract::object::Tutorial1, contract::object::Tutorial2};
+  for (size_t k = 0; k < tutos.size(); ++k) {
+    tutos[k] = world().Find(names[k]);
+    if (!Need(tutos[k], names[k].data())) return;
+    tutos[k]->SetActive(false);
+  }
+}
+
+void Gameplay::SetPlayerData() {
+  auto* store = world().GetSubsystem<engine::KeyValueStore>();
+  if (!store) return;
+  if (!store->HasKey(contract::key::ChinaUnlock)) store->SetFloat(contract::key::ChinaUnlock, 1);
+  for (int reset : kUnlockResetLevels)
+    if (idLevel == reset) store->SetFloat(contract::key::ChinaUnlock, 1);
+}
+
+void Gameplay::Update() {
+  if (timeStop && !tutorial) {
+    counter -= world().time().unscaledDeltaTime;
+    if (countDown) countDown->SetValue(counter);
+  }
+  const HeroLink& hero = Links().hero;
+  if (!Links().HeroAlive() || !hero.dead || !hero.dead()) return;
+  auto* screen = Need(lose, "lose");
+  if (!screen || screen->activeSelf()) return;
+  screen->SetActive(true);
+  if (Links().AnalyticsAlive() && Links().analytics.levelFail) Links().analytics.levelFail();
+}
+
+void Gameplay::FixedUpdate() {
+  const bool wasOpen = timeStop;
+  float& scale = world().time().timeScale;
+  if (timeStop) {
+    if (counter < -kTimeoutPastEmpty) {
+      idToma = kTimeoutOption;
+      Actions(true);
+    }
+    if (scale < kFloor) {
+      if (tutorial) scale = 0;
+    } else {
+      scale -= kRampDown;
+    }
+  }
+  if (!wasOpen && scale < 1) scale += kRampUp;
+}
+
+// ---------------------------------------------------------------- the time stop
+
+void Gameplay::ActiveTimeStop() {
+  auto* prefab = Need(btnPrefab, "btnPrefab");
+  auto* container = Need(btns, "btns");
+  if (!prefab || !container) return;
+  for (const auto& ref : lstEventos) {
+    Eventos* rec = ref.get();
+    if (!rec || rec->idEvento != idEvento || !rec->ButtonType) continue;
+    engine::SceneObject& copy = world().Instantiate(*prefab, {}, {}, container);
+    buttons_.push_back({&copy, rec});
+    if (auto* button = copy.GetComponent<engine::Button>()) {
+      button->AddListener([self = engine::Ref<Gameplay>(this), toma = rec->idToma] {
+        if (self) self->Options(toma);
+      });
+      button->interactable = !rec->disabled;
+    }
+    if (auto* image = copy.GetComponent<engine::Image>()) image->sprite = rec->main;
+    if (engine::Transform* hint = copy.transform().GetChild(0))
+      hint->gameObject().SetActive(tutorial && !rec->disabled);
+  }
+  if (auto* shade = Need(sombra, "sombra")) {
+    if (auto* anim = AnimatorOf(*shade)) anim->Play(std::string(contract::state::Open));
+  }
+  EnabledUI(true);
+  timeStop = true;
+}
+
+void Gameplay::EnabledUI(bool on) {
+  // Each piece is reported and skipped on its own, so a stop always opens and closes.
+  if (auto* container = Need(btns, "btns")) container->SetActive(on);
+  if (auto* bar = Need(countDown, "countDown")) bar->gameObject().SetActive(on);
+  if (!on) {
+    if (auto* shade = Need(sombra, "sombra"))
+      if (auto* anim = AnimatorOf(*shade)) anim->Play(std::string(contract::state::Close));
+  } else if (tutorial) {
+    if (engine::SceneObject* tuto = TutorialOfStop()) tuto->SetActive(true);
+  }
+  if (countDown) countDown->SetValue(seconds);
+  counter = seconds;
+}
+
+engine::SceneObject* Gameplay::TutorialOfStop() const {
+  if (idEvento < 1 || idEvento > static_cast<int>(tutos.size())) return nullptr;
+  return tutos[static_cast<size_t>(idEvento - 1)].get();
+}
+
+void Gameplay::Options(int _idToma) {
+  idToma = _idToma;
+  Actions();
+}
+
+void Gameplay::EndTime() {
+  idToma = kTimeoutOption;
+  Actions();
+}
+
+Eventos* Gameplay::SelectedRecord(bool timedOut) {
+  Eventos* first = nullptr;
+  for (const auto& ref : lstEventos) {
+    Eventos* rec = ref.get();
+    if (!rec || rec->idEvento != idEvento) continue;
+    if (rec->idToma == idToma) return rec;
+    if (!first) first = rec;
+  }
+  const std::string what = "Gameplay '" + gameObject().name() + "': stop " + std::to_string(idEvento) +
+                           " has no option " + std::to_string(idToma);
+  if (timedOut) {
+    // The time-out must end the stop, or the level would hang with time frozen.
+    if (reported_.insert("timeout " + std::to_string(idEvento)).second)
+      engine::LogError(what + (first ? "; the time-out takes its first record" : " nor any record; closing it"));
+    return first;
+  }
+  if (reported_.insert("option " + std::to_string(idEvento) + "/" + std::to_string(idToma)).second)
+    engine::LogError(what + "; the stop stays open");
+  return nullptr;
+}
+
+void Gameplay::Actions(bool timedOut) {
+  Eventos* rec = SelectedRecord(timedOut);
+  if (!rec && !timedOut) return;
+  const HeroLink& hero = Links().hero;
+  if (Links().HeroAlive() && hero.passStop) hero.passStop();
+  if (tutorial)
+    if (engine::SceneObject* tuto = TutorialOfStop()) tuto->SetActive(false);
+  for (auto& b : buttons_)
+    if (b.button) world().Destroy(*b.button);
+  buttons_.clear();
+  if (rec) {
+    propAttack = rec->propAttack;
+    if (rec->enemyAttack || rec->propAttack || rec->dead) stopGame = rec->stopGame;
+    if (Links().HeroAlive() && hero.animChanger) StartRoutine(hero.animChanger(engine::Ref<Eventos>(rec)));
+    if (rec->correctChoise) PassColor();
+    else NoPassColor();
+  }
+  if (tutorial) world().time().timeScale = kTutorialResume;
+  EnabledUI(false);
+  timeStop = false;
+  ++idEvento;
+}
+
+// ---------------------------------------------------------------- markers
+
+void Gameplay::ColorMarker(const engine::Color& color) {
+  const int k = idEvento - 1;
+  engine::SceneObject* marker = k >= 0 && k < static_cast<int>(lstProgress.size()) ? lstProgress[k].get() : nullptr;
+  if (!marker) {
+    if (reported_.insert("marker " + std::to_string(k)).second)
+      engine::LogError("Gameplay '" + gameObject().name() + "': stop " + std::to_string(idEvento) +
+                       " has no progress marker (" + std::to_string(lstProgress.size()) + " made)");
+    return;
+  }
+  engine::Transform* child = marker->transform().Find(contract::object::Color);
+  engine::Image* image = child ? child->gameObject().GetComponent<engine::Image>() : nullptr;
+  if (image) image->color = color;
+  else engine::LogError("Gameplay: progress marker '" + marker->name() + "' has no \"color\" child with an image");
+  if (auto* anim = AnimatorOf(*marker)) anim->SetTrigger(std::string(contract::trigger::Pass));
+}
+
+void Gameplay::PassColor() {
+  ColorMarker(pass);
+  engine::Log("EVENTO " + std::to_string(idEvento - 1));
+  if (Links().HubAlive() && Links().hub.onSuccessChallenge) Links().hub.onSuccessChallenge(idEvento - 1);
+}
+
+void Gameplay::NoPassColor() {
+  gameOver = true;
+  ColorMarker(nopass);
+}
+
+void Gameplay::FeedStart() {
+  if (!(idEvento - 1 < totalEvents || totalEvents == 1)) return;
+  engine::Log("EVENTO " + std::to_string(idEvento));
+  if (Links().HubAlive() && Links().hub.onSuccessChallenge) Links().hub.onSuccessChallenge(idEvento);
+}
+
+// ---------------------------------------------------------------- level operations
+
+void Gameplay::StartGame() {
+  startGame = true;
+  auto* label = Need(level, "level");
+  if (!label) return;
+  label->gameObject().SetActive(true);
+  lstProgress.clear();
+  auto* prefab = Need(prgPrefab, "prgPrefab");
+  auto* container = Need(progressBar, "progressBar");
+  if (!prefab || !container) return;
+  for (int k = 0; k < totalEvents; ++k) lstProgress.emplace_back(&world().Instantiate(*prefab, {}, {}, container));
+}
+
+void Gameplay::Win() {
+  winGame = true;
+  auto* label = Need(level, "level");
+  if (!label) return;
+  label->gameObject().SetActive(false);
+  if (Links().AnalyticsAlive() && Links().analytics.levelCompleted) Links().analytics.levelCompleted();
+  auto* screen = Need(win, "win");
+  if (!screen) return;
+  screen->SetActive(true);
+  if (auto* progress = Need(progressBar, "progressBar")) progress->SetActive(false);
+}
+
+void Gameplay::NextScene() {
+  engine::World& w = world();
+  int next = w.ActiveSceneIndex() + 1;
+  if (next >= w.SceneCount()) next = contract::scene::WrapTo;
+  // A build with one level has no scene 2 to wrap to: replay that level.
+  if (next >= w.SceneCount()) next = contract::scene::FirstLevel;
+  if (!Need(GameCtrl::Instance, "the progress holder (GameCtrl)")) return;
+  GameCtrl& progress = *GameCtrl::Instance;
+  progress.latestSceneIDPlayed = next;
+  progress.levelCount += 1;
+  progress.SaveCurrentState();
+  w.LoadScene(next);
+}
+
+void Gameplay::Restart() { world().LoadScene(world().ActiveSceneIndex()); }
+
+void Gameplay::Pause() { world().time().timeScale = 0; }
+
+void Gameplay::EnemyAttack() { enemyAttack = true; }

@@ -1,0 +1,6 @@
+#include "game/level/LevelLinks.h"
+
+LevelLinks& Links() {
+  static LevelLinks links;
+  return links;
+}
