@@ -105,8 +105,11 @@ std::vector<std::string> Content::BuildScene(World& world, int buildIndex, bool 
   std::vector<std::string> unique;
   data::AppendUnique(unique, errors);
   if (!unique.empty()) {
-    // Never awoken, so they leave without a single callback.
-    for (SceneObject* root : builder.roots()) world.Destroy(*root);
+    // Never awoken, so they leave without a single callback; inactive, no lookup finds them.
+    for (SceneObject* root : builder.roots()) {
+      root->SetActive(false);
+      world.Destroy(*root);
+    }
     return unique;
   }
   if (awaken) {
