@@ -71,32 +71,6 @@ SceneObject& World::Copy(const SceneObject& src, SceneObject* parent, std::map<c
   return dst;
 }
 
-SceneObject& World::Instantiate(const SceneObject& original, std::optional<Vec3> position, std::optional<Quat> rotation,
-                                SceneObject* parent) {
-  std::map<const Object*, Object*> map;
-  std::vector<SceneObject*> made;
-  const int savedBuilding = buildingScene_;
-  SceneObject& root = Copy(original, nullptr, map, made);
-  buildingScene_ = savedBuilding;
-  for (SceneObject* o : made) {
-    for (auto& c : o->components_) {
-      if (!c->type_) continue;
-      void* self = c->type_->cast(c.get());
-      for (const auto& f : c->type_->fields) RemapField(*f.type, f.access(self), map);
-    }
-  }
-  root.dontDestroyOnLoad_ = false;
-  if (parent) {
-    root.transform_->parent_ = parent->transform_;
-    parent->transform_->children_.push_back(root.transform_);
-  }
-  // A copy is placed in world space when a position is given, else keeps its local placement.
-  if (position) root.transform_->SetPosition(*position);
-  if (rotation) root.transform_->SetRotation(*rotation);
-  if (!parent || !parent->constructing_) Awaken(root);
-  return root;
-}
-
 SceneObject& World::NewInstance(const SceneObject& original, SceneObject* parent) {
   std::map<const Object*, Object*> map;
   std::vector<SceneObject*> made;
@@ -109,6 +83,16 @@ SceneObject& World::NewInstance(const SceneObject& original, SceneObject* parent
     }
   }
   root.dontDestroyOnLoad_ = false;
+  return root;
+}
+
+SceneObject& World::Instantiate(const SceneObject& original, std::optional<Vec3> position, std::optional<Quat> rotation,
+                                SceneObject* parent) {
+  SceneObject& root = NewInstance(original, parent);
+  // A copy is placed in world space when a position is given, else keeps its local placement.
+  if (position) root.transform_->SetPosition(*position);
+  if (rotation) root.transform_->SetRotation(*rotation);
+  if (!parent || !parent->constructing_) Awaken(root);
   return root;
 }
 
