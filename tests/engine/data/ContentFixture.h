@@ -67,8 +67,9 @@ struct Mover : Behaviour {
   Ref<Record> record;
   Ref<SceneObject> prefab;
   Arg arg;
-  static inline std::vector<std::string> awoken;  // object names, in Awake order
-  void Awake() override { awoken.push_back(name()); }
+  // "name>target" per Awake, in order: shows what references were set when it woke.
+  static inline std::vector<std::string> awoken;
+  void Awake() override { awoken.push_back(name() + (target ? ">" + target->name() : "")); }
   void Jump(int) {}
   static void Describe(TypeBuilder<Mover>& b) {
     b.Field("flag", &Mover::flag).Field("count", &Mover::count).Field("speed", &Mover::speed);

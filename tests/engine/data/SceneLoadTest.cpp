@@ -118,7 +118,7 @@ TEST_F(SceneLoad, EveryFieldKindAndReferenceRoundTrips) {
   EXPECT_EQ(std::get<int>(off->GetComponent<Mover>()->arg), 3);
 
   // Roots wake in file order, after every reference was set; inactive objects do not wake.
-  EXPECT_EQ(Mover::awoken, (std::vector<std::string>{"Hero", "Hero", "crate"}));
+  EXPECT_EQ(Mover::awoken, (std::vector<std::string>{"Hero>Waypoint", "Hero", "crate"}));
 }
 
 TEST_F(SceneLoad, TemplateInstancesGetOverridesAndTheirOwnInternalReferences) {
@@ -174,7 +174,8 @@ TEST_F(SceneLoad, TemplateInstancesGetOverridesAndTheirOwnInternalReferences) {
   EXPECT_EQ(proto->GetComponent<Mover>()->target.get(), &proto->transform().Find("Eye")->gameObject());
   SceneObject& copy = w.Instantiate(*proto, Vec3(0, 0, 9));
   EXPECT_EQ(copy.GetComponent<Mover>()->target.get(), &copy.transform().Find("Eye")->gameObject());
-  EXPECT_EQ(Mover::awoken.size(), 2u * 2 + 2) << "two instances, then one copy: root and barrel each";
+  // Overrides and scene references are in place before anything wakes.
+  EXPECT_EQ(Mover::awoken, (std::vector<std::string>{"G1>wp", "Barrel", "G2>Eye", "Barrel", "Guard>Eye", "Barrel"}));
 }
 
 TEST_F(SceneLoad, TemplatesNestAndReferToOtherTemplates) {
