@@ -1,10 +1,13 @@
 #pragma once
+#include "engine/core/Math.h"
 #include "engine/core/Subsystem.h"
+#include "engine/view/UiPainter.h"
 
 namespace engine {
 
 class World;
 class Window;
+class Camera;
 
 // Draws the world into the window at the end of every frame: the visible renderers as seen
 // by the main camera, then every canvas's widgets in drawing order, last on top.
@@ -15,11 +18,14 @@ class Renderer : public Subsystem {
   void Render() override;
 
  private:
-  void DrawScene();
-  void DrawUi();
+  void DrawScene(Camera& camera);
+  void DrawMeshes(bool translucent);
+  void DrawLines();
 
   World& world_;
   Window& window_;
+  UiPainter ui_;
+  glm::mat4 view_{1};
 };
 
 }  // namespace engine

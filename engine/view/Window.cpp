@@ -11,10 +11,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#if __has_include("engine/ui/UiInput.h")
 #include "engine/ui/UiInput.h"
-#define FF_HAVE_UI_INPUT 1
-#endif
 
 namespace engine {
 
@@ -99,12 +96,7 @@ void Window::UpdateViewports() {
 }
 
 void Window::PressAt(World& world, Vec2 windowPixel) {
-#ifdef FF_HAVE_UI_INPUT
   if (auto point = viewport_.ToCanvas(windowPixel)) UiInput::Of(world).Press(*point);
-#else
-  (void)world;
-  (void)windowPixel;
-#endif
 }
 
 bool Window::PumpEvents(World& world) {
