@@ -1,0 +1,22 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsImpl.h"
+
+namespace engine {
+
+Rigidbody* Collider::attachedRigidbody() const {
+  return record_ && record_->body ? record_->body->owner : nullptr;
+}
+
+Vec3 Collider::worldCenter() const { return transform().TransformPoint(center); }
+
+void Collider::Awake() { serial_ = PhysicsWorld::Of(world()).NextColliderSerial(); }
+
+void Collider::OnEnable() { PhysicsWorld::Of(world()).Add(*this); }
+
+void Collider::OnDisable() {
+  if (record_) PhysicsWorld::Of(world()).Remove(*this);
+}
+
+}  // namespace engine

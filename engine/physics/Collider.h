@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Rigidbody;
+namespace physics_detail {
+struct ColliderRecord;
+}
+
+enum class ShapeKind { Box, Sphere, Capsule };
+
+// A collider's shape in world units (its transform's scale applied), about its centre.
+struct ShapeSpec {
+  ShapeKind kind = ShapeKind::Box;
+  Vec3 halfExtents{0.5f, 0.5f, 0.5f};  // box
+  float radius = 0.5f;                 // sphere, capsule
+  float height = 2;                    // capsule, end to end
+  int axis = 1;                        // capsule: 0 x, 1 y, 2 z
+  bool operator==(const ShapeSpec&) const = default;
+};
+
+// Base of box, sphere and capsule colliders. Attaches to the rigid body on its own object or
+// the nearest parent with one; without a body it is static and follows its transform.
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  Vec3 center{0, 0, 0};  // in the object's local space
+
+  // The body this collider moves with; null when static or not in the simulation.
+  Rigidbody* attachedRigidbody() const;
+  // Nearest point of the collider to `worldPoint`; the point itself when inside.
+  virtual Vec3 ClosestPoint(Vec3 worldPoint) const = 0;
+  virtual ShapeSpec Shape() const = 0;
+  // World position of the centre.
+  Vec3 worldCenter() const;
+  // Rank among the colliders of this world by creation; queries sort by it.
+  uint32_t serial() const { return serial_; }
+  // Whether the simulation holds it (enabled on an active object).
+  bool simulated() const { return record_ != nullptr; }
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ protected:
+  template <class T>
+  static void DescribeBase(T& t) {
+    t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+  }
+
+ private:
+  friend class PhysicsWorld;
+  uint32_t serial_ = 0;
+  physics_detail::ColliderRecord* record_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,300 @@
+// Records: which Bullet objects stand for which colliders and bodies, built and rebuilt.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsImpl.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeSpec& s) {
+  constexpr float kMin = 1e-4f;
+  switch (s.kind) {
+    case ShapeKind::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, kMin));
+    case ShapeKind::Capsule: {
+      const float r = std::max(s.radius, kMin);
+      const float h = std::max(s.height - 2 * r, 0.0f);
+      if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+      if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+      return std::make_unique<btCapsuleShape>(r, h);
+    }
+    case ShapeKind::Box: break;
+  }
+  const Vec3 half = glm::max(s.halfExtents, Vec3(kMin));
+  auto box = std::make_unique<btBoxShape>(ToBt(half));
+  // The margin sits inside the extents; thin boxes need a thinner one.
+  const float smallest = std::min({half.x, half.y, half.z});
+  if (smallest < 2 * box->getMargin()) box->setMargin(smallest * 0.5f);
+  return box;
+}
+
+template <class T>
+void InsertBySerial(std::vector<T*>& list, T* r) {
+  list.insert(std::upper_bound(list.begin(), list.end(), r, [](T* a, T* b) { return a->serial < b->serial; }), r);
+}
+
+}  // namespace
+
+BodyRecord* PhysicsWorld::Impl::FindBody(const Collider& c) {
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>())
+      if (rb->record_) return rb->record_;
+  return nullptr;
+}
+
+namespace {
+
+float SanitizedMass(Rigidbody& rb) {
+  if (std::isfinite(rb.mass) && rb.mass > 0) return rb.mass;
+  LogWarning("Rigidbody on '" + rb.gameObject().name() + "': mass must be a positive number (got " +
+             std::to_string(rb.mass) + "); using 1");
+  rb.mass = 1;
+  return 1;
+}
+
+// Damping per step that slows velocity by 1 / (1 + drag * dt) each fixed step.
+float Damping(float drag) {
+  if (!(drag > 0)) return 0;
+  const float dt = Time::kFixedDeltaTime;
+  return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
+}
+
+}  // namespace
+
+ColliderKey physics_detail::KeyOf(const ColliderRecord& r) {
+  ColliderKey k;
+  const Collider& c = *r.owner;
+  k.shape = c.Shape();
+  k.trigger = c.isTrigger;
+  if (!r.body || k.trigger) return k;
+  // Offset within the body, from local poses only so an unchanged hierarchy gives the same key.
+  const Transform* bodyT = &r.body->owner->transform();
+  Vec3 p = c.center;
+  Quat q{1, 0, 0, 0};
+  for (const Transform* t = &c.transform(); t && t != bodyT; t = t->parent()) {
+    p = t->localPosition + t->localRotation * (t->localScale * p);
+    q = t->localRotation * q;
+  }
+  k.offset = p * bodyT->lossyScale();
+  k.turn = q;
+  return k;
+}
+
+btTransform physics_detail::StandalonePose(const ColliderRecord& r) {
+  const Transform& t = r.owner->transform();
+  return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(r.owner->center)));
+}
+
+void PhysicsWorld::Impl::AddCollider(Collider& c) {
+  auto rec = std::make_unique<ColliderRecord>();
+  rec->owner = &c;
+  rec->serial = c.serial();
+  rec->proxy.collider = rec.get();
+  c.record_ = rec.get();
+  ColliderRecord& r = *rec;
+  auto at = std::upper_bound(colliders.begin(), colliders.end(), r.serial,
+                             [](uint32_t s, const auto& p) { return s < p->serial; });
+  colliders.insert(at, std::move(rec));
+  Reattach(r);
+}
+
+void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
+  if (r.object) {
+    dynamics.removeCollisionObject(r.object.get());
+    r.object.reset();
+  }
+  BodyRecord* b = r.body;
+  r.body = nullptr;
+  if (!b) return;
+  std::erase(b->triggers, &r);
+  if (std::erase(b->solids, &r)) RebuildBody(*b);  // its shape may point at this collider's
+}
+
+void PhysicsWorld::Impl::Reattach(ColliderRecord& r) {
+  Detach(r);
+  r.body = FindBody(*r.owner);
+  if (r.body && !r.owner->isTrigger) {
+    InsertBySerial(r.body->solids, &r);
+    r.body->dirty = true;
+  } else {
+    if (r.body) InsertBySerial(r.body->triggers, &r);
+    BuildStandalone(r);
+  }
+}
+
+void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
+  ColliderRecord* r = c.record_;
+  c.record_ = nullptr;
+  Detach(*r);
+  ForgetPairs(r->serial);
+  std::erase_if(colliders, [r](const auto& p) { return p.get() == r; });
+}
+
+void PhysicsWorld::Impl::BuildStandalone(ColliderRecord& r) {
+  if (r.object) dynamics.removeCollisionObject(r.object.get());
+  r.key = KeyOf(r);
+  r.shape = MakeShape(r.key.shape);
+  r.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& o = *r.object;
+  o.setCollisionShape(r.shape.get());
+  o.setUserPointer(&r.proxy);
+  r.placed = StandalonePose(r);
+  o.setWorldTransform(r.placed);
+  int flags = r.key.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+  if (r.body) {
+    // Rides its body: moved every step, never asleep.
+    o.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    o.forceActivationState(DISABLE_DEACTIVATION);
+    dynamics.addCollisionObject(&o, kGroupKinematic, kGroupDynamic | kGroupKinematic | kGroupStatic);
+  } else {
+    o.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+    dynamics.addCollisionObject(&o, kGroupStatic, kGroupDynamic | kGroupKinematic);
+  }
+}
+
+void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
+  auto rec = std::make_unique<BodyRecord>();
+  BodyRecord& b = *rec;
+  b.owner = &rb;
+  b.proxy.body = &b;
+  rb.record_ = &b;
+  bodies.push_back(std::move(rec));
+  const Transform& t = rb.transform();
+  b.localPosition = t.localPosition;
+  b.localRotation = t.localRotation;
+  for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
+    if (c->record_ && FindBody(*c) != c->record_->body) Reattach(*c->record_);
+  RebuildBody(b);
+}
+
+void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
+  BodyRecord* b = rb.record_;
+  rb.record_ = nullptr;
+  if (b->inWorld) dynamics.removeRigidBody(b->body.get());
+  b->inWorld = false;
+  std::vector<ColliderRecord*> riders = b->solids;
+  riders.insert(riders.end(), b->triggers.begin(), b->triggers.end());
+  b->solids.clear();
+  b->triggers.clear();
+  for (ColliderRecord* c : riders) {
+    c->body = nullptr;
+    Reattach(*c);
+  }
+  std::erase_if(bodies, [b](const auto& p) { return p.get() == b; });
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
+  Rigidbody& rb = *b.owner;
+  if (b.inWorld) dynamics.removeRigidBody(b.body.get());
+  b.inWorld = false;
+  if (b.body) b.body->setCollisionShape(&b.empty);
+  b.compound.reset();
+  for (ColliderRecord* s : b.solids) {
+    s->key = KeyOf(*s);
+    s->shape = MakeShape(s->key.shape);
+  }
+  btCollisionShape* shape = &b.empty;
+  if (b.solids.size() == 1 && b.solids[0]->key.offset == Vec3(0) && b.solids[0]->key.turn == Quat(1, 0, 0, 0)) {
+    shape = b.solids[0]->shape.get();
+  } else if (!b.solids.empty()) {
+    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+    for (ColliderRecord* s : b.solids)
+      b.compound->addChildShape(btTransform(ToBt(s->key.turn), ToBt(s->key.offset)), s->shape.get());
+    shape = b.compound.get();
+  }
+  if (!b.body) {
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setUserPointer(&b.proxy);
+    const Transform& t = rb.transform();
+    const btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+  } else {
+    b.body->setCollisionShape(shape);
+  }
+  b.dirty = false;
+  b.mass = b.drag = b.angularDrag = -1;  // every setting is applied again
+  b.constraints = kUnapplied;
+  b.kinematic = rb.isKinematic;
+  btRigidBody& body = *b.body;
+  if (b.kinematic) {
+    body.setMassProps(0, btVector3(0, 0, 0));
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0);
+  }
+  ApplySettings(b);
+  const int group = b.kinematic ? kGroupKinematic : kGroupDynamic;
+  dynamics.addRigidBody(&body, group, kGroupDynamic | kGroupKinematic | kGroupStatic);
+  b.inWorld = true;
+  ApplyGravity(b);
+  // Riders change class with their body.
+  for (ColliderRecord* t : b.triggers) BuildStandalone(*t);
+}
+
+void PhysicsWorld::Impl::ApplySettings(BodyRecord& b) {
+  Rigidbody& rb = *b.owner;
+  if (b.dirty || rb.isKinematic != b.kinematic || !b.body) {
+    RebuildBody(b);
+    return;
+  }
+  btRigidBody& body = *b.body;
+  if (!b.kinematic && rb.mass != b.mass) {
+    const float mass = SanitizedMass(rb);
+    btVector3 inertia(0, 0, 0);
+    if (body.getCollisionShape() != &b.empty) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
+    else inertia = btVector3(1, 1, 1) * (mass / 6);  // a unit cube's, for a body with no collider
+    body.setMassProps(mass, inertia);
+    body.updateInertiaTensor();
+    b.mass = mass;
+  }
+  if (rb.useGravity != b.gravity && b.inWorld) ApplyGravity(b);
+  if (rb.drag != b.drag || rb.angularDrag != b.angularDrag) {
+    body.setDamping(Damping(rb.drag), Damping(rb.angularDrag));
+    b.drag = rb.drag;
+    b.angularDrag = rb.angularDrag;
+  }
+  const RigidbodyConstraints flags = rb.constraintFlags();
+  if (flags != b.constraints) {
+    using C = RigidbodyConstraints;
+    auto keep = [&](C f) { return HasFlag(flags, f) ? 0.0f : 1.0f; };
+    const btVector3 lin(keep(C::FreezePositionX), keep(C::FreezePositionY), keep(C::FreezePositionZ));
+    const btVector3 ang(keep(C::FreezeRotationX), keep(C::FreezeRotationY), keep(C::FreezeRotationZ));
+    body.setLinearFactor(lin);
+    body.setAngularFactor(ang);
+    body.setLinearVelocity(body.getLinearVelocity() * lin);
+    body.setAngularVelocity(body.getAngularVelocity() * ang);
+    b.constraints = flags;
+  }
+}
+
+void PhysicsWorld::Impl::ApplyGravity(BodyRecord& b) {
+  btRigidBody& body = *b.body;
+  b.gravity = b.owner->useGravity;
+  if (b.gravity) {
+    body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(ToBt(gravity));
+  } else {
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(btVector3(0, 0, 0));
+  }
+}
+
+void PhysicsWorld::Impl::ForgetPairs(uint32_t serial) {
+  std::erase_if(touching, [serial](uint64_t k) {
+    return static_cast<uint32_t>(k >> 32) == serial || static_cast<uint32_t>(k) == serial;
+  });
+}
+
+}  // namespace engine

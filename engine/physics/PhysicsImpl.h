@@ -1,0 +1,144 @@
+// Internal to engine/physics: the Bullet side of the simulation. Never include this from a
+// public header.
+#pragma once
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::physics_detail {
+
+enum class Motion : uint8_t { Static, Kinematic, Dynamic };
+
+// Broadphase groups; static never meets static.
+inline constexpr int kGroupDynamic = 1;
+inline constexpr int kGroupKinematic = 2;
+inline constexpr int kGroupStatic = 4;
+inline constexpr int kGroupQuery = 8;
+
+struct BodyRecord;
+struct ColliderRecord;
+
+inline constexpr auto kUnapplied = static_cast<RigidbodyConstraints>(~0u);
+
+// What a Bullet collision object stands for (its user pointer): a body with its solid
+// colliders, or one standalone collider (static, or a trigger riding a body).
+struct Proxy {
+  BodyRecord* body = nullptr;
+  ColliderRecord* collider = nullptr;
+};
+
+// What a collider's Bullet shape and placement were built from.
+struct ColliderKey {
+  ShapeSpec shape;
+  Vec3 offset{0, 0, 0};  // compound child: centre relative to the body
+  Quat turn{1, 0, 0, 0};
+  bool trigger = false;
+  bool operator==(const ColliderKey&) const = default;
+};
+
+struct ColliderRecord {
+  Collider* owner = nullptr;
+  uint32_t serial = 0;
+  BodyRecord* body = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // standalone only
+  Proxy proxy;
+  ColliderKey key;
+  btTransform placed;  // standalone: last pose given to Bullet
+};
+
+struct BodyRecord {
+  Rigidbody* owner = nullptr;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;
+  std::vector<ColliderRecord*> solids;    // creation order; compound child i is solids[i]
+  std::vector<ColliderRecord*> triggers;  // standalone objects that ride this body
+  Proxy proxy;
+  // Settings last applied to Bullet.
+  float mass = -1, drag = -1, angularDrag = -1;
+  bool kinematic = false, gravity = true;
+  RigidbodyConstraints constraints = kUnapplied;
+  bool inWorld = false;
+  bool dirty = false;  // colliders changed: shape rebuilt before the next step or query
+  Vec3 localPosition{0, 0, 0};  // transform's local pose after the last write-back
+  Quat localRotation{1, 0, 0, 0};
+  Vec3 preStepVelocity{0, 0, 0};
+
+  Motion motion() const { return kinematic ? Motion::Kinematic : Motion::Dynamic; }
+};
+
+// Decides which broadphase pairs can raise an event at all.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+}  // namespace engine::physics_detail
+
+namespace engine {
+
+struct PhysicsWorld::Impl {
+  explicit Impl(World& w);
+  ~Impl();
+
+  World& world;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+  physics_detail::PairFilter filter;
+  Vec3 gravity{0, -9.81f, 0};
+
+  std::vector<std::unique_ptr<physics_detail::ColliderRecord>> colliders;  // serial order
+  std::vector<std::unique_ptr<physics_detail::BodyRecord>> bodies;         // registration order
+  std::vector<uint64_t> touching;  // collider pairs touching after the last step, sorted
+
+  // --- records (PhysicsBuild.cpp)
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void AddBody(Rigidbody& b);
+  void RemoveBody(Rigidbody& b);
+  void Reattach(physics_detail::ColliderRecord& r);
+  // The nearest enabled body at or above the collider's object.
+  static physics_detail::BodyRecord* FindBody(const Collider& c);
+  void Detach(physics_detail::ColliderRecord& r);
+  void ApplyGravity(physics_detail::BodyRecord& b);
+  void BuildStandalone(physics_detail::ColliderRecord& r);
+  void RebuildBody(physics_detail::BodyRecord& b);
+  void ApplySettings(physics_detail::BodyRecord& b);
+  void ForgetPairs(uint32_t serial);
+
+  // --- per step (PhysicsSync.cpp)
+  void SyncBeforeStep(bool forQuery);
+  void WriteBack();
+  void Step(float dt);
+
+  // --- contacts (ContactEvents.cpp)
+  void RaiseContactEvents();
+};
+
+namespace physics_detail {
+btVector3 ToBt(Vec3 v);
+btQuaternion ToBt(Quat q);
+Vec3 FromBt(const btVector3& v);
+Quat FromBt(const btQuaternion& q);
+// The collider hit on a Bullet object; `child` is the compound child index Bullet reports.
+ColliderRecord* ColliderOf(const btCollisionObject* o, int child);
+Proxy* ProxyOf(const btCollisionObject* o);
+// Whether a pair of proxies can raise a collision or trigger event.
+bool Interacts(const Proxy& a, const Proxy& b);
+// What the collider's Bullet form would be built from now.
+ColliderKey KeyOf(const ColliderRecord& r);
+// World pose of a standalone collider's Bullet object.
+btTransform StandalonePose(const ColliderRecord& r);
+}  // namespace physics_detail
+
+}  // namespace engine

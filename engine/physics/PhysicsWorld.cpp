@@ -1,0 +1,122 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/physics/PhysicsImpl.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace physics_detail {
+
+btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+Proxy* ProxyOf(const btCollisionObject* o) { return o ? static_cast<Proxy*>(o->getUserPointer()) : nullptr; }
+
+ColliderRecord* ColliderOf(const btCollisionObject* o, int child) {
+  const Proxy* p = ProxyOf(o);
+  if (!p) return nullptr;
+  if (p->collider) return p->collider;
+  const auto& solids = p->body->solids;
+  if (!p->body->compound) return solids.empty() ? nullptr : solids.front();
+  return child >= 0 && static_cast<size_t>(child) < solids.size() ? solids[static_cast<size_t>(child)] : nullptr;
+}
+
+namespace {
+struct Side {
+  bool trigger = false;
+  bool hasBody = false;
+  bool dynamic = false;
+  const BodyRecord* body = nullptr;
+};
+Side SideOf(const Proxy& p) {
+  const BodyRecord* b = p.body ? p.body : p.collider->body;
+  return {p.collider && p.collider->key.trigger, b != nullptr, b && b->motion() == Motion::Dynamic, b};
+}
+}  // namespace
+
+bool Interacts(const Proxy& a, const Proxy& b) {
+  if ((a.body && a.body->solids.empty()) || (b.body && b.body->solids.empty())) return false;
+  const Side sa = SideOf(a), sb = SideOf(b);
+  if (sa.body && sa.body == sb.body) return false;  // parts of one body never meet
+  const bool collision = !sa.trigger && !sb.trigger && (sa.dynamic || sb.dynamic);
+  const bool trigger = (sa.trigger || sb.trigger) && (sa.hasBody || sb.hasBody);
+  return collision || trigger;
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+    return false;
+  const Proxy* pa = ProxyOf(static_cast<const btCollisionObject*>(a->m_clientObject));
+  const Proxy* pb = ProxyOf(static_cast<const btCollisionObject*>(b->m_clientObject));
+  return pa && pb && Interacts(*pa, *pb);
+}
+
+}  // namespace physics_detail
+
+PhysicsWorld::Impl::Impl(World& w) : world(w) {
+  dynamics.setGravity(ToBt(gravity));
+  dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+  dynamics.setForceUpdateAllAabbs(false);  // static colliders are refreshed when they move
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (auto& c : colliders)
+    if (c->object) dynamics.removeCollisionObject(c->object.get());
+  for (auto& b : bodies)
+    if (b->inWorld) dynamics.removeRigidBody(b->body.get());
+}
+
+PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components that outlive us must not reach a dead record.
+  for (auto& c : impl_->colliders) c->owner->record_ = nullptr;
+  for (auto& b : impl_->bodies) b->owner->record_ = nullptr;
+}
+
+PhysicsWorld& PhysicsWorld::Of(World& world) {
+  if (auto* p = world.GetSubsystem<PhysicsWorld>()) return *p;
+  return world.AddSubsystem<PhysicsWorld>(world);
+}
+
+Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SetGravity(Vec3 g) {
+  impl_->gravity = g;
+  impl_->dynamics.setGravity(ToBt(g));
+  for (auto& b : impl_->bodies)
+    if (b->inWorld) impl_->ApplyGravity(*b);
+}
+
+void PhysicsWorld::Add(Collider& c) {
+  if (!c.record_) impl_->AddCollider(c);
+}
+void PhysicsWorld::Remove(Collider& c) {
+  if (c.record_) impl_->RemoveCollider(c);
+}
+void PhysicsWorld::Add(Rigidbody& b) {
+  if (!b.record_) impl_->AddBody(b);
+}
+void PhysicsWorld::Remove(Rigidbody& b) {
+  if (b.record_) impl_->RemoveBody(b);
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+  impl_->Step(dt);
+  impl_->RaiseContactEvents();
+}
+
+void PhysicsWorld::ObjectDestroyed(SceneObject& object) {
+  // Components leave in OnDisable; this catches any the world tore down without one.
+  for (const auto& c : object.components()) {
+    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->record_) impl_->RemoveCollider(*col);
+    else if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->record_) impl_->RemoveBody(*rb);
+  }
+}
+
+SceneObject& RaycastHit::gameObject() const { return collider->gameObject(); }
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#include "engine/physics/Rigidbody.h"
+
+#include <array>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsImpl.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+using C = RigidbodyConstraints;
+constexpr std::array<EnumEntry, 10> kConstraintNames{{
+    {"None", 0},
+    {"FreezePositionX", static_cast<int>(C::FreezePositionX)},
+    {"FreezePositionY", static_cast<int>(C::FreezePositionY)},
+    {"FreezePositionZ", static_cast<int>(C::FreezePositionZ)},
+    {"FreezeRotationX", static_cast<int>(C::FreezeRotationX)},
+    {"FreezeRotationY", static_cast<int>(C::FreezeRotationY)},
+    {"FreezeRotationZ", static_cast<int>(C::FreezeRotationZ)},
+    {"FreezePosition", static_cast<int>(C::FreezePosition)},
+    {"FreezeRotation", static_cast<int>(C::FreezeRotation)},
+    {"FreezeAll", static_cast<int>(C::FreezeAll)},
+}};
+constexpr std::array<EnumEntry, 4> kForceModes{
+    {{"Force", 0}, {"Acceleration", 1}, {"Impulse", 2}, {"VelocityChange", 3}}};
+}  // namespace
+
+std::span<const EnumEntry> EnumEntries(RigidbodyConstraints) { return kConstraintNames; }
+std::span<const EnumEntry> EnumEntries(ForceMode) { return kForceModes; }
+
+float ExplosionFalloff(float distance, float radius) {
+  if (!(radius > 0)) return 1;
+  return distance >= radius ? 0 : 1 - distance / radius;
+}
+
+RigidbodyConstraints Rigidbody::constraintFlags() const {
+  RigidbodyConstraints all = C::None;
+  for (C c : constraints) all = all | c;
+  return all;
+}
+
+void Rigidbody::SetConstraints(RigidbodyConstraints flags) {
+  constraints.clear();
+  for (C single : {C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ, C::FreezeRotationX,
+                   C::FreezeRotationY, C::FreezeRotationZ})
+    if (HasFlag(flags, single)) constraints.push_back(single);
+}
+
+void Rigidbody::OnEnable() { PhysicsWorld::Of(world()).Add(*this); }
+
+void Rigidbody::OnDisable() {
+  if (record_) PhysicsWorld::Of(world()).Remove(*this);
+}
+
+// Applies pending setting changes so a call right after a switch sees the new state.
+#define FF_LIVE_BODY(ret)                                     \
+  if (!record_) return ret;                                   \
+  PhysicsWorld::Of(world()).impl().ApplySettings(*record_);   \
+  btRigidBody& body = *record_->body
+
+Vec3 Rigidbody::velocity() const { return record_ ? FromBt(record_->body->getLinearVelocity()) : Vec3(0); }
+Vec3 Rigidbody::angularVelocity() const { return record_ ? FromBt(record_->body->getAngularVelocity()) : Vec3(0); }
+
+void Rigidbody::SetVelocity(Vec3 v) {
+  FF_LIVE_BODY();
+  if (record_->kinematic) return;
+  body.setLinearVelocity(ToBt(v) * body.getLinearFactor());
+  body.activate(true);
+}
+
+void Rigidbody::SetAngularVelocity(Vec3 w) {
+  FF_LIVE_BODY();
+  if (record_->kinematic) return;
+  body.setAngularVelocity(ToBt(w) * body.getAngularFactor());
+  body.activate(true);
+}
+
+void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
+  FF_LIVE_BODY();
+  if (record_->kinematic) return;
+  const btVector3 f = ToBt(force);
+  switch (mode) {
+    case ForceMode::Force: body.applyCentralForce(f); break;
+    case ForceMode::Acceleration: body.applyCentralForce(f * record_->mass); break;
+    case ForceMode::Impulse: body.applyCentralImpulse(f); break;
+    case ForceMode::VelocityChange: body.setLinearVelocity(body.getLinearVelocity() + f * body.getLinearFactor()); break;
+  }
+  body.activate(true);
+}
+
+void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
+  FF_LIVE_BODY();
+  if (record_->kinematic) return;
+  const btVector3 t = ToBt(torque);
+  const btVector3 inertia = body.getLocalInertia();
+  switch (mode) {
+    case ForceMode::Force: body.applyTorque(t); break;
+    case ForceMode::Acceleration: body.applyTorque(t * inertia); break;
+    case ForceMode::Impulse: body.applyTorqueImpulse(t); break;
+    case ForceMode::VelocityChange: body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor()); break;
+  }
+  body.activate(true);
+}
+
+void Rigidbody::AddExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier, ForceMode mode) {
+  const Vec3 com = worldCenterOfMass();
+  const float scale = ExplosionFalloff(glm::length(com - centre), radius);
+  if (scale <= 0) return;
+  const Vec3 away = com - (centre - kUp * upwardsModifier);
+  const float len = glm::length(away);
+  const Vec3 dir = len > 1e-6f ? away / len : kUp;  // at the very centre: straight up
+  AddForce(dir * (force * scale), mode);
+}
+
+Vec3 Rigidbody::worldCenterOfMass() const {
+  return record_ ? FromBt(record_->body->getCenterOfMassPosition()) : transform().position();
+}
+
+bool Rigidbody::IsSleeping() const { return record_ && record_->body->getActivationState() == ISLAND_SLEEPING; }
+
+void Rigidbody::WakeUp() {
+  if (record_) record_->body->activate(true);
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+
+namespace physics_detail {
+struct BodyRecord;
+}
+
+// How a force argument is read: per second and scaled by mass (Force), per second
+// (Acceleration), at once and scaled by mass (Impulse), at once (VelocityChange).
+enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+std::span<const EnumEntry> EnumEntries(ForceMode);
+
+// Motion constraint flags in world axes; combinations OR the single flags together.
+enum class RigidbodyConstraints : uint32_t {
+  None = 0,
+  FreezePositionX = 1u << 1,
+  FreezePositionY = 1u << 2,
+  FreezePositionZ = 1u << 3,
+  FreezeRotationX = 1u << 4,
+  FreezeRotationY = 1u << 5,
+  FreezeRotationZ = 1u << 6,
+  FreezePosition = (1u << 1) | (1u << 2) | (1u << 3),
+  FreezeRotation = (1u << 4) | (1u << 5) | (1u << 6),
+  FreezeAll = FreezePosition | FreezeRotation,
+};
+std::span<const EnumEntry> EnumEntries(RigidbodyConstraints);
+constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
+  return static_cast<RigidbodyConstraints>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
+}
+constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
+  return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flag)) == static_cast<uint32_t>(flag);
+}
+
+// A simulated body. Settings are plain fields; the simulation picks changes up before the
+// next step (and before any force or velocity call on this body).
+class Rigidbody : public Component {
+ public:
+  float mass = 1;
+  float drag = 0;            // linear damping per second
+  float angularDrag = 0.05f;
+  bool useGravity = true;
+  bool isKinematic = false;  // moved by its transform, pushes dynamic bodies, feels no force
+  // Authored as a list of flag names, e.g. ["FreezePositionY", "FreezeRotation"].
+  std::vector<RigidbodyConstraints> constraints;
+
+  static void Describe(TypeBuilder<Rigidbody>& t) {
+    t.Field("mass", &Rigidbody::mass)
+        .Field("drag", &Rigidbody::drag)
+        .Field("angularDrag", &Rigidbody::angularDrag)
+        .Field("useGravity", &Rigidbody::useGravity)
+        .Field("isKinematic", &Rigidbody::isKinematic)
+        .Field("constraints", &Rigidbody::constraints);
+  }
+
+  RigidbodyConstraints constraintFlags() const;
+  void SetConstraints(RigidbodyConstraints flags);
+
+  Vec3 velocity() const;
+  void SetVelocity(Vec3 v);
+  Vec3 angularVelocity() const;  // radians per second
+  void SetAngularVelocity(Vec3 w);
+  void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
+  void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+  // Pushes from `centre` lowered by `upwardsModifier` along world up towards the centre of
+  // mass; full force at the centre falling linearly to nothing at `radius` (0: no falloff).
+  void AddExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier = 0,
+                         ForceMode mode = ForceMode::Force);
+  Vec3 worldCenterOfMass() const;
+  bool IsSleeping() const;
+  void WakeUp();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class PhysicsWorld;
+  physics_detail::BodyRecord* record_ = nullptr;
+};
+
+// Scale of an explosion at `distance` from its centre: 1 at the centre, 0 at and beyond the
+// radius; a radius of 0 means no falloff.
+float ExplosionFalloff(float distance, float radius);
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+// Sphere around the centre; the largest scale axis scales the radius.
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+
+  static void Describe(TypeBuilder<SphereCollider>& t) {
+    DescribeBase(t);
+    t.Field("radius", &SphereCollider::radius);
+  }
+  Vec3 ClosestPoint(Vec3 worldPoint) const override;
+  ShapeSpec Shape() const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include <cmath>
+
+#include "PhysicsFixture.h"
+
+using namespace physics_test;
+
+namespace {
+void ExpectNear(Vec3 got, Vec3 want, float tol) {
+  EXPECT_NEAR(got.x, want.x, tol);
+  EXPECT_NEAR(got.y, want.y, tol);
+  EXPECT_NEAR(got.z, want.z, tol);
+}
+}  // namespace
+
+TEST_F(PhysicsTest, ExplosionFalloffAndDirection) {
+  struct Case {
+    const char* label;
+    Vec3 body;
+    float radius, upwards;
+    Vec3 velocity;  // after an impulse of 10 on a unit mass
+  };
+  const float s = 5 / std::sqrt(2.0f);
+  const Case cases[] = {
+      {"at the centre: full, straight up", {0, 0, 0}, 10, 0, {0, 10, 0}},
+      {"half the radius: half", {5, 0, 0}, 10, 0, {5, 0, 0}},
+      {"a quarter in: three quarters", {0, 0, -2.5f}, 10, 0, {0, 0, -7.5f}},
+      {"at the radius: nothing", {10, 0, 0}, 10, 0, {0, 0, 0}},
+      {"beyond: nothing", {12, 0, 0}, 10, 0, {0, 0, 0}},
+      {"radius 0: full at any distance", {50, 0, 0}, 0, 0, {10, 0, 0}},
+      {"upward modifier tilts it up", {5, 0, 0}, 10, 5, {s, s, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SceneObject& o = Thing("target", c.body, Motion::Dynamic, false);
+    auto& body = *o.GetComponent<Rigidbody>();
+    body.AddExplosionForce(10, {0, 0, 0}, c.radius, c.upwards, ForceMode::Impulse);
+    ExpectNear(body.velocity(), c.velocity, 1e-4f);
+    world->Destroy(o);
+    Steps(1);
+  }
+}
+
+TEST_F(PhysicsTest, ForceModesScaleByMassAndTime) {
+  struct Case {
+    ForceMode mode;
+    float afterCall, afterStep;  // x speed of a 2 kg body given 4 along x
+  };
+  const Case cases[] = {{ForceMode::Force, 0, 4 / 2.0f * 0.02f},
+                        {ForceMode::Acceleration, 0, 4 * 0.02f},
+                        {ForceMode::Impulse, 2, 2},
+                        {ForceMode::VelocityChange, 4, 4}};
+  float z = 0;
+  for (const Case& c : cases) {
+    SceneObject& o = Thing("body", {0, 0, z += 5}, Motion::Dynamic, false);
+    auto& body = *o.GetComponent<Rigidbody>();
+    body.mass = 2;
+    body.AddForce({4, 0, 0}, c.mode);
+    EXPECT_NEAR(body.velocity().x, c.afterCall, 1e-5) << static_cast<int>(c.mode);
+    Steps(1);
+    EXPECT_NEAR(body.velocity().x, c.afterStep, 1e-5) << static_cast<int>(c.mode);
+    world->Destroy(o);
+  }
+}
+
+TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushes) {
+  Ground();
+  SceneObject& pusher = Thing("pusher", {-3, 0.5f, 0}, Motion::Kinematic, false);
+  pusher.GetComponent<Rigidbody>()->useGravity = true;  // kinematic bodies ignore it anyway
+  SceneObject& crate = Thing("crate", {0, 0.5f, 0}, Motion::Dynamic, false);
+  crate.GetComponent<Rigidbody>()->useGravity = true;
+  for (int i = 1; i <= 100; ++i) {
+    pusher.transform().SetPosition({-3 + i * 0.04f, 0.5f, 0});
+    Steps(1);
+    ExpectNear(pusher.GetComponent<Rigidbody>()->worldCenterOfMass(), pusher.transform().position(), 1e-5f);
+  }
+  EXPECT_FLOAT_EQ(pusher.transform().position().y, 0.5f);
+  EXPECT_GT(crate.transform().position().x, 0.5f) << "pushed ahead of the mover";
+}
+
+TEST_F(PhysicsTest, GravitySwitch) {
+  SceneObject& o = Thing("body", {0, 10, 0}, Motion::Dynamic, false);
+  auto& body = *o.GetComponent<Rigidbody>();
+  Steps(50);
+  EXPECT_NEAR(o.transform().position().y, 10, 1e-5) << "off: stays put";
+  body.useGravity = true;
+  Steps(50);  // one second of free fall
+  EXPECT_NEAR(body.velocity().y, -9.81f, 0.01f);
+  EXPECT_NEAR(o.transform().position().y, 10 - 0.5f * 9.81f, 0.15f);
+  body.useGravity = false;
+  const float v = body.velocity().y;
+  Steps(25);
+  EXPECT_NEAR(body.velocity().y, v, 1e-4) << "off again: no more acceleration";
+}
+
+TEST_F(PhysicsTest, FreezeAllStopsAllMotion) {
+  Ground();
+  SceneObject& o = Thing("frozen", {0, 3, 0}, Motion::Dynamic, false);
+  o.transform().SetEulerAngles({0, 30, 0});
+  const Quat turn = o.transform().rotation();
+  auto& body = *o.GetComponent<Rigidbody>();
+  body.useGravity = true;
+  body.SetVelocity({1, 2, 3});
+  body.SetConstraints(RigidbodyConstraints::FreezeAll);
+  EXPECT_EQ(body.constraints.size(), 6u) << "stored as single flags";
+  body.AddForce({0, 0, 50}, ForceMode::Impulse);
+  body.AddTorque({5, 5, 5}, ForceMode::Impulse);
+  body.AddExplosionForce(100, {0, 2, 0}, 10, 0, ForceMode::VelocityChange);
+  Steps(50);
+  ExpectNear(o.transform().position(), {0, 3, 0}, 1e-6f);
+  EXPECT_NEAR(std::abs(glm::dot(o.transform().rotation(), turn)), 1, 1e-6);
+  ExpectNear(body.velocity(), {0, 0, 0}, 1e-6f);
+
+  // Only height frozen: it slides along x but does not fall.
+  body.constraints = {RigidbodyConstraints::FreezePositionY};
+  body.AddForce({2, 0, 0}, ForceMode::VelocityChange);
+  Steps(50);
+  EXPECT_NEAR(o.transform().position().y, 3, 1e-5);
+  EXPECT_NEAR(o.transform().position().x, 2, 0.01f);
+}
+
+TEST_F(PhysicsTest, DynamicBodyIgnoresAMovingParentButHonoursATeleport) {
+  SceneObject& carrier = Make("carrier", {0, 0, 0});
+  SceneObject& child = Make("child", {0, 5, 0}, &carrier);
+  Box(child);
+  Body(child, Motion::Dynamic, false);
+  for (int i = 1; i <= 10; ++i) {
+    carrier.transform().SetPosition({i * 1.0f, 0, 0});
+    Steps(1);
+  }
+  ExpectNear(child.transform().position(), {0, 5, 0}, 1e-5f);
+  child.transform().SetPosition({-4, 5, 0});
+  Steps(1);
+  ExpectNear(child.GetComponent<Rigidbody>()->worldCenterOfMass(), {-4, 5, 0}, 1e-5f);
+}
+
+TEST_F(PhysicsTest, DragSlowsABody) {
+  SceneObject& slow = Thing("slow", {0, 0, 0}, Motion::Dynamic, false);
+  SceneObject& free = Thing("free", {0, 0, 10}, Motion::Dynamic, false);
+  slow.GetComponent<Rigidbody>()->drag = 2;
+  for (SceneObject* o : {&slow, &free}) o->GetComponent<Rigidbody>()->SetVelocity({5, 0, 0});
+  Steps(50);
+  EXPECT_NEAR(free.GetComponent<Rigidbody>()->velocity().x, 5, 1e-5);
+  // 1 / (1 + 2 * 0.02) per step, 50 steps.
+  EXPECT_NEAR(slow.GetComponent<Rigidbody>()->velocity().x, 5 * std::pow(1 / 1.04f, 50.0f), 0.01f);
+}
+
+TEST_F(PhysicsTest, BadMassIsReplacedWithAWarning) {
+  SceneObject& o = Thing("heavy", {0, 0, 0}, Motion::Dynamic, false);
+  auto& body = *o.GetComponent<Rigidbody>();
+  body.mass = -3;
+  body.AddForce({1, 0, 0}, ForceMode::Impulse);
+  EXPECT_FLOAT_EQ(body.mass, 1);
+  EXPECT_NEAR(body.velocity().x, 1, 1e-6);
+}
