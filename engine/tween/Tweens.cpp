@@ -1,0 +1,188 @@
+#include "engine/tween/Tweens.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+// Game time is a sum of float frame times; without slack a 0.5 s tween stepped at 0.02 s
+// would finish one frame late.
+constexpr double kEpsilon = 1e-5;
+
+float NonNegative(float v) { return v > 0 ? v : 0; }  // also maps NaN to 0
+}  // namespace
+
+// ---------------------------------------------------------------- handle
+
+TweenHandle& TweenHandle::SetEase(Ease ease) {
+  if (auto* e = owner_ ? owner_->Find(id_) : nullptr) e->ease = ease;
+  return *this;
+}
+
+TweenHandle& TweenHandle::SetDelay(float seconds) {
+  if (auto* e = owner_ ? owner_->Find(id_) : nullptr; e && !e->begun) e->delay = NonNegative(seconds);
+  return *this;
+}
+
+TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
+  if (auto* e = owner_ ? owner_->Find(id_) : nullptr) e->onComplete = std::move(fn);
+  return *this;
+}
+
+void TweenHandle::Cancel() {
+  if (owner_) owner_->CancelId(id_);
+}
+
+bool TweenHandle::active() const {
+  const auto* e = owner_ ? static_cast<const Tweens*>(owner_)->Find(id_) : nullptr;
+  return e && e->target;
+}
+
+// ---------------------------------------------------------------- creation
+
+Tweens& Tweens::Of(World& world) {
+  if (auto* t = world.GetSubsystem<Tweens>()) return *t;
+  return world.AddSubsystem<Tweens>(world);
+}
+
+TweenHandle Tweens::Add(SceneObject& target, Kind kind, float duration) {
+  Entry& e = entries_.emplace_back();
+  e.id = nextId_++;
+  e.target.Reset(&target);
+  e.kind = kind;
+  e.start = world_.time().time;
+  e.duration = NonNegative(duration);
+  return TweenHandle(this, e.id);
+}
+
+TweenHandle Tweens::Value(SceneObject& owner, float from, float to, float duration, std::function<void(float)> onStep) {
+  TweenHandle h = Add(owner, Kind::Value, duration);
+  Entry& e = entries_.back();
+  e.from.x = from;
+  e.to.x = to;
+  e.onStep = std::move(onStep);
+  return h;
+}
+
+TweenHandle Tweens::Scale(SceneObject& target, Vec3 to, float duration) {
+  TweenHandle h = Add(target, Kind::Scale, duration);
+  entries_.back().to = to;
+  return h;
+}
+
+TweenHandle Tweens::LocalX(SceneObject& target, float to, float duration) {
+  TweenHandle h = Add(target, Kind::LocalX, duration);
+  entries_.back().to.x = to;
+  return h;
+}
+
+TweenHandle Tweens::Custom(SceneObject& target, float duration, std::function<void(SceneObject&)> begin,
+                           std::function<void(SceneObject&, float)> apply) {
+  TweenHandle h = Add(target, Kind::Custom, duration);
+  Entry& e = entries_.back();
+  e.begin = std::move(begin);
+  e.apply = std::move(apply);
+  return h;
+}
+
+// ---------------------------------------------------------------- queries and cancelling
+
+Tweens::Entry* Tweens::Find(uint64_t id) {
+  return const_cast<Entry*>(static_cast<const Tweens*>(this)->Find(id));
+}
+
+const Tweens::Entry* Tweens::Find(uint64_t id) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                             [](const Entry& e, uint64_t want) { return e.id < want; });
+  if (it == entries_.end() || it->id != id || it->dead) return nullptr;
+  return &*it;
+}
+
+void Tweens::CancelId(uint64_t id) {
+  if (Entry* e = Find(id)) e->dead = true;
+}
+
+void Tweens::Cancel(const SceneObject& target) {
+  for (Entry& e : entries_)
+    if (e.target.get() == &target) e.dead = true;
+}
+
+void Tweens::CancelAll() {
+  for (Entry& e : entries_) e.dead = true;
+}
+
+bool Tweens::IsTweening(const SceneObject& target) const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const Entry& e) { return !e.dead && e.target.get() == &target; });
+}
+
+size_t Tweens::activeCount() const {
+  return static_cast<size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead && e.target; }));
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Tweens::Begin(Entry& e, SceneObject& target) {
+  switch (e.kind) {
+    case Kind::Value: break;
+    case Kind::Scale: e.from = target.transform().localScale; break;
+    case Kind::LocalX: e.from.x = target.transform().localPosition.x; break;
+    case Kind::Custom:
+      if (e.begin) e.begin(target);
+      break;
+  }
+}
+
+void Tweens::Apply(Entry& e, SceneObject& target, float k) {
+  // std::lerp is exact at k = 0 and k = 1, so a finished tween sits exactly on its target.
+  switch (e.kind) {
+    case Kind::Value:
+      if (e.onStep) e.onStep(std::lerp(e.from.x, e.to.x, k));
+      break;
+    case Kind::Scale: {
+      Vec3& s = target.transform().localScale;
+      s = {std::lerp(e.from.x, e.to.x, k), std::lerp(e.from.y, e.to.y, k), std::lerp(e.from.z, e.to.z, k)};
+      break;
+    }
+    case Kind::LocalX: target.transform().localPosition.x = std::lerp(e.from.x, e.to.x, k); break;
+    case Kind::Custom:
+      if (e.apply) e.apply(target, k);
+      break;
+  }
+}
+
+void Tweens::RunTweens() {
+  if (!(world_.time().deltaTime > 0)) return;  // stopped time: no steps, not even repeats of the last one
+  const double now = world_.time().time;
+  const size_t n = entries_.size();  // tweens made by callbacks take their first step next frame
+  for (size_t i = 0; i < n; ++i) {
+    Entry& e = entries_[i];
+    if (e.dead) continue;
+    SceneObject* target = e.target.get();
+    if (!target) {
+      e.dead = true;  // its object is gone: no step, no completion
+      continue;
+    }
+    const double elapsed = now - e.start;
+    if (elapsed <= 0 || elapsed + kEpsilon < e.delay) continue;
+    if (!e.begun) {
+      e.begun = true;
+      Begin(e, *target);
+    }
+    const double run = elapsed - e.delay;
+    const bool done = run + kEpsilon >= e.duration;
+    const float k = done ? 1.0f : Evaluate(e.ease, static_cast<float>(run / e.duration));
+    Apply(e, *target, k);
+    if (!done || e.dead) continue;  // a step callback may have cancelled it
+    e.dead = true;
+    if (auto fn = std::move(e.onComplete)) fn();
+  }
+  std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+}
+
+}  // namespace engine
