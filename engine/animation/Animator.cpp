@@ -31,10 +31,17 @@ void Animator::OnDisable() {
   if (auto* system = world().GetSubsystem<AnimationSystem>()) system->Remove(*this);
 }
 
+bool Animator::bound() const {
+  const AnimatorController* c = controller.get();
+  return c && c == boundTo_ && state_ >= 0 && state_ < static_cast<int>(c->states.size());
+}
+
 const AnimatorState* Animator::currentState() const {
   const AnimatorController* c = controller.get();
-  if (!c || c != boundTo_ || state_ < 0 || state_ >= static_cast<int>(c->states.size())) return nullptr;
-  return &c->states[static_cast<size_t>(state_)];
+  if (!c) return nullptr;
+  // A controller set since the last frame reads as its default state, which it enters next.
+  const int index = bound() ? state_ : c->DefaultStateIndex();
+  return index < 0 ? nullptr : &c->states[static_cast<size_t>(index)];
 }
 
 const std::string& Animator::currentStateName() const {
@@ -49,9 +56,11 @@ const std::string& Animator::currentStateTag() const {
 
 bool Animator::IsTag(std::string_view tag) const { return currentState() && currentStateTag() == tag; }
 
+double Animator::stateTime() const { return bound() ? cycleTime_ : 0; }
+
 float Animator::normalizedTime() const {
   const AnimatorState* s = currentState();
-  if (!s) return 0;
+  if (!s || !bound()) return 0;
   if (s->length <= 0) return static_cast<float>(loops_) + 1.0f;
   return static_cast<float>(loops_ + cycleTime_ / s->length);
 }
@@ -59,7 +68,7 @@ float Animator::normalizedTime() const {
 bool Animator::EnsureState() {
   const AnimatorController* c = controller.get();
   if (!c) return false;
-  if (c != boundTo_ || state_ < 0 || state_ >= static_cast<int>(c->states.size())) {
+  if (!bound()) {
     boundTo_ = c;
     const int def = c->DefaultStateIndex();
     if (def < 0) {

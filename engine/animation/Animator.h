@@ -31,14 +31,14 @@ class Animator : public Component {
   // Back to the default state at its start with no triggers set.
   void Rebind();
 
-  // Current state, or null before the controller has one.
+  // Current state; null without a controller or states.
   const AnimatorState* currentState() const;
   const std::string& currentStateName() const;  // "" with no state
   const std::string& currentStateTag() const;   // "" with no state
   bool IsTag(std::string_view tag) const;
   bool IsName(std::string_view name) const { return currentStateName() == name; }
   // Seconds into the current state's cycle, before the animator's speed.
-  double stateTime() const { return cycleTime_; }
+  double stateTime() const;
   // Cycles played in the current state: completed loops plus the part of this one.
   float normalizedTime() const;
 
@@ -54,6 +54,7 @@ class Animator : public Component {
   // Enters state `index` at time 0; its events at time 0 fire in the next advance.
   void Enter(int index);
   bool EnsureState();
+  bool bound() const;  // state_ indexes the current controller
   void TakeTrigger();
   // Fires events of the current state in (from, to], or [from, to] on a fresh entry. False
   // when a receiver changed this animator's state, disabled or destroyed it.
