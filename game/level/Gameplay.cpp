@@ -24,6 +24,24 @@ void PlaceAt(engine::SceneObject& o, engine::Vec2 at) {
 }
 
 engine::Animator* AnimatorOf(engine::SceneObject& o) { return o.GetComponentInChildren<engine::Animator>(); }
+
+// Copies made into a container sit side by side in creation order, centred on it; without it
+// they would all sit on the container's centre, one over the other.
+void LayOutRow(const std::vector<engine::SceneObject*>& items) {
+  constexpr float kGap = 30;
+  std::vector<engine::RectTransform*> rects;
+  float total = 0;
+  for (engine::SceneObject* o : items)
+    if (auto* r = o->GetComponent<engine::RectTransform>()) {
+      total += r->size.x + (rects.empty() ? 0 : kGap);
+      rects.push_back(r);
+    }
+  float x = -total / 2;
+  for (engine::RectTransform* r : rects) {
+    r->anchoredPosition.x = x + r->size.x / 2;
+    x += r->size.x + kGap;
+  }
+}
 }  // namespace
 
 void Gameplay::Describe(engine::TypeBuilder<Gameplay>& t) {
@@ -135,11 +153,13 @@ void Gameplay::ActiveTimeStop() {
   auto* prefab = Need(btnPrefab, "btnPrefab");
   auto* container = Need(btns, "btns");
   if (!prefab || !container) return;
+  std::vector<engine::SceneObject*> row;
   for (const auto& ref : lstEventos) {
     Eventos* rec = ref.get();
     if (!rec || rec->idEvento != idEvento || !rec->ButtonType) continue;
     engine::SceneObject& copy = world().Instantiate(*prefab, {}, {}, container);
     buttons_.push_back({&copy, rec});
+    row.push_back(&copy);
     if (auto* button = copy.GetComponent<engine::Button>()) {
       button->AddListener([self = engine::Ref<Gameplay>(this), toma = rec->idToma] {
         if (self) self->Options(toma);
@@ -150,6 +170,7 @@ void Gameplay::ActiveTimeStop() {
     if (engine::Transform* hint = copy.transform().GetChild(0))
       hint->gameObject().SetActive(tutorial && !rec->disabled);
   }
+  LayOutRow(row);
   if (auto* shade = Need(sombra, "sombra")) {
     if (auto* anim = AnimatorOf(*shade)) anim->Play(std::string(contract::state::Open));
   }
@@ -276,7 +297,12 @@ void Gameplay::StartGame() {
   auto* prefab = Need(prgPrefab, "prgPrefab");
   auto* container = Need(progressBar, "progressBar");
   if (!prefab || !container) return;
-  for (int k = 0; k < totalEvents; ++k) lstProgress.emplace_back(&world().Instantiate(*prefab, {}, {}, container));
+  std::vector<engine::SceneObject*> row;
+  for (int k = 0; k < totalEvents; ++k) {
+    row.push_back(&world().Instantiate(*prefab, {}, {}, container));
+    lstProgress.emplace_back(row.back());
+  }
+  LayOutRow(row);
 }
 
 void Gameplay::Win() {
