@@ -2,6 +2,8 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/core/Eventos.h"
+#include "game/hero/PlayerController.h"
+#include "game/hero/PowerInstancer.h"
 #include "game/level/GameCtrl.h"
 #include "game/level/Gameplay.h"
 #include "game/level/MusicManager.h"
@@ -19,4 +21,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   types.Register<Rewards>("Rewards");
   types.Register<Splash>("Splash");
   types.Register<StandInRunner>("StandInRunner");
+  // hero
+  types.Register<PlayerController>("PlayerController");
+  types.Register<PowerInstancer>("PowerInstancer");
 }

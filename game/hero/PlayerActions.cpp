@@ -1,0 +1,150 @@
+// The hero's timed action routines and form and skin switches.
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/core/Eventos.h"
+#include "game/core/SceneContract.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/Gameplay.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kFollowClearDelay = 1.0f;
+constexpr float kAttackAfterWarning = 1.0f;
+constexpr float kInmunitySeconds = 2.0f;
+constexpr float kConfusedDelay = 1.5f;
+constexpr float kHulkFxLifetime = 6.0f;
+
+// What the routines read of a record, copied at their start: the asset may go before they end.
+struct Plan {
+  ClipName clip = ClipName::nothing;
+  int instances = 0;
+  float secondsToNextAnim = 0;
+  float secondsResume = 0;
+  float secondsToDead = 0;
+  bool dead = false;
+  bool enemyAttack = false;
+
+  explicit Plan(const Eventos& e)
+      : clip(e.clipName),
+        instances(e.instances),
+        secondsToNextAnim(e.secondsToNextAnim),
+        secondsResume(e.secondsResume),
+        secondsToDead(e.secondsToDead),
+        dead(e.dead),
+        enemyAttack(e.enemyAttack) {}
+};
+}  // namespace
+
+Routine PlayerController::AnimChanger(Ref<Eventos> e) {
+  // Owned by the director, so the hero may die under it: every resumption checks `self`.
+  const Ref<PlayerController> self(this);
+  if (!e) co_return;
+  const Plan plan(*e);
+  canRun = false;
+  if (!KeepsHulkForm(plan.clip) && hulkMode) SwitchHulk();
+  for (int n = 0; n < plan.instances; ++n) {
+    if (!anim) co_return;
+    anim->Rebind();
+    anim->Play(std::string(StateName(plan.clip)));
+    if (n < plan.instances - 1) {
+      co_await WaitSeconds(plan.secondsToNextAnim);
+      if (!self) co_return;
+    }
+  }
+  if (!StartsTraversal(plan.clip)) StartRoutine(ResumeRun(plan.secondsResume));
+  if (plan.dead) StartRoutine(DeadInSeconds(plan.secondsToDead));
+  if (plan.enemyAttack) StartRoutine(EnemyAttack(plan.secondsToDead));
+}
+
+Routine PlayerController::StopGame(Ref<Eventos> e) {
+  if (!e) co_return;
+  const Plan plan(*e);
+  canRun = false;
+  if (plan.clip != ClipName::hulk && hulkMode) SwitchHulk();
+  for (int n = 0; n < plan.instances; ++n) {
+    if (!anim) co_return;
+    anim->Rebind();
+    anim->Play(std::string(StateName(plan.clip)));
+    if (n < plan.instances - 1) co_await WaitSeconds(plan.secondsToNextAnim);
+  }
+  if (plan.enemyAttack)
+    StartRoutine(EnemyAttack(plan.secondsToDead));
+  else
+    StartRoutine(DeadInSeconds(plan.secondsToDead));
+}
+
+void PlayerController::StopGameByName(const std::string& record) {
+  Gameplay* director = Gameplay::i.get();
+  if (!director) return;
+  for (const Ref<Eventos>& e : director->lstEventos) {
+    if (e && e->assetName == record) {
+      StartRoutine(StopGame(e));
+      return;
+    }
+  }
+  LogError("PlayerController '" + gameObject().name() + "': StopGame names no record of the level: '" + record + "'");
+}
+
+Routine PlayerController::ResumeRun(float seg) {
+  co_await WaitSeconds(seg);
+  canRun = true;
+}
+
+Routine PlayerController::DeadInSeconds(float s) {
+  co_await WaitSeconds(s);
+  Dead();
+}
+
+Routine PlayerController::EnemyAttack(float s) {
+  co_await WaitSeconds(s);
+  if (Gameplay* director = Gameplay::i.get()) director->enemyWarning = true;
+  else co_return;
+  co_await WaitSeconds(kAttackAfterWarning);
+  if (Gameplay* director = Gameplay::i.get()) director->enemyAttack = true;
+}
+
+Routine PlayerController::Unfollow() {
+  co_await WaitSeconds(kFollowClearDelay);
+  if (vcam) vcam->ClearFollow();
+}
+
+Routine PlayerController::InmunityOff() {
+  co_await WaitSeconds(kInmunitySeconds);
+  gameObject().SetTag(std::string(contract::tag::Player));
+}
+
+Routine PlayerController::EnemyConsused() {
+  co_await WaitSeconds(kConfusedDelay);
+  Gameplay* director = Gameplay::i.get();
+  if (!director) co_return;
+  director->enemyAttack = true;
+  co_await NextFrame();
+  if (Gameplay* d = Gameplay::i.get()) d->enemyAttack = false;
+}
+
+void PlayerController::SwitchHulk() {
+  if (!hero) return;
+  const bool toHulk = hero->activeSelf();
+  gameObject().SetTag(std::string(toHulk ? contract::tag::Power : contract::tag::Player));
+  hulkMode = toHulk;
+  hero->SetActive(!toHulk);
+  if (!hulk) return;
+  hulk->SetActive(toHulk);
+  SceneObject& model = toHulk ? *hulk : *hero;
+  anim = Ref<Animator>(model.GetComponentInChildren<Animator>());
+  if (!hulkFX) return;
+  SceneObject& fx = world().Instantiate(*hulkFX, transform().position(), Quat{1, 0, 0, 0});
+  world().Destroy(fx, kHulkFxLifetime);
+}
+
+void PlayerController::ChangueSkin(int index) {
+  if (index < 0 || index >= static_cast<int>(skins.size())) return;
+  const Material skin = skins[static_cast<size_t>(index)];
+  for (const Ref<SceneObject>& part : {head, body}) {
+    if (!part) return;
+    auto* renderer = part->GetComponent<SkinnedMeshRenderer>();
+    if (!renderer) return;
+    renderer->SetMaterial(skin);
+  }
+}

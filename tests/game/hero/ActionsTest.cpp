@@ -1,0 +1,233 @@
+// The action sequence of a selected option and the hero's small timed routines.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "tests/game/hero/HeroRig.h"
+
+using namespace engine;
+using herotest::HeroRig;
+using herotest::kFrame;
+
+namespace {
+constexpr double kSlack = kFrame + 1e-4;  // a wait ends in the first frame at or past its time
+
+// Game times, from the selection, of what one option does.
+struct Timeline {
+  std::vector<double> plays;
+  std::optional<double> resume, death, warning, attack;
+};
+
+// Starts the record's action sequence as the director does and watches it for `seconds`.
+Timeline Watch(HeroRig& rig, const Eventos& record, double seconds) {
+  Timeline t;
+  const double t0 = rig.now();
+  rig.director->StartRoutine(rig.hero->AnimChanger(Ref<Eventos>(const_cast<Eventos*>(&record))));
+  double lastStateTime = 1e9;
+  auto sample = [&] {
+    Animator& a = rig.anim();
+    const double at = rig.now() - t0;
+    // A play restarts the state: its time falls back (a fresh play has advanced one frame at most).
+    if (a.IsName(StateName(record.clipName)) && a.stateTime() < lastStateTime && a.stateTime() <= kFrame + 1e-6)
+      t.plays.push_back(std::max(0.0, at - a.stateTime()));
+    lastStateTime = a.IsName(StateName(record.clipName)) ? a.stateTime() : 1e9;
+    if (!t.resume && rig.hero->canRun) t.resume = at;
+    if (!t.death && rig.hero->dead) t.death = at;
+    if (!t.warning && rig.director->enemyWarning) t.warning = at;
+    if (!t.attack && rig.director->enemyAttack) t.attack = at;
+  };
+  EXPECT_FALSE(rig.hero->canRun) << "the sequence holds the hero at once";
+  sample();
+  while (rig.now() - t0 < seconds) {
+    rig.Step();
+    sample();
+  }
+  return t;
+}
+
+void ExpectAt(const std::optional<double>& got, double want, const char* what) {
+  ASSERT_TRUE(got.has_value()) << what << " never happened";
+  EXPECT_GE(*got, want - 1e-4) << what;
+  EXPECT_LE(*got, want + kSlack) << what;
+}
+}  // namespace
+
+TEST(HeroActions, TimelinesCountFromTheLastPlay) {
+  struct Case {
+    int instances;
+    std::vector<double> plays;
+    double last;  // time of the last play; the timers count from it
+  };
+  const Case cases[] = {{0, {}, 0.0}, {1, {0.0}, 0.0}, {3, {0.0, 0.5, 1.0}, 1.0}};
+  for (const Case& c : cases) {
+    HeroRig rig;
+    rig.Begin();
+    Eventos& e = rig.Record(1, 1, ClipName::laser);
+    e.instances = c.instances;
+    e.secondsToNextAnim = 0.5f;
+    e.secondsResume = 0.75f;
+    e.secondsToDead = 1.25f;
+    e.dead = true;
+    e.enemyAttack = true;
+    const Timeline t = Watch(rig, e, 4.0);
+    SCOPED_TRACE("instances " + std::to_string(c.instances));
+    ASSERT_EQ(t.plays.size(), c.plays.size());
+    for (size_t k = 0; k < c.plays.size(); ++k) EXPECT_NEAR(t.plays[k], c.plays[k], kSlack) << "play " << k;
+    ExpectAt(t.resume, c.last + 0.75, "resume");
+    ExpectAt(t.death, c.last + 1.25, "death");
+    ExpectAt(t.warning, c.last + 1.25, "warning");
+    ExpectAt(t.attack, c.last + 2.25, "attack");
+    EXPECT_EQ(*t.death, *t.warning) << "death and warning fall in the same step";
+  }
+}
+
+TEST(HeroActions, WithoutFlagsNoDeathNoAttack) {
+  HeroRig rig;
+  rig.Begin();
+  Eventos& e = rig.Record(1, 1, ClipName::laser);
+  e.secondsResume = 0.2f;
+  e.secondsToDead = 0.1f;
+  const Timeline t = Watch(rig, e, 2.0);
+  EXPECT_TRUE(t.resume.has_value());
+  EXPECT_FALSE(t.death.has_value());
+  EXPECT_FALSE(t.warning.has_value());
+  EXPECT_FALSE(t.attack.has_value());
+}
+
+TEST(HeroActions, RopeArmAndWingsDoNotResume) {
+  const std::pair<ClipName, bool> cases[] = {{ClipName::ropearm, false}, {ClipName::wings, false},
+                                             {ClipName::laser, true}, {ClipName::nothing, true}};
+  for (auto [clip, resumes] : cases) {
+    HeroRig rig;
+    rig.Begin();
+    Eventos& e = rig.Record(1, 1, clip);
+    e.secondsResume = 0.2f;
+    const Timeline t = Watch(rig, e, 3.0);
+    EXPECT_EQ(t.resume.has_value(), resumes) << StateName(clip);
+    EXPECT_EQ(t.plays.size(), 1u) << StateName(clip);
+  }
+}
+
+TEST(HeroActions, HulkFormSwitchesPerClip) {
+  enum class Routine { AnimChanger, StopGame };
+  struct Case {
+    Routine routine;
+    bool startHulk;
+    ClipName clip;
+    bool endHulk;
+  };
+  const Case cases[] = {
+      {Routine::AnimChanger, true, ClipName::nothing, true}, {Routine::AnimChanger, true, ClipName::hulk, true},
+      {Routine::AnimChanger, true, ClipName::laser, false},  {Routine::AnimChanger, false, ClipName::laser, false},
+      {Routine::AnimChanger, false, ClipName::hulk, false},  {Routine::StopGame, true, ClipName::nothing, false},
+      {Routine::StopGame, true, ClipName::hulk, true},       {Routine::StopGame, true, ClipName::laser, false},
+  };
+  for (const Case& c : cases) {
+    HeroRig rig;
+    rig.Begin();
+    if (c.startHulk) rig.hero->SwitchHulk();
+    const size_t objectsBefore = rig.world->objects().size();
+    Eventos& e = rig.Record(1, 1, c.clip);
+    e.secondsToDead = 100;
+    if (c.routine == Routine::AnimChanger)
+      rig.director->StartRoutine(rig.hero->AnimChanger(Ref<Eventos>(&e)));
+    else
+      rig.hero->StartRoutine(rig.hero->StopGame(Ref<Eventos>(&e)));
+    const std::string what = std::string(c.routine == Routine::StopGame ? "StopGame " : "AnimChanger ") +
+                             (c.startHulk ? "hulk " : "normal ") + std::string(StateName(c.clip));
+    EXPECT_EQ(rig.hero->hulkMode, c.endHulk) << what;
+    EXPECT_EQ(rig.hulkModel->activeSelf(), c.endHulk) << what;
+    EXPECT_EQ(rig.normal->activeSelf(), !c.endHulk) << what;
+    EXPECT_EQ(rig.hero->gameObject().tag(), c.endHulk ? "Power" : "Player") << what;
+    EXPECT_EQ(rig.hero->anim->gameObject().name(), c.endHulk ? "hulk" : "hero") << what;
+    EXPECT_EQ(rig.anim().currentStateName(), StateName(c.clip)) << what;
+    const bool switched = c.startHulk != c.endHulk;
+    EXPECT_EQ(rig.world->objects().size(), objectsBefore + (switched ? 1 : 0)) << what << ": transformation effect";
+  }
+}
+
+TEST(HeroActions, StopGameNeverResumesAndEndsInDeathOrAttack) {
+  for (bool enemyAttack : {false, true}) {
+    HeroRig rig;
+    rig.Begin();
+    Eventos& e = rig.Record(1, 1, ClipName::laser);
+    e.instances = 2;
+    e.secondsToNextAnim = 0.5f;
+    e.secondsResume = 0.1f;
+    e.secondsToDead = 0.5f;
+    e.enemyAttack = enemyAttack;
+    e.dead = false;  // StopGame kills whatever the record says
+    rig.hero->StartRoutine(rig.hero->StopGame(Ref<Eventos>(&e)));
+    rig.Step(60 * 3);
+    EXPECT_FALSE(rig.hero->canRun);
+    EXPECT_EQ(rig.hero->dead, !enemyAttack);
+    EXPECT_EQ(rig.director->enemyWarning, enemyAttack);
+    EXPECT_EQ(rig.director->enemyAttack, enemyAttack);
+  }
+}
+
+TEST(HeroActions, ShieldProtectionEndsAfterTwoSecondsEvenInHulkForm) {
+  for (bool turnHulk : {false, true}) {
+    HeroRig rig;
+    rig.Begin();
+    rig.hero->gameObject().SetTag("Inmunity");
+    rig.hero->StartRoutine(rig.hero->InmunityOff());
+    const double t0 = rig.now();
+    rig.StepUntil([&] { return rig.now() - t0 >= 1.5; });
+    if (turnHulk) rig.hero->SwitchHulk();
+    EXPECT_EQ(rig.hero->gameObject().tag(), turnHulk ? "Power" : "Inmunity");
+    rig.StepUntil([&] { return rig.now() - t0 >= 2.0 - 1e-4; });
+    EXPECT_EQ(rig.hero->gameObject().tag(), "Player");
+    EXPECT_EQ(rig.hero->hulkMode, turnHulk);
+  }
+}
+
+TEST(HeroActions, ConfusedEnemiesAttackForExactlyOneFrame) {
+  HeroRig rig;
+  rig.Begin();
+  rig.hero->StartRoutine(rig.hero->EnemyConsused());
+  const double t0 = rig.now();
+  int frames = 0;
+  double first = -1;
+  for (int f = 0; f < 240; ++f) {
+    rig.Step();
+    if (rig.director->enemyAttack) {
+      ++frames;
+      if (first < 0) first = rig.now() - t0;
+    }
+  }
+  EXPECT_EQ(frames, 1);
+  EXPECT_NEAR(first, 1.5, kSlack);
+}
+
+TEST(HeroActions, SkinGoesOnHeadAndBodyUnlessOutOfRange) {
+  HeroRig rig;
+  SceneObject& head = rig.world->CreateObject("head", rig.normal);
+  SceneObject& body = rig.world->CreateObject("body", rig.normal);
+  auto& headSkin = head.AddComponent<SkinnedMeshRenderer>();
+  auto& bodySkin = body.AddComponent<SkinnedMeshRenderer>();
+  rig.hero->head = &head;
+  rig.hero->body = &body;
+  rig.hero->skins = {Material{"red", {1, 0, 0, 1}}, Material{"gold", {1, 0.8f, 0, 1}}};
+  const Material before = headSkin.material();
+  rig.hero->ChangueSkin(2);
+  rig.hero->ChangueSkin(-1);
+  EXPECT_EQ(headSkin.material(), before);
+  EXPECT_EQ(bodySkin.material(), before);
+  rig.hero->ChangueSkin(1);
+  EXPECT_EQ(headSkin.material().name, "gold");
+  EXPECT_EQ(bodySkin.material().name, "gold");
+}
+
+TEST(HeroActions, ActionRoutineDiesWithTheDirector) {
+  HeroRig rig;
+  rig.Begin();
+  Eventos& e = rig.Record(1, 1, ClipName::laser);
+  e.instances = 3;
+  e.secondsToNextAnim = 0.5f;
+  e.secondsResume = 0.1f;
+  rig.director->StartRoutine(rig.hero->AnimChanger(Ref<Eventos>(&e)));
+  rig.world->Destroy(rig.director->gameObject());
+  rig.Step(120);
+  EXPECT_FALSE(rig.hero->canRun) << "the director's routine ended with it";
+}
