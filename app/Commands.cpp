@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <set>
 
 #include "app/EventLog.h"
+#include "app/Player.h"
 #include "app/Session.h"
 #include "engine/core/Log.h"
 #include "game/level/ContentRules.h"
@@ -26,6 +28,10 @@ int RunHeadless(const Options& options) {
     return 1;
   }
   engine::World& world = *session.world;
+  std::unique_ptr<Player> player;
+  Player::Policy policy;
+  if (Player::ParsePolicy(options.policy, policy))
+    player = std::make_unique<Player>(policy, options.seed, options.levels, std::cout);
   std::set<int> seen{world.ActiveSceneIndex()};
   long framesSinceAllSeen = -1;
   const long limit = options.frames >= 0 ? options.frames : kFrameCap;
@@ -35,6 +41,11 @@ int RunHeadless(const Options& options) {
       std::cerr << world.lastLoadError() << "\n";
       world.Quit();
       return 1;
+    }
+    if (player) {
+      player->Tick(world);
+      if (player->done()) break;
+      continue;
     }
     seen.insert(world.ActiveSceneIndex());
     // With no frame count, a run without a player ends a second after every scene was shown.

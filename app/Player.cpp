@@ -1,0 +1,107 @@
+#include "app/Player.h"
+
+#include <ostream>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiInput.h"
+#include "game/level/GameCtrl.h"
+#include "game/level/Gameplay.h"
+
+bool Player::ParsePolicy(std::string_view text, Policy& out) {
+  if (text == "correct") out = Policy::Correct;
+  else if (text == "wrong") out = Policy::Wrong;
+  else if (text == "random") out = Policy::Random;
+  else if (text == "timeout") out = Policy::Timeout;
+  else return false;
+  return true;
+}
+
+Player::Player(Policy policy, uint64_t seed, int levels, std::ostream& out)
+    : policy_(policy), random_(seed), levels_(levels), out_(out) {}
+
+namespace {
+bool Shown(const engine::SceneObject* o) { return o && o->activeInHierarchy(); }
+
+// A button a finger can use: on screen and enabled for input.
+bool Tappable(engine::Button* b) { return b && b->isActiveAndEnabled() && b->interactable; }
+}  // namespace
+
+void Player::Tick(engine::World& world) {
+  if (done_) return;
+  Gameplay* g = Gameplay::i.get();
+  if (!g) return;
+  // Done once the leaving press has reached the game, so what it set off (storing progress,
+  // asking for the next scene) has happened.
+  if (left_ && levels_ > 0 && played_ >= levels_ && engine::UiInput::Of(world).pendingPresses() == 0) {
+    done_ = true;
+    return;
+  }
+  const int attempt = world.scenesLoaded();
+  if (attempt != attempt_) {
+    attempt_ = attempt;
+    reported_ = left_ = false;
+    stopSeen_ = stopTapped_ = 0;
+  }
+  const double now = world.time().unscaledTime;
+  if (!reported_) {
+    const bool won = g->winGame && Shown(g->win.get());
+    const bool lost = !won && Shown(g->lose.get());
+    if (won || lost) {
+      const int level = GameCtrl::Instance ? GameCtrl::Instance->levelCount : 0;
+      out_ << "level " << level << " scene " << world.ActiveSceneIndex() << (won ? " won" : " lost") << std::endl;
+      reported_ = true;
+      won_ = won;
+      endedAt_ = now;
+      ++played_;
+    }
+  }
+  if (reported_) {
+    if (!left_ && now - endedAt_ >= kThinkSeconds) LeaveLevel(world, *g);
+    return;
+  }
+  if (!g->timeStopOpen() || policy_ == Policy::Timeout) return;
+  const int stop = g->currentStop();
+  if (stop != stopSeen_) {
+    stopSeen_ = stop;
+    stopSeenAt_ = now;
+  }
+  if (stopTapped_ != stop && now - stopSeenAt_ >= kThinkSeconds) {
+    stopTapped_ = stop;
+    ChooseOption(world, *g);
+  }
+}
+
+void Player::ChooseOption(engine::World& world, Gameplay& g) {
+  std::vector<engine::Button*> candidates;
+  for (const auto& option : g.optionButtons()) {
+    engine::Button* b = option.button ? option.button->GetComponent<engine::Button>() : nullptr;
+    if (!Tappable(b) || !option.record) continue;
+    const bool right = option.record->correctChoise;
+    if (policy_ == Policy::Random || right == (policy_ == Policy::Correct)) candidates.push_back(b);
+  }
+  if (candidates.empty()) return;  // nothing fits the policy: the countdown decides
+  const int pick = policy_ == Policy::Random ? random_.Range(0, static_cast<int>(candidates.size())) : 0;
+  Tap(world, *candidates[static_cast<size_t>(pick)]);
+}
+
+void Player::LeaveLevel(engine::World& world, Gameplay& g) {
+  // Tries every frame: a screen may reveal its button a while after it is shown.
+  engine::SceneObject* screen = won_ ? g.win.get() : g.lose.get();
+  if (!screen) return;
+  for (engine::Button* b : screen->GetComponentsInChildren<engine::Button>())
+    if (Tappable(b)) {
+      Tap(world, *b);
+      left_ = true;
+      return;
+    }
+}
+
+void Player::Tap(engine::World& world, engine::Button& button) {
+  auto* rect = button.gameObject().GetComponent<engine::RectTransform>();
+  if (!rect) return;
+  engine::UiInput& input = engine::UiInput::Of(world);
+  input.Press(input.ScreenRect(*rect).center());
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <string_view>
+
+#include "engine/core/Random.h"
+
+namespace engine {
+class Button;
+class World;
+}  // namespace engine
+class Gameplay;
+
+// The headless player: watches the live level director and taps the screen as a finger would
+// (a press at the centre of a button's screen rect, through the UI hit test). It prints one
+// line per level played ("level 3 scene 2 won"), continues after a win, retries after a loss.
+class Player {
+ public:
+  enum class Policy { Correct, Wrong, Random, Timeout };
+  // "correct", "wrong", "random" or "timeout"; false for anything else.
+  static bool ParsePolicy(std::string_view text, Policy& out);
+
+  static constexpr float kThinkSeconds = 0.6f;  // real seconds from a stop opening to the tap
+
+  // `levels` <= 0 plays on without end.
+  Player(Policy policy, uint64_t seed, int levels, std::ostream& out);
+
+  // Call once after every frame.
+  void Tick(engine::World& world);
+  // The last level counted has been left (its continue or retry press delivered).
+  bool done() const { return done_; }
+  int levelsPlayed() const { return played_; }
+
+ private:
+  void ChooseOption(engine::World& world, Gameplay& g);
+  void LeaveLevel(engine::World& world, Gameplay& g);
+  void Tap(engine::World& world, engine::Button& button);
+
+  Policy policy_;
+  engine::Random random_;
+  int levels_;
+  std::ostream& out_;
+  int played_ = 0;
+  bool done_ = false;
+  // Per level attempt (one scene load).
+  int attempt_ = -1;
+  bool reported_ = false;
+  bool won_ = false;
+  bool left_ = false;
+  double endedAt_ = 0;
+  int stopSeen_ = 0;
+  double stopSeenAt_ = 0;
+  int stopTapped_ = 0;
+};
