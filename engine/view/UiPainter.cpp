@@ -94,8 +94,9 @@ void UiPainter::PaintObject(const SceneObject& object, const UiFrame& frame) {
       const float right = topLeft.x + (bottomRight.x - topLeft.x) * image->fillAmount();
       if (right > topLeft.x && color.a > 0) list.AddRectFilled(topLeft, {right, bottomRight.y}, ToImColor(color));
     } else if (const auto* slider = dynamic_cast<const Slider*>(c.get())) {
-      // Sliders here carry no fill image of their own: a track and a fill show the value.
-      list.AddRectFilled(topLeft, bottomRight, IM_COL32(40, 40, 40, 200));
+      // Sliders carry no fill image of their own: an image on the object is the track, else
+      // a dark one is drawn, and the fill shows the value.
+      if (!object.GetComponent<Image>()) list.AddRectFilled(topLeft, bottomRight, IM_COL32(40, 40, 40, 200));
       const float right = topLeft.x + (bottomRight.x - topLeft.x) * slider->normalizedValue();
       if (right > topLeft.x) list.AddRectFilled(topLeft, {right, bottomRight.y}, IM_COL32(90, 200, 90, 255));
     } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
