@@ -1,0 +1,109 @@
+// The shipped content played headless from the boot scene, as `freezeframe run` plays it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "app/Player.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/World.h"
+#include "engine/data/Content.h"
+#include "engine/services/AnalyticsSdk.h"
+#include "engine/services/AnalyticsSink.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/PublisherSdk.h"
+#include "game/GameTypes.h"
+#include "game/level/ContentRules.h"
+#include "tests/engine/services/TempDir.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr long kMaxFrames = 60L * 60 * 5;
+
+engine::TypeRegistry& Types() {
+  static engine::TypeRegistry types = [] {
+    engine::TypeRegistry t;
+    engine::RegisterEngineTypes(t);
+    RegisterGameTypes(t);
+    return t;
+  }();
+  return types;
+}
+
+// One process of the game: content, world and services over a data folder.
+struct GameRun {
+  explicit GameRun(const std::string& dataDir) {
+    std::vector<std::string> errors;
+    content = engine::Content::Open(std::string(FF_SOURCE_DIR) + "/content", Types(), errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    world = std::make_unique<engine::World>(Types(), 1);
+    store = &world->AddSubsystem<engine::KeyValueStore>(dataDir);
+    world->AddSubsystem<engine::AnalyticsSdk>(std::make_unique<engine::MemoryAnalyticsSink>());
+    world->AddSubsystem<engine::PublisherSdk>(*world, 0.3f);
+    content->Install(*world);
+    EXPECT_EQ(world->LoadSceneNow(0), "");
+  }
+  ~GameRun() { world->Quit(); }
+
+  // The lines the player printed over `levels` levels.
+  std::string Play(Player::Policy policy, int levels, uint64_t seed = 1) {
+    std::ostringstream out;
+    Player player(policy, seed, levels, out);
+    for (long f = 0; f < kMaxFrames && !player.done(); ++f) {
+      world->Step(kFrame);
+      EXPECT_EQ(world->lastLoadError(), "");
+      player.Tick(*world);
+    }
+    EXPECT_TRUE(player.done()) << out.str();
+    return out.str();
+  }
+
+  std::unique_ptr<engine::Content> content;
+  std::unique_ptr<engine::World> world;
+  engine::KeyValueStore* store = nullptr;
+};
+
+TEST(ShippedLevels, PassTheContentChecksWithTheGameRules) {
+  std::vector<std::string> errors;
+  auto content = engine::Content::Open(std::string(FF_SOURCE_DIR) + "/content", Types(), errors);
+  ASSERT_TRUE(content);
+  for (const auto& e : content->Check(CheckGameRules)) errors.push_back(e);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST(ShippedLevels, CorrectChoicesWinEveryLevelAndTheNextRunContinues) {
+  engine::test::TempDir dir;
+  {
+    GameRun run(dir.path());
+    EXPECT_EQ(run.Play(Player::Policy::Correct, 2), "level 1 scene 1 won\nlevel 2 scene 2 won\n");
+    EXPECT_EQ(run.store->GetInt("levelCount", -1), 3);
+    EXPECT_EQ(run.store->GetInt("latestSceneIDPlayed", -1), 2);  // the last scene wraps to 2
+  }
+  GameRun again(dir.path());
+  EXPECT_EQ(again.Play(Player::Policy::Correct, 1), "level 3 scene 2 won\n");
+}
+
+TEST(ShippedLevels, WrongChoicesAndTimeOutsLoseAndStoreNothing) {
+  for (Player::Policy policy : {Player::Policy::Wrong, Player::Policy::Timeout}) {
+    engine::test::TempDir dir;
+    GameRun run(dir.path());
+    EXPECT_EQ(run.Play(policy, 2), "level 1 scene 1 lost\nlevel 1 scene 1 lost\n");
+    EXPECT_FALSE(run.store->HasKey("levelCount"));
+    EXPECT_FALSE(run.store->HasKey("latestSceneIDPlayed"));
+  }
+}
+
+TEST(ShippedLevels, TheSameSeedPlaysTheSameRun) {
+  std::string first;
+  for (int k = 0; k < 2; ++k) {
+    engine::test::TempDir dir;
+    GameRun run(dir.path());
+    const std::string lines = run.Play(Player::Policy::Random, 6, 7);
+    if (k == 0) first = lines;
+    else EXPECT_EQ(lines, first);
+  }
+  EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 6);
+}
+
+}  // namespace
