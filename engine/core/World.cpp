@@ -202,7 +202,7 @@ void World::DestroyNow(SceneObject& object) {
     }
     c.destroyed_ = true;
   }
-  for (auto& s : subsystems_) s.second->ObjectDestroyed(object);
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->ObjectDestroyed(object);
   Unlink(object);
   for (auto& c : object.components_) {
     if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->updateSlot_ < behaviours_.size() &&

@@ -142,6 +142,7 @@ class World {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<Ref<SceneObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
+  // Walked by index: a subsystem may be added from inside another one's hook.
   std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> subsystems_;
   TemplateSource templates_;
   std::vector<std::string> sceneNames_;

@@ -18,7 +18,7 @@ void World::Step(float realDeltaTime) {
   time_.time += time_.deltaTime;
   time_.unscaledTime += real;
   ++time_.frameCount;
-  for (auto& s : subsystems_) s.second->FrameBegin();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->FrameBegin();
 
   // 1. Physics steps follow game time.
   fixedAccumulator_ += time_.deltaTime;
@@ -34,14 +34,14 @@ void World::Step(float realDeltaTime) {
       Behaviour* b = behaviours_[i];
       if (b && b->live_ && b->started_) b->FixedUpdate();
     }
-    for (auto& s : subsystems_) s.second->PhysicsStep(Time::kFixedDeltaTime);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->PhysicsStep(Time::kFixedDeltaTime);
     time_.inFixedStep = false;
     time_.deltaTime = frameDelta;
   }
   if (steps > kMaxStepsPerFrame) fixedAccumulator_ = 0;
 
   // 2. Input to the UI.
-  for (auto& s : subsystems_) s.second->Input();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->Input();
 
   // 3. Update.
   RunPendingStarts();
@@ -56,10 +56,10 @@ void World::Step(float realDeltaTime) {
   // 4. Routines, delayed calls, tweens.
   RunRoutines();
   RunInvokes();
-  for (auto& s : subsystems_) s.second->Tweens();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->Tweens();
 
   // 5. Animation.
-  for (auto& s : subsystems_) s.second->Animate();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->Animate();
 
   // 6. LateUpdate.
   {
@@ -75,7 +75,7 @@ void World::Step(float realDeltaTime) {
   ProcessSceneLoad();
 
   // 8. Render.
-  for (auto& s : subsystems_) s.second->Render();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->Render();
 }
 
 void World::RunPendingStarts() {
@@ -95,7 +95,7 @@ void World::Quit() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i)
     if (Behaviour* b = behaviours_[i]; b && b->alive() && b->awoken_) b->OnApplicationQuit();
-  for (auto& s : subsystems_) s.second->Quit();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->Quit();
 }
 
 // ---------------------------------------------------------------- routines
@@ -264,7 +264,7 @@ std::string World::LoadSceneNow(int buildIndex) {
   buildingScene_ = -1;
   ++scenesLoaded_;
   if (!loadError_.empty()) LogError(loadError_);
-  for (auto& s : subsystems_) s.second->SceneLoaded();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->SceneLoaded();
   return loadError_;
 }
 
