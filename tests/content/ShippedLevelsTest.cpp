@@ -1,6 +1,7 @@
 // The shipped content played headless from the boot scene, as `freezeframe run` plays it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 
@@ -21,6 +22,12 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr long kMaxFrames = 60L * 60 * 5;
 
+// FF_TEST_CONTENT points the tests at another content folder (a checkout of a commit, say).
+std::string ContentDir() {
+  const char* dir = std::getenv("FF_TEST_CONTENT");
+  return dir && *dir ? dir : std::string(FF_SOURCE_DIR) + "/content";
+}
+
 engine::TypeRegistry& Types() {
   static engine::TypeRegistry types = [] {
     engine::TypeRegistry t;
@@ -35,7 +42,7 @@ engine::TypeRegistry& Types() {
 struct GameRun {
   explicit GameRun(const std::string& dataDir) {
     std::vector<std::string> errors;
-    content = engine::Content::Open(std::string(FF_SOURCE_DIR) + "/content", Types(), errors);
+    content = engine::Content::Open(ContentDir(), Types(), errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
     world = std::make_unique<engine::World>(Types(), 1);
     store = &world->AddSubsystem<engine::KeyValueStore>(dataDir);
@@ -66,7 +73,7 @@ struct GameRun {
 
 TEST(ShippedLevels, PassTheContentChecksWithTheGameRules) {
   std::vector<std::string> errors;
-  auto content = engine::Content::Open(std::string(FF_SOURCE_DIR) + "/content", Types(), errors);
+  auto content = engine::Content::Open(ContentDir(), Types(), errors);
   ASSERT_TRUE(content);
   for (const auto& e : content->Check(CheckGameRules)) errors.push_back(e);
   EXPECT_TRUE(errors.empty()) << errors.front();
