@@ -211,6 +211,9 @@ void PlayerController::RagdollActive(bool active) {
     Rigidbody* body = c->gameObject().GetComponent<Rigidbody>();
     if (!body) return;
     body->useGravity = active;
+    // A live dynamic body is not carried by its moving parent, so a piece rides on the hero
+    // only while its body is out of the simulation.
+    body->SetEnabled(active);
   }
 }
 

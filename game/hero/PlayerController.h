@@ -70,7 +70,7 @@ class PlayerController : public engine::Behaviour {
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnTriggerEnter(engine::Collider& other) override;
 
-  // Colliders below the hero (not its own "Player" one) and their gravity, on or off.
+  // Colliders below the hero (not its own "Player" one) and their bodies with gravity, on or off.
   void RagdollActive(bool active);
   // Kills the hero; calling it again repeats the same steps.
   void Dead();

@@ -11,7 +11,7 @@ using herotest::HeroRig;
 namespace {
 // What Dead leaves behind, to compare one call with two.
 struct DeathState {
-  bool dead, stopGame, animEnabled, rootCollider, pieceCollider, pieceGravity;
+  bool dead, stopGame, animEnabled, rootCollider, pieceCollider, pieceGravity, pieceBody;
   float timeScale;
   bool operator==(const DeathState&) const = default;
 };
@@ -23,6 +23,7 @@ DeathState Snapshot(HeroRig& rig) {
           rig.hero->gameObject().GetComponent<CapsuleCollider>()->enabled(),
           rig.piece->GetComponent<BoxCollider>()->enabled(),
           rig.piece->GetComponent<Rigidbody>()->useGravity,
+          rig.piece->GetComponent<Rigidbody>()->enabled(),
           rig.world->time().timeScale};
 }
 }  // namespace
@@ -37,13 +38,18 @@ TEST(HeroDeath, DeadMidStopSetsTimeScaleOneAndRepeatsToTheSameState) {
 
   rig.hero->Dead();
   const DeathState once = Snapshot(rig);
-  EXPECT_EQ(once, (DeathState{true, true, false, true, true, true, 1.0f}));
+  EXPECT_EQ(once, (DeathState{true, true, false, true, true, true, true, 1.0f}));
   rig.hero->Dead();
   EXPECT_EQ(Snapshot(rig), once);
+  const double t0 = rig.now();
+
+  // The piece falls as a ragdoll.
+  const float pieceY = rig.piece->transform().position().y;
+  rig.Step(20);
+  EXPECT_LT(rig.piece->transform().position().y, pieceY - 0.1f);
 
   // The camera lets go one second later; its look-at target stays.
   rig.vcam->lookAt = &rig.hero->gameObject();
-  const double t0 = rig.now();
   rig.StepUntil([&] { return rig.now() - t0 >= 0.9; });
   EXPECT_TRUE(rig.vcam->follow);
   rig.StepUntil([&] { return rig.now() - t0 >= 1.0 + herotest::kFrame; });

@@ -31,6 +31,13 @@ TEST(HeroSetUp, RegistersCollectsRagdollAndFindsFirstAnimator) {
   auto* piece = rig.piece->GetComponent<BoxCollider>();
   EXPECT_FALSE(piece->enabled());
   EXPECT_FALSE(rig.piece->GetComponent<Rigidbody>()->useGravity);
+  EXPECT_FALSE(rig.piece->GetComponent<Rigidbody>()->enabled());
+  // The pieces ride along while the hero runs.
+  rig.Waypoint("Path", {0, 0, 20});
+  rig.director->startGame = true;
+  rig.Step(30);
+  EXPECT_GT(rig.piece->transform().position().z, 1.0f);
+  EXPECT_EQ(rig.piece->transform().localPosition, Vec3(0, 0, 0));
 }
 
 TEST(HeroSetUp, SecondHeroLeavesTheFirstRegistered) {
