@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/Int32.h"
 #include "game/core/SceneContract.h"
 #include "game/level/GameCtrl.h"
 #include "game/level/LevelLinks.h"
@@ -326,7 +327,7 @@ void Gameplay::NextScene() {
   if (!Need(GameCtrl::Instance, "the progress holder (GameCtrl)")) return;
   GameCtrl& progress = *GameCtrl::Instance;
   progress.latestSceneIDPlayed = next;
-  progress.levelCount += 1;
+  progress.levelCount = WrapAdd(progress.levelCount, 1);
   progress.SaveCurrentState();
   w.LoadScene(next);
 }

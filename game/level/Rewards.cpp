@@ -1,8 +1,6 @@
 #include "game/level/Rewards.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
+#include "game/core/Int32.h"
 
 engine::Ref<Rewards> Rewards::i;
 
@@ -19,7 +17,5 @@ void Rewards::Awake() {
 }
 
 int Rewards::LevelMoney() const {
-  // Each product of two ints fits in 64 bits, and so does their sum.
-  const int64_t money = int64_t{totalInocents} * moneyPerInocent + int64_t{totalEnemies} * moneyPerEnemy;
-  return static_cast<int>(std::clamp<int64_t>(money, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return WrapAdd(WrapMul(totalInocents, moneyPerInocent), WrapMul(totalEnemies, moneyPerEnemy));
 }

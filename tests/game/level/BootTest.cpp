@@ -192,9 +192,9 @@ TEST(RewardsHolder, RegistersPerSceneAndPaysTheLevelMoney) {
       {3, 25, 4, 10, 115},
       {0, 25, 0, 10, 0},
       {2, -5, 1, 3, -7},
-      {kMax, 2, 0, 0, kMax},        // held at the top instead of wrapping
-      {kMax, 1, 1, 1, kMax},
-      {kMin, 1, -1, 1, kMin},       // and at the bottom
+      {kMax, 2, 0, 0, -2},          // 32-bit arithmetic wraps, as stored money always has
+      {kMax, 1, 1, 1, kMin},
+      {kMin, 1, -1, 1, kMax},
   };
   Rewards& r = *Rewards::i;
   for (const Case& c : cases) {
