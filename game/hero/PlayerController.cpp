@@ -77,10 +77,9 @@ void PlayerController::Describe(TypeBuilder<PlayerController>& t) {
       .Field("grappling", &PlayerController::grappling)
       .Field("hulkMode", &PlayerController::hulkMode)
       .Field("h_attack", &PlayerController::h_attack);
-  t.Op("Dead", &PlayerController::Dead)
-      .Op("SwitchHulk", &PlayerController::SwitchHulk)
-      .Op("ChangueSkin", &PlayerController::ChangueSkin)
-      .Op("StopGame", &PlayerController::StopGameByName);
+  t.Op(std::string(contract::message::Dead), &PlayerController::Dead)
+      .Op(std::string(contract::op::ChangueSkin), &PlayerController::ChangueSkin)
+      .Op(std::string(contract::op::StopGame), &PlayerController::StopGameByName);
 }
 
 void PlayerController::Start() {

@@ -231,3 +231,19 @@ TEST(HeroActions, ActionRoutineDiesWithTheDirector) {
   rig.Step(120);
   EXPECT_FALSE(rig.hero->canRun) << "the director's routine ended with it";
 }
+
+TEST(HeroActions, StopGameByNameTakesTheLevelRecordOfThatName) {
+  HeroRig rig;
+  rig.Begin();
+  Eventos& e = rig.Record(1, 1, ClipName::laser);
+  e.assetName = "level09/stop1-trap";
+  e.secondsToDead = 0.5f;
+  ASSERT_TRUE(CallOp(*rig.hero, "StopGame", Arg(std::string("level09/stop1-missing"))));
+  EXPECT_TRUE(log::Contains("level09/stop1-missing", LogLevel::Error));
+  rig.Step(60);
+  EXPECT_FALSE(rig.hero->dead);
+  ASSERT_TRUE(CallOp(*rig.hero, "StopGame", Arg(std::string("level09/stop1-trap"))));
+  EXPECT_EQ(rig.anim().currentStateName(), "laser");
+  rig.Step(60);
+  EXPECT_TRUE(rig.hero->dead);
+}
