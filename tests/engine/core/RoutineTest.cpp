@@ -81,11 +81,22 @@ TEST_F(Routines, NextFrameResumesOncePerFrame) {
 }
 
 TEST_F(Routines, EndWhenObjectDeactivatedOrDestroyedOrStopped) {
+  struct Counter : Behaviour {
+    static void Describe(TypeBuilder<Counter>&) {}
+    int* resumed = nullptr;
+    Routine Run() {
+      co_await WaitSeconds(0.1f);
+      ++*resumed;
+    }
+  };
+  types.Register<Counter>("Counter");
   for (int how = 0; how < 3; ++how) {
+    int resumed = 0;  // outlives the behaviour, so a destroyed owner can be checked too
     World world(types);
     auto& o = world.CreateObject("t");
-    auto& t = o.AddComponent<Timer>();
-    t.StartRoutine(t.GameWait(0.1f));
+    auto& t = o.AddComponent<Counter>();
+    t.resumed = &resumed;
+    t.StartRoutine(t.Run());
     world.Step(kFrame);
     if (how == 0) o.SetActive(false);
     if (how == 1) world.Destroy(o);
@@ -93,7 +104,7 @@ TEST_F(Routines, EndWhenObjectDeactivatedOrDestroyedOrStopped) {
     world.Step(kFrame);  // the destroy takes effect at the end of this frame
     if (how == 0) o.SetActive(true);
     for (int i = 0; i < 20; ++i) world.Step(kFrame);
-    if (how != 1) EXPECT_TRUE(t.marks.empty()) << "case " << how;
+    EXPECT_EQ(resumed, 0) << "case " << how;
   }
 }
 
