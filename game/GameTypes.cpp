@@ -9,7 +9,6 @@
 #include "game/level/MusicManager.h"
 #include "game/level/Rewards.h"
 #include "game/level/Splash.h"
-#include "game/level/StandInRunner.h"
 
 void RegisterGameTypes(engine::TypeRegistry& types) {
   // core
@@ -20,7 +19,6 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   types.Register<MusicManager>("MusicManager");
   types.Register<Rewards>("Rewards");
   types.Register<Splash>("Splash");
-  types.Register<StandInRunner>("StandInRunner");
   // hero
   types.Register<PlayerController>("PlayerController");
   types.Register<PowerInstancer>("PowerInstancer");

@@ -134,11 +134,10 @@ TEST(HeroLevel, WrongChoiceKillsTheHeroAndShowsTheLoseScreen) {
   EXPECT_LT(log.reachedZ, 12.6f) << "the hero never ran past the first stop";
 }
 
-TEST(HeroLevel, NoStandInDriverIsLeft) {
+TEST(HeroLevel, EveryLevelIsRunByOneHero) {
   HeroLevelRun run;
-  run.world->LoadSceneNow(kLevel01);
-  for (const auto& o : run.world->objects())
-    for (const auto& c : o->components())
-      ASSERT_FALSE(c->type() && c->type()->name == "StandInRunner") << o->name();
-  EXPECT_EQ(run.world->FindComponents<PlayerController>().size(), 1u);
+  for (int scene = kLevel01; scene < run.world->SceneCount(); ++scene) {
+    ASSERT_EQ(run.world->LoadSceneNow(scene), "");
+    EXPECT_EQ(run.world->FindComponents<PlayerController>().size(), 1u) << "scene " << scene;
+  }
 }
