@@ -20,9 +20,6 @@ namespace engine {
 
 namespace {
 constexpr Color kSky{0.55f, 0.70f, 0.85f, 1};
-// A figure drawn for an animated model: feet at the object's origin, about a person's size.
-constexpr Vec3 kFigureSize{0.6f, 1.8f, 0.4f};
-constexpr float kPlaneSize = 10;  // a unit-scale plane covers 10 x 10, as floors are authored
 
 void SetColor(Color c) { glColor4f(c.r, c.g, c.b, c.a); }
 
@@ -37,7 +34,9 @@ void SetUpLighting() {
   glEnable(GL_NORMALIZE);  // transforms carry scale
   glEnable(GL_COLOR_MATERIAL);
   glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);  // the z mirror flips windings
+  // One-sided: the z mirror flips every winding, and two-sided lighting would then turn
+  // every normal away from the viewer.
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
   const float ambient[] = {0.5f, 0.5f, 0.5f, 1};
   const float diffuse[] = {0.65f, 0.65f, 0.6f, 1};
   const float global[] = {0, 0, 0, 1};
@@ -117,15 +116,16 @@ void Renderer::DrawMeshes(bool translucent) {
       case PrimitiveShape::Box: shapes::Box({1, 1, 1}); break;
       case PrimitiveShape::Sphere: shapes::Sphere(0.5f); break;
       case PrimitiveShape::Capsule: shapes::Capsule(0.5f, 2); break;
-      case PrimitiveShape::Plane: shapes::Quad({kPlaneSize, kPlaneSize}); break;
+      case PrimitiveShape::Plane: shapes::Quad({1, 1}); break;
     }
   }
   for (const SkinnedMeshRenderer* skin : world_.FindComponents<SkinnedMeshRenderer>()) {
     const Color color = skin->material().color;
     if (!skin->visible() || Translucent(color) != translucent) continue;
-    LoadModel(view_, glm::translate(skin->transform().localToWorld(), Vec3{0, kFigureSize.y / 2, 0}));
+    // Models are authored as parts whose transforms place and size them: a unit box each.
+    LoadModel(view_, skin->transform().localToWorld());
     SetColor(color);
-    shapes::Box(kFigureSize);
+    shapes::Box({1, 1, 1});
   }
   if (translucent) {
     // A playing effect shows as a puff that swells and fades over its cycle.

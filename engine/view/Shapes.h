@@ -5,7 +5,8 @@
 namespace engine::shapes {
 
 // Immediate-mode drawings with normals, in the current GL model-view matrix and colour.
-// Sizes are local units; every shape is centred on the origin, long axis along y.
+// Sizes are local units; every shape is centred on the origin, long axis along y, so a
+// unit shape scaled by its transform is as big as the scale says.
 void Box(Vec3 size);
 void Sphere(float radius);
 void Capsule(float radius, float height);  // height counts the end caps, as colliders do

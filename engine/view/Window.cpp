@@ -52,6 +52,14 @@ bool Window::Open(const Settings& settings, std::string& error) {
     return false;
   }
   impl_->sdlStarted = true;
+  // With no display SDL falls back to drawing nowhere; a window nobody can see is only
+  // wanted when asked for by name (SDL_VIDEODRIVER=offscreen, for unattended checks).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    error = "cannot open a display (no X11 or Wayland display found)";
+    return false;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
