@@ -1,5 +1,6 @@
 // The first level run by the hero: the headless player chooses, the hero runs the path,
 // opens each stop once, jumps, dances and wins, or dies as a ragdoll and the lose screen shows.
+#include "tests/support/GameRegistry.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,15 +26,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr long kMaxFrames = 60L * 60 * 3;
 constexpr int kLevel01 = 1;
 
-engine::TypeRegistry& HeroTypes() {
-  static engine::TypeRegistry types = [] {
-    engine::TypeRegistry t;
-    engine::RegisterEngineTypes(t);
-    RegisterGameTypes(t);
-    return t;
-  }();
-  return types;
-}
+engine::TypeRegistry& HeroTypes() { return testsupport::GameRegistry(); }
 
 // What the hero did in one attempt at the first level, watched after every frame.
 struct HeroLog {

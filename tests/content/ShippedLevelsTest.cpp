@@ -1,4 +1,5 @@
 // The shipped content played headless from the boot scene, as `freezeframe run` plays it.
+#include "tests/support/GameRegistry.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,15 +29,7 @@ std::string ContentDir() {
   return dir && *dir ? dir : std::string(FF_SOURCE_DIR) + "/content";
 }
 
-engine::TypeRegistry& Types() {
-  static engine::TypeRegistry types = [] {
-    engine::TypeRegistry t;
-    engine::RegisterEngineTypes(t);
-    RegisterGameTypes(t);
-    return t;
-  }();
-  return types;
-}
+engine::TypeRegistry& Types() { return testsupport::GameRegistry(); }
 
 // One process of the game: content, world and services over a data folder.
 struct GameRun {

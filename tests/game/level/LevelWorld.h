@@ -1,6 +1,7 @@
 // A world with the game's types and services (in-memory store and analytics), and a build
 // list whose scenes are made by C++ builders.
 #pragma once
+#include "tests/support/GameRegistry.h"
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,15 +22,7 @@ namespace leveltest {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-inline engine::TypeRegistry& GameRegistry() {
-  static engine::TypeRegistry types = [] {
-    engine::TypeRegistry t;
-    engine::RegisterEngineTypes(t);
-    RegisterGameTypes(t);
-    return t;
-  }();
-  return types;
-}
+inline engine::TypeRegistry& GameRegistry() { return testsupport::GameRegistry(); }
 
 struct LevelWorld {
   using Builder = std::function<void(engine::World&)>;
