@@ -94,6 +94,18 @@ TEST(ShippedLevels, WrongChoicesAndTimeOutsLoseAndStoreNothing) {
   }
 }
 
+TEST(ShippedLevels, EveryLevelIsLostByItsWrongChoices) {
+  engine::test::TempDir dir;
+  GameRun run(dir.path());
+  const int levels = run.world->SceneCount() - 1;
+  for (int level = 1; level <= levels; ++level) {
+    const std::string scene = std::to_string(level);
+    EXPECT_EQ(run.Play(Player::Policy::Wrong, 1), "level " + scene + " scene " + scene + " lost\n");
+    // Retrying stores nothing, so move on by winning the level.
+    EXPECT_EQ(run.Play(Player::Policy::Correct, 1), "level " + scene + " scene " + scene + " won\n");
+  }
+}
+
 TEST(ShippedLevels, TheSameSeedPlaysTheSameRun) {
   std::string first;
   for (int k = 0; k < 2; ++k) {
