@@ -48,6 +48,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     if (a == "--content") out.contentDir = v;
     else if (a == "--data-dir") out.dataDir = v;
     else if (a == "--events") out.eventsPath = v;
+    else if (a == "--screenshot") out.screenshot = v;
     else if (a == "--policy") {
       if (v != "correct" && v != "wrong" && v != "random" && v != "timeout") {
         error = "option --policy: expected correct, wrong, random or timeout, got '" + v + "'";
@@ -87,7 +88,9 @@ std::string UsageText(const std::string& command) {
   if (command == "schema")
     return "usage: freezeframe schema\nPrints every component and asset type with its fields and operations (JSON).\n";
   if (command == "play")
-    return "usage: freezeframe play [--content DIR] [--data-dir DIR] [--seed N]\nOpens the game window.\n";
+    return "usage: freezeframe play [--content DIR] [--data-dir DIR] [--seed N] [--frames N] [--screenshot FILE.png]\n"
+           "Opens the game window; mouse clicks and touches tap the buttons. With --frames the window\n"
+           "closes after N frames, and --screenshot writes the last of them as a PNG.\n";
   return "usage: freezeframe <run|check|schema|play> [options]   (freezeframe <command> --help)\n";
 }
 

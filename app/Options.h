@@ -10,6 +10,7 @@ struct Options {
   std::string dataDir;
   std::string policy;     // correct, wrong, random, timeout; empty: nobody taps
   std::string eventsPath;  // full event log (JSON lines), optional
+  std::string screenshot;  // play: PNG of the last frame shown (with --frames)
   uint64_t seed = 1;
   long frames = -1;  // -1: until the levels are played or the content ends
   int levels = -1;

@@ -1,5 +1,4 @@
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -31,9 +30,9 @@ int PlayWindow(const Options& options) {
   engine::World& world = *session.world;
   world.AddSubsystem<engine::Renderer>(world, window);
 
-  // FREEZEFRAME_SCREENSHOT=FILE.png with --frames N writes the last frame shown, for checks
-  // on machines nobody is looking at.
-  const char* shot = std::getenv("FREEZEFRAME_SCREENSHOT");
+  // --screenshot with --frames writes the last frame shown, for checks on machines nobody is
+  // looking at.
+  const std::string& shot = options.screenshot;
   int status = 0;
   auto last = Clock::now();
   for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
@@ -46,11 +45,11 @@ int PlayWindow(const Options& options) {
       status = 1;
       break;
     }
-    if (shot && *shot && frame + 1 == options.frames) window.CaptureNextPresent(shot);
+    if (!shot.empty() && frame + 1 == options.frames) window.CaptureNextPresent(shot);
     window.Present();
     std::this_thread::sleep_until(now + kFramePeriod);
   }
-  if (shot && *shot && !window.captureError().empty()) {
+  if (!shot.empty() && !window.captureError().empty()) {
     std::cerr << window.captureError() << "\n";
     status = 1;
   }
