@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/animation/ClipEventCheck.h"
 #include "engine/core/World.h"
 #include "game/core/SceneContract.h"
 #include "game/level/Gameplay.h"
@@ -44,6 +45,7 @@ void CheckDirector(const Gameplay& g, int waypoints, const std::string& where, s
 }  // namespace
 
 void CheckGameRules(engine::World& world, const std::string& sceneFile, std::vector<std::string>& errors) {
+  engine::CheckClipEvents(world, sceneFile, errors);
   const int waypoints = TimeStopWaypoints(world);
   bool anyDirector = false;
   for (const auto& o : world.objects()) {
