@@ -2,8 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/physics/PhysicsImpl.h"
 
 namespace engine {
@@ -47,24 +45,6 @@ BodyRecord* PhysicsWorld::Impl::FindBody(const Collider& c) {
   return nullptr;
 }
 
-namespace {
-
-float SanitizedMass(Rigidbody& rb) {
-  if (std::isfinite(rb.mass) && rb.mass > 0) return rb.mass;
-  LogWarning("Rigidbody on '" + rb.gameObject().name() + "': mass must be a positive number (got " +
-             std::to_string(rb.mass) + "); using 1");
-  rb.mass = 1;
-  return 1;
-}
-
-// Damping per step that slows velocity by 1 / (1 + drag * dt) each fixed step.
-float Damping(float drag) {
-  if (!(drag > 0)) return 0;
-  const float dt = Time::kFixedDeltaTime;
-  return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
-}
-
-}  // namespace
 
 ColliderKey physics_detail::KeyOf(const ColliderRecord& r) {
   ColliderKey k;
@@ -104,6 +84,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
 }
 
 void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
+  r.pending = false;
   if (r.object) {
     dynamics.removeCollisionObject(r.object.get());
     r.object.reset();
@@ -111,8 +92,8 @@ void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
   BodyRecord* b = r.body;
   r.body = nullptr;
   if (!b) return;
-  std::erase(b->triggers, &r);
-  if (std::erase(b->solids, &r)) RebuildBody(*b);  // its shape may point at this collider's
+  if (std::erase(b->triggers, &r)) BuildRiders(*b);  // their ignore lists name this one
+  if (std::erase(b->solids, &r)) RebuildBody(*b);    // its shape may point at this collider's
 }
 
 void PhysicsWorld::Impl::Reattach(ColliderRecord& r) {
@@ -121,9 +102,11 @@ void PhysicsWorld::Impl::Reattach(ColliderRecord& r) {
   if (r.body && !r.owner->isTrigger) {
     InsertBySerial(r.body->solids, &r);
     r.body->dirty = true;
+  } else if (r.body) {
+    InsertBySerial(r.body->triggers, &r);
+    BuildRiders(*r.body);
   } else {
-    if (r.body) InsertBySerial(r.body->triggers, &r);
-    BuildStandalone(r);
+    r.pending = true;  // a body added next on the same object would make it a wasted build
   }
 }
 
@@ -137,6 +120,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
 
 void PhysicsWorld::Impl::BuildStandalone(ColliderRecord& r) {
   if (r.object) dynamics.removeCollisionObject(r.object.get());
+  r.pending = false;
   r.key = KeyOf(r);
   r.shape = MakeShape(r.key.shape);
   r.object = std::make_unique<btCollisionObject>();
@@ -147,14 +131,31 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderRecord& r) {
   o.setWorldTransform(r.placed);
   int flags = r.key.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
   if (r.body) {
-    // Rides its body: moved every step, never asleep.
+    // Rides its body: moved every step, never asleep, never meets its own body.
     o.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
     o.forceActivationState(DISABLE_DEACTIVATION);
-    dynamics.addCollisionObject(&o, kGroupKinematic, kGroupDynamic | kGroupKinematic | kGroupStatic);
+    o.setIgnoreCollisionCheck(r.body->body.get(), true);
+    for (ColliderRecord* sibling : r.body->triggers)
+      if (sibling != &r && sibling->object) o.setIgnoreCollisionCheck(sibling->object.get(), true);
+    const int category = r.body->kinematic ? kKinematicTrigger : kDynamicTrigger;
+    dynamics.addCollisionObject(&o, category, MaskOf(category));
   } else {
     o.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
-    dynamics.addCollisionObject(&o, kGroupStatic, kGroupDynamic | kGroupKinematic);
+    r.awake = true;
+    r.wokeAt = steps;
+    const int category = r.key.trigger ? kStaticTrigger : kStaticSolid;
+    dynamics.addCollisionObject(&o, category, MaskOf(category));
   }
+}
+
+void PhysicsWorld::Impl::BuildRiders(BodyRecord& b) {
+  if (!b.body) return;  // built with the body
+  for (ColliderRecord* t : b.triggers)
+    if (t->object) {
+      dynamics.removeCollisionObject(t->object.get());
+      t->object.reset();
+    }
+  for (ColliderRecord* t : b.triggers) BuildStandalone(*t);
 }
 
 void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
@@ -225,7 +226,9 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
   btRigidBody& body = *b.body;
   if (b.kinematic) {
     body.setMassProps(0, btVector3(0, 0, 0));
-    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    // Not flagged static, so the world keeps it among moving bodies and derives its velocity.
+    body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                           btCollisionObject::CF_KINEMATIC_OBJECT);
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));
     body.forceActivationState(DISABLE_DEACTIVATION);
@@ -235,60 +238,11 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     body.setDeactivationTime(0);
   }
   ApplySettings(b);
-  const int group = b.kinematic ? kGroupKinematic : kGroupDynamic;
-  dynamics.addRigidBody(&body, group, kGroupDynamic | kGroupKinematic | kGroupStatic);
+  const int category = b.solids.empty() ? 0 : b.kinematic ? kKinematicSolid : kDynamicSolid;
+  dynamics.addRigidBody(&body, category, MaskOf(category));
   b.inWorld = true;
   ApplyGravity(b);
-  // Riders change class with their body.
-  for (ColliderRecord* t : b.triggers) BuildStandalone(*t);
-}
-
-void PhysicsWorld::Impl::ApplySettings(BodyRecord& b) {
-  Rigidbody& rb = *b.owner;
-  if (b.dirty || rb.isKinematic != b.kinematic || !b.body) {
-    RebuildBody(b);
-    return;
-  }
-  btRigidBody& body = *b.body;
-  if (!b.kinematic && rb.mass != b.mass) {
-    const float mass = SanitizedMass(rb);
-    btVector3 inertia(0, 0, 0);
-    if (body.getCollisionShape() != &b.empty) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
-    else inertia = btVector3(1, 1, 1) * (mass / 6);  // a unit cube's, for a body with no collider
-    body.setMassProps(mass, inertia);
-    body.updateInertiaTensor();
-    b.mass = mass;
-  }
-  if (rb.useGravity != b.gravity && b.inWorld) ApplyGravity(b);
-  if (rb.drag != b.drag || rb.angularDrag != b.angularDrag) {
-    body.setDamping(Damping(rb.drag), Damping(rb.angularDrag));
-    b.drag = rb.drag;
-    b.angularDrag = rb.angularDrag;
-  }
-  const RigidbodyConstraints flags = rb.constraintFlags();
-  if (flags != b.constraints) {
-    using C = RigidbodyConstraints;
-    auto keep = [&](C f) { return HasFlag(flags, f) ? 0.0f : 1.0f; };
-    const btVector3 lin(keep(C::FreezePositionX), keep(C::FreezePositionY), keep(C::FreezePositionZ));
-    const btVector3 ang(keep(C::FreezeRotationX), keep(C::FreezeRotationY), keep(C::FreezeRotationZ));
-    body.setLinearFactor(lin);
-    body.setAngularFactor(ang);
-    body.setLinearVelocity(body.getLinearVelocity() * lin);
-    body.setAngularVelocity(body.getAngularVelocity() * ang);
-    b.constraints = flags;
-  }
-}
-
-void PhysicsWorld::Impl::ApplyGravity(BodyRecord& b) {
-  btRigidBody& body = *b.body;
-  b.gravity = b.owner->useGravity;
-  if (b.gravity) {
-    body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-    body.setGravity(ToBt(gravity));
-  } else {
-    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    body.setGravity(btVector3(0, 0, 0));
-  }
+  BuildRiders(b);  // riders change category with their body
 }
 
 void PhysicsWorld::Impl::ForgetPairs(uint32_t serial) {

@@ -16,11 +16,20 @@ namespace engine::physics_detail {
 
 enum class Motion : uint8_t { Static, Kinematic, Dynamic };
 
-// Broadphase groups; static never meets static.
-inline constexpr int kGroupDynamic = 1;
-inline constexpr int kGroupKinematic = 2;
-inline constexpr int kGroupStatic = 4;
-inline constexpr int kGroupQuery = 8;
+// Broadphase categories. Each meets exactly the kinds it can raise an event with (see
+// MaskOf), so the plain group/mask test filters pairs before any narrow phase.
+inline constexpr int kDynamicSolid = 1, kDynamicTrigger = 2, kKinematicSolid = 4, kKinematicTrigger = 8,
+                     kStaticSolid = 16, kStaticTrigger = 32;
+constexpr int MaskOf(int category) {
+  constexpr int all = 63;
+  switch (category) {
+    case kKinematicSolid: return kDynamicSolid | kDynamicTrigger | kKinematicTrigger | kStaticTrigger;
+    case kStaticSolid: return kDynamicSolid | kDynamicTrigger | kKinematicTrigger;
+    case kStaticTrigger: return kDynamicSolid | kDynamicTrigger | kKinematicSolid | kKinematicTrigger;
+    case 0: return 0;
+    default: return all;
+  }
+}
 
 struct BodyRecord;
 struct ColliderRecord;
@@ -51,7 +60,10 @@ struct ColliderRecord {
   std::unique_ptr<btCollisionObject> object;  // standalone only
   Proxy proxy;
   ColliderKey key;
-  btTransform placed;  // standalone: last pose given to Bullet
+  btTransform placed;    // standalone: last pose given to Bullet
+  bool pending = false;  // static, Bullet object not built yet (built before the next step or query)
+  bool awake = false;    // static that was built or moved: active for a step to find sleepers
+  uint64_t wokeAt = 0;   // steps taken when it last woke
 };
 
 struct BodyRecord {
@@ -75,11 +87,6 @@ struct BodyRecord {
   Motion motion() const { return kinematic ? Motion::Kinematic : Motion::Dynamic; }
 };
 
-// Decides which broadphase pairs can raise an event at all.
-struct PairFilter : btOverlapFilterCallback {
-  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
-};
-
 }  // namespace engine::physics_detail
 
 namespace engine {
@@ -94,12 +101,12 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
-  physics_detail::PairFilter filter;
   Vec3 gravity{0, -9.81f, 0};
 
   std::vector<std::unique_ptr<physics_detail::ColliderRecord>> colliders;  // serial order
   std::vector<std::unique_ptr<physics_detail::BodyRecord>> bodies;         // registration order
   std::vector<uint64_t> touching;  // collider pairs touching after the last step, sorted
+  uint64_t steps = 0;
 
   // --- records (PhysicsBuild.cpp)
   void AddCollider(Collider& c);
@@ -112,6 +119,7 @@ struct PhysicsWorld::Impl {
   void Detach(physics_detail::ColliderRecord& r);
   void ApplyGravity(physics_detail::BodyRecord& b);
   void BuildStandalone(physics_detail::ColliderRecord& r);
+  void BuildRiders(physics_detail::BodyRecord& b);
   void RebuildBody(physics_detail::BodyRecord& b);
   void ApplySettings(physics_detail::BodyRecord& b);
   void ForgetPairs(uint32_t serial);
@@ -133,8 +141,6 @@ Quat FromBt(const btQuaternion& q);
 // The collider hit on a Bullet object; `child` is the compound child index Bullet reports.
 ColliderRecord* ColliderOf(const btCollisionObject* o, int child);
 Proxy* ProxyOf(const btCollisionObject* o);
-// Whether a pair of proxies can raise a collision or trigger event.
-bool Interacts(const Proxy& a, const Proxy& b);
 // What the collider's Bullet form would be built from now.
 ColliderKey KeyOf(const ColliderRecord& r);
 // World pose of a standalone collider's Bullet object.

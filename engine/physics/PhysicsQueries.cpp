@@ -88,8 +88,6 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius) {
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   Overlaps cb;
   cb.probe = &probe;
-  cb.m_collisionFilterGroup = kGroupQuery;
-  cb.m_collisionFilterMask = kGroupDynamic | kGroupKinematic | kGroupStatic;
   impl_->dynamics.contactTest(&probe, cb);
   std::sort(cb.found.begin(), cb.found.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
   cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());

@@ -16,20 +16,40 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
   // owned by `colliders` and only their body links change.
   for (size_t i = 0; i < colliders.size(); ++i) {
     ColliderRecord& r = *colliders[i];
+    if (r.pending) {
+      BuildStandalone(r);
+      continue;
+    }
     const ColliderKey key = KeyOf(r);
     if (key != r.key) {
       const bool wasSolidOnBody = r.body && !r.object;
       if (r.body && key.trigger != r.key.trigger) Reattach(r);  // moves between solids and riders
       else if (wasSolidOnBody) r.body->dirty = true;
+      else if (r.body) BuildRiders(*r.body);
       else BuildStandalone(r);
       continue;
     }
     if (!r.object) continue;
     const btTransform pose = StandalonePose(r);
-    if (SamePose(pose, r.placed)) continue;
+    if (SamePose(pose, r.placed)) {
+      // A still static sleeps, as Bullet's own static bodies do, so sleeping bodies beside it
+      // cost nothing.
+      if (r.awake && !r.body && !forQuery && steps > r.wokeAt) {
+        r.object->forceActivationState(ISLAND_SLEEPING);
+        r.awake = false;
+      }
+      continue;
+    }
     r.placed = pose;
     r.object->setWorldTransform(pose);
-    if (!r.body || forQuery) dynamics.updateSingleAabb(r.object.get());
+    if (!r.body) {
+      r.object->forceActivationState(ACTIVE_TAG);
+      r.awake = true;
+      r.wokeAt = steps;
+      dynamics.updateSingleAabb(r.object.get());
+    } else if (forQuery) {
+      dynamics.updateSingleAabb(r.object.get());
+    }
   }
   for (auto& rec : bodies) {
     BodyRecord& b = *rec;
@@ -75,6 +95,7 @@ void PhysicsWorld::Impl::WriteBack() {
 void PhysicsWorld::Impl::Step(float dt) {
   SyncBeforeStep(false);
   dynamics.stepSimulation(dt, 0);
+  ++steps;
   WriteBack();
 }
 

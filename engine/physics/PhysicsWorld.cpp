@@ -24,41 +24,10 @@ ColliderRecord* ColliderOf(const btCollisionObject* o, int child) {
   return child >= 0 && static_cast<size_t>(child) < solids.size() ? solids[static_cast<size_t>(child)] : nullptr;
 }
 
-namespace {
-struct Side {
-  bool trigger = false;
-  bool hasBody = false;
-  bool dynamic = false;
-  const BodyRecord* body = nullptr;
-};
-Side SideOf(const Proxy& p) {
-  const BodyRecord* b = p.body ? p.body : p.collider->body;
-  return {p.collider && p.collider->key.trigger, b != nullptr, b && b->motion() == Motion::Dynamic, b};
-}
-}  // namespace
-
-bool Interacts(const Proxy& a, const Proxy& b) {
-  if ((a.body && a.body->solids.empty()) || (b.body && b.body->solids.empty())) return false;
-  const Side sa = SideOf(a), sb = SideOf(b);
-  if (sa.body && sa.body == sb.body) return false;  // parts of one body never meet
-  const bool collision = !sa.trigger && !sb.trigger && (sa.dynamic || sb.dynamic);
-  const bool trigger = (sa.trigger || sb.trigger) && (sa.hasBody || sb.hasBody);
-  return collision || trigger;
-}
-
-bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
-  if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
-    return false;
-  const Proxy* pa = ProxyOf(static_cast<const btCollisionObject*>(a->m_clientObject));
-  const Proxy* pb = ProxyOf(static_cast<const btCollisionObject*>(b->m_clientObject));
-  return pa && pb && Interacts(*pa, *pb);
-}
-
 }  // namespace physics_detail
 
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
   dynamics.setGravity(ToBt(gravity));
-  dynamics.getPairCache()->setOverlapFilterCallback(&filter);
   dynamics.setForceUpdateAllAabbs(false);  // static colliders are refreshed when they move
 }
 
@@ -71,11 +40,8 @@ PhysicsWorld::Impl::~Impl() {
 
 PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {}
 
-PhysicsWorld::~PhysicsWorld() {
-  // Components that outlive us must not reach a dead record.
-  for (auto& c : impl_->colliders) c->owner->record_ = nullptr;
-  for (auto& b : impl_->bodies) b->owner->record_ = nullptr;
-}
+// The world removes its objects (and so every collider and body) before its subsystems.
+PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::Of(World& world) {
   if (auto* p = world.GetSubsystem<PhysicsWorld>()) return *p;

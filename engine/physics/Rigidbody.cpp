@@ -54,32 +54,39 @@ void Rigidbody::OnDisable() {
   if (record_) PhysicsWorld::Of(world()).Remove(*this);
 }
 
-// Applies pending setting changes so a call right after a switch sees the new state.
-#define FF_LIVE_BODY(ret)                                     \
-  if (!record_) return ret;                                   \
-  PhysicsWorld::Of(world()).impl().ApplySettings(*record_);   \
-  btRigidBody& body = *record_->body
+namespace {
+// The Bullet body that forces act on, with pending setting changes applied first so a call
+// right after a switch sees the new state; null when not simulated or kinematic.
+btRigidBody* Movable(Rigidbody& rb, BodyRecord* record) {
+  if (!record) return nullptr;
+  PhysicsWorld::Of(rb.world()).impl().ApplySettings(*record);
+  return record->kinematic ? nullptr : record->body.get();
+}
+}  // namespace
 
 Vec3 Rigidbody::velocity() const { return record_ ? FromBt(record_->body->getLinearVelocity()) : Vec3(0); }
 Vec3 Rigidbody::angularVelocity() const { return record_ ? FromBt(record_->body->getAngularVelocity()) : Vec3(0); }
 
 void Rigidbody::SetVelocity(Vec3 v) {
-  FF_LIVE_BODY();
-  if (record_->kinematic) return;
+  btRigidBody* movable = Movable(*this, record_);
+  if (!movable) return;
+  btRigidBody& body = *movable;
   body.setLinearVelocity(ToBt(v) * body.getLinearFactor());
   body.activate(true);
 }
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
-  FF_LIVE_BODY();
-  if (record_->kinematic) return;
+  btRigidBody* movable = Movable(*this, record_);
+  if (!movable) return;
+  btRigidBody& body = *movable;
   body.setAngularVelocity(ToBt(w) * body.getAngularFactor());
   body.activate(true);
 }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
-  FF_LIVE_BODY();
-  if (record_->kinematic) return;
+  btRigidBody* movable = Movable(*this, record_);
+  if (!movable) return;
+  btRigidBody& body = *movable;
   const btVector3 f = ToBt(force);
   switch (mode) {
     case ForceMode::Force: body.applyCentralForce(f); break;
@@ -91,8 +98,9 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
-  FF_LIVE_BODY();
-  if (record_->kinematic) return;
+  btRigidBody* movable = Movable(*this, record_);
+  if (!movable) return;
+  btRigidBody& body = *movable;
   const btVector3 t = ToBt(torque);
   const btVector3 inertia = body.getLocalInertia();
   switch (mode) {

@@ -213,3 +213,23 @@ TEST_F(PhysicsTest, SameSceneGivesSameEventsAndPositions) {
   EXPECT_GE(first.heard.size(), 10u);
   EXPECT_TRUE(first == run());
 }
+
+TEST_F(PhysicsTest, StaticCollidersMadeOrMovedFindSleepingBodies) {
+  Ground();
+  SceneObject& box = Thing("box", {0, 0.5f, 0}, Motion::Dynamic, false);
+  auto& body = *box.GetComponent<Rigidbody>();
+  body.useGravity = true;
+  auto& ear = box.AddComponent<Listener>();
+  Steps(200);
+  ASSERT_TRUE(body.IsSleeping());
+
+  Thing("made", {0, 0.5f, 0}, Motion::Static, true);  // appears around the sleeping box
+  Steps(2);
+  SceneObject& zone = Thing("moved", {20, 0.5f, 0}, Motion::Static, true);
+  Steps(5);
+  zone.transform().SetPosition({0, 0.5f, 0.5f});
+  EXPECT_EQ(physics->OverlapSphere({0, 0.5f, 0.5f}, 0.1f).size(), 3u) << "box, made, moved; the query must not put it to sleep";
+  Steps(2);
+  EXPECT_EQ(ear.triggers, (std::vector<std::string>{"made", "moved"}));
+  EXPECT_TRUE(body.IsSleeping()) << "triggers do not wake it";
+}

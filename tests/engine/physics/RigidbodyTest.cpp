@@ -74,6 +74,7 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushes) {
     ExpectNear(pusher.GetComponent<Rigidbody>()->worldCenterOfMass(), pusher.transform().position(), 1e-5f);
   }
   EXPECT_FLOAT_EQ(pusher.transform().position().y, 0.5f);
+  EXPECT_NEAR(pusher.GetComponent<Rigidbody>()->velocity().x, 0.04f / 0.02f, 1e-3) << "velocity from its motion";
   EXPECT_GT(crate.transform().position().x, 0.5f) << "pushed ahead of the mover";
 }
 

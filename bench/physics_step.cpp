@@ -1,0 +1,277 @@
+// Cost of one physics step through the engine against the same scene stepped by raw Bullet.
+// Scene: N mixed dynamic bodies falling on a ground, N/10 kinematic movers, N/10 trigger
+// volumes; the engine dispatches contact events to a counting behaviour, the raw loop walks
+// the manifolds and counts new pairs.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kSteps = 600;
+constexpr float kDt = 0.02f;
+
+// Placement shared by both paths so they simulate the same scene.
+struct Layout {
+  explicit Layout(int n) : n(n), side(static_cast<int>(std::ceil(std::sqrt(n / 4.0)))) {}
+  int n, side;
+  float extent() const { return side * 1.6f; }
+  Vec3 Dynamic(int i) const {
+    const int layer = i / (side * side), cell = i % (side * side);
+    return {(cell % side) * 1.6f - extent() / 2, 1.0f + layer * 1.6f, (cell / side) * 1.6f - extent() / 2};
+  }
+  int Shape(int i) const { return i % 3; }  // box, sphere, capsule
+  int movers() const { return n / 10; }
+  Vec3 Mover(int i, float t) const {
+    const float z = (i + 0.5f) / movers() * extent() - extent() / 2;
+    const float x = ((i * 7) % 11 / 11.0f - 0.5f) * extent() * 0.8f + 3 * std::sin(t * 2 + i);
+    return {x, 0.5f, z};
+  }
+  int triggers() const { return n / 10; }
+  Vec3 Trigger(int i) const {
+    const int per = static_cast<int>(std::ceil(std::sqrt(triggers())));
+    const float step = extent() / per;
+    return {(i % per + 0.5f) * step - extent() / 2, 0.5f, (i / per + 0.5f) * step - extent() / 2};
+  }
+};
+
+long gEvents = 0;
+
+struct Counter : Behaviour {
+  static void Describe(TypeBuilder<Counter>&) {}
+  void OnCollisionEnter(const Collision&) override { ++gEvents; }
+  void OnTriggerEnter(Collider&) override { ++gEvents; }
+};
+
+struct Mover : Behaviour {
+  static void Describe(TypeBuilder<Mover>&) {}
+  const Layout* layout = nullptr;
+  int index = 0;
+  void FixedUpdate() override {
+    transform().SetPosition(layout->Mover(index, static_cast<float>(world().time().time)));
+  }
+};
+
+void EngineStep(benchmark::State& state) {
+  const Layout layout(static_cast<int>(state.range(0)));
+  TypeRegistry types;
+  RegisterPhysicsTypes(types);
+  types.Register<Counter>("Counter");
+  types.Register<Mover>("Mover");
+  double seconds = 0, meanHeight = 0;
+  long events = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<World>(types);
+    PhysicsWorld::Of(*world);
+    // Built as the content loader does: fields set first, then the objects wake.
+    auto make = [&](const char* name, Vec3 at) -> SceneObject& {
+      SceneObject& o = world->NewObject(name);
+      o.transform().SetPosition(at);
+      return o;
+    };
+    SceneObject& ground = make("ground", {0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>().size = {layout.extent() * 10, 1, layout.extent() * 10};
+    world->Awaken(ground);
+    for (int i = 0; i < layout.n; ++i) {
+      SceneObject& o = make("body", layout.Dynamic(i));
+      if (layout.Shape(i) == 0) o.AddComponent<BoxCollider>();
+      else if (layout.Shape(i) == 1) o.AddComponent<SphereCollider>();
+      else {
+        auto& c = o.AddComponent<CapsuleCollider>();
+        c.radius = 0.3f;
+        c.height = 1.2f;
+      }
+      o.AddComponent<Rigidbody>().angularDrag = 0;  // raw bodies are undamped too
+      o.AddComponent<Counter>();
+      world->Awaken(o);
+    }
+    for (int i = 0; i < layout.movers(); ++i) {
+      SceneObject& o = make("mover", layout.Mover(i, 0));
+      o.AddComponent<BoxCollider>();
+      o.AddComponent<Rigidbody>().isKinematic = true;
+      auto& m = o.AddComponent<Mover>();
+      m.layout = &layout;
+      m.index = i;
+      world->Awaken(o);
+    }
+    for (int i = 0; i < layout.triggers(); ++i) {
+      SceneObject& o = make("trigger", layout.Trigger(i));
+      auto& c = o.AddComponent<BoxCollider>();
+      c.size = {2, 1, 2};
+      c.isTrigger = true;
+      world->Awaken(o);
+    }
+    gEvents = 0;
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    for (int s = 0; s < kSteps; ++s) world->Step(kDt);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    events += gEvents;
+    state.PauseTiming();
+    double height = 0;
+    for (const auto& o : world->objects())
+      if (o->name() == "body") height += o->transform().position().y;
+    meanHeight += height / layout.n;
+    world.reset();
+    state.ResumeTiming();
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["us_per_step"] = seconds / runs / kSteps * 1e6;
+  state.counters["events_per_run"] = static_cast<double>(events) / runs;
+  state.counters["mean_height"] = meanHeight / runs;  // same scene, similar settling
+}
+
+// The same scene through Bullet directly, set up as a careful Bullet user would: the same
+// pair filtering, kinematic movers that Bullet derives velocities for, static objects asleep.
+// Objects are added in the order the engine builds them (bodies as made, statics at the first
+// step) so both worlds run the same simulation.
+struct RawScene {
+  enum Group { kDynamic = 1, kMover = 2, kGround = 4, kTrigger = 8 };
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  std::vector<btRigidBody*> movers;
+  std::vector<uint64_t> touching, now;
+
+  RawScene() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);
+  }
+  ~RawScene() {
+    for (auto& o : objects) world.removeCollisionObject(o.get());
+  }
+  btCollisionShape* Keep(btCollisionShape* s) {
+    shapes.emplace_back(s);
+    return s;
+  }
+  static btTransform At(Vec3 p) { return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)); }
+  void AddDynamic(btCollisionShape* shape, Vec3 at) {
+    btVector3 inertia(0, 0, 0);
+    shape->calculateLocalInertia(1, inertia);
+    auto* body = new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, shape, inertia));
+    body->setWorldTransform(At(at));
+    body->setInterpolationWorldTransform(At(at));
+    body->setUserIndex(static_cast<int>(objects.size()));
+    objects.emplace_back(body);
+    world.addRigidBody(body, kDynamic, kDynamic | kMover | kGround | kTrigger);
+  }
+  void AddMover(btCollisionShape* shape, Vec3 at) {
+    auto* body = new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, shape));
+    body->setCollisionFlags((body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                            btCollisionObject::CF_KINEMATIC_OBJECT);
+    body->forceActivationState(DISABLE_DEACTIVATION);
+    body->setWorldTransform(At(at));
+    body->setInterpolationWorldTransform(At(at));  // kinematic velocity is taken from it
+    body->setUserIndex(static_cast<int>(objects.size()));
+    objects.emplace_back(body);
+    world.addRigidBody(body, kMover, kDynamic | kTrigger);
+    movers.push_back(body);
+  }
+  void AddStatic(btCollisionShape* shape, Vec3 at, bool trigger) {
+    auto* o = new btCollisionObject();
+    o->setCollisionShape(shape);
+    o->setWorldTransform(At(at));
+    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    o->setUserIndex(static_cast<int>(objects.size()));
+    objects.emplace_back(o);
+    if (trigger) world.addCollisionObject(o, kTrigger, kDynamic | kMover);
+    else world.addCollisionObject(o, kGround, kDynamic);
+  }
+  void SleepStatics() {
+    for (auto& o : objects)
+      if (o->isStaticObject()) o->forceActivationState(ISLAND_SLEEPING);
+  }
+  // Counts collider pairs that started touching in the last step.
+  long NewPairs() {
+    now.clear();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      if (m->getNumContacts() == 0) continue;
+      float d = m->getContactPoint(0).getDistance();
+      for (int j = 1; j < m->getNumContacts(); ++j) d = std::min(d, m->getContactPoint(j).getDistance());
+      const auto a = static_cast<uint64_t>(m->getBody0()->getUserIndex());
+      const auto b = static_cast<uint64_t>(m->getBody1()->getUserIndex());
+      const uint64_t key = a < b ? (a << 32) | b : (b << 32) | a;
+      const bool was = std::binary_search(touching.begin(), touching.end(), key);
+      if (was || d <= 0) now.push_back(key);
+    }
+    std::sort(now.begin(), now.end());
+    long fresh = 0;
+    for (uint64_t k : now) fresh += !std::binary_search(touching.begin(), touching.end(), k);
+    touching.swap(now);
+    return fresh;
+  }
+};
+
+void RawBulletStep(benchmark::State& state) {
+  const Layout layout(static_cast<int>(state.range(0)));
+  double seconds = 0, meanHeight = 0;
+  long pairs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<RawScene>();
+    RawScene& s = *scene;
+    btCollisionShape* box = s.Keep(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)));
+    btCollisionShape* sphere = s.Keep(new btSphereShape(0.5f));
+    btCollisionShape* capsule = s.Keep(new btCapsuleShape(0.3f, 0.6f));
+    for (int i = 0; i < layout.n; ++i)
+      s.AddDynamic(layout.Shape(i) == 0 ? box : layout.Shape(i) == 1 ? sphere : capsule, layout.Dynamic(i));
+    for (int i = 0; i < layout.movers(); ++i) s.AddMover(box, layout.Mover(i, 0));
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    double time = 0;
+    for (int step = 0; step < kSteps; ++step) {
+      time += kDt;
+      if (step == 0) {  // the engine builds its statics at the first step
+        s.AddStatic(s.Keep(new btBoxShape(btVector3(layout.extent() * 5, 0.5f, layout.extent() * 5))), {0, -0.5f, 0}, false);
+        btCollisionShape* volume = s.Keep(new btBoxShape(btVector3(1, 0.5f, 1)));
+        for (int i = 0; i < layout.triggers(); ++i) s.AddStatic(volume, layout.Trigger(i), true);
+      } else if (step == 1) {
+        s.SleepStatics();
+      }
+      for (size_t i = 0; i < s.movers.size(); ++i)
+        s.movers[i]->setWorldTransform(RawScene::At(layout.Mover(static_cast<int>(i), static_cast<float>(time))));
+      s.world.stepSimulation(kDt, 0);
+      pairs += s.NewPairs();
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    double height = 0;
+    for (int i = 0; i < layout.n; ++i) height += s.objects[static_cast<size_t>(i)]->getWorldTransform().getOrigin().y();
+    meanHeight += height / layout.n;
+    scene.reset();
+    state.ResumeTiming();
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["us_per_step"] = seconds / runs / kSteps * 1e6;
+  state.counters["new_pairs_per_run"] = static_cast<double>(pairs) / runs;
+  state.counters["mean_height"] = meanHeight / runs;
+}
+
+}  // namespace
+
+// One run is 600 steps. On a shared machine compare medians of interleaved repetitions:
+//   bench_physics_step --benchmark_enable_random_interleaving=true
+BENCHMARK(EngineStep)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(RawBulletStep)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_MAIN();
