@@ -32,8 +32,8 @@ struct Layout {
   int n, side;
   float extent() const { return side * 1.6f; }
   Vec3 Dynamic(int i) const {
-    const int layer = i / (side * side), cell = i % (side * side);
-    return {(cell % side) * 1.6f - extent() / 2, 1.0f + layer * 1.6f, (cell / side) * 1.6f - extent() / 2};
+    const int layer = i / (side * side), cell = i % (side * side), row = cell / side;
+    return {(cell % side) * 1.6f - extent() / 2, 1.0f + layer * 1.6f, row * 1.6f - extent() / 2};
   }
   int Shape(int i) const { return i % 3; }  // box, sphere, capsule
   int movers() const { return n / 10; }
@@ -46,7 +46,8 @@ struct Layout {
   Vec3 Trigger(int i) const {
     const int per = static_cast<int>(std::ceil(std::sqrt(triggers())));
     const float step = extent() / per;
-    return {(i % per + 0.5f) * step - extent() / 2, 0.5f, (i / per + 0.5f) * step - extent() / 2};
+    const int row = i / per;
+    return {(i % per + 0.5f) * step - extent() / 2, 0.5f, (row + 0.5f) * step - extent() / 2};
   }
 };
 

@@ -35,7 +35,7 @@ void Fracture::Demolish() {
   self.SetActive(false);
   w.Destroy(self);
 
-  made_.reserve(static_cast<size_t>(n * n * n));
+  made_.reserve(static_cast<size_t>(n) * static_cast<size_t>(n) * static_cast<size_t>(n));
   for (int x = 0; x < n; ++x)
     for (int y = 0; y < n; ++y)
       for (int z = 0; z < n; ++z) {

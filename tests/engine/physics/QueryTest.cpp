@@ -7,6 +7,7 @@ using namespace physics_test;
 namespace {
 std::vector<std::string> Names(const std::vector<Collider*>& found) {
   std::vector<std::string> out;
+  out.reserve(found.size());
   for (Collider* c : found) out.push_back(c->gameObject().name());
   return out;
 }
