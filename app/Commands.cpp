@@ -35,7 +35,8 @@ int RunHeadless(const Options& options) {
   std::set<int> seen{world.ActiveSceneIndex()};
   long framesSinceAllSeen = -1;
   const long limit = options.frames >= 0 ? options.frames : kFrameCap;
-  for (long frame = 0; frame < limit && !world.quitRequested(); ++frame) {
+  long frame = 0;
+  for (; frame < limit && !world.quitRequested(); ++frame) {
     world.Step(kFrame);
     if (!world.lastLoadError().empty()) {
       std::cerr << world.lastLoadError() << "\n";
@@ -57,6 +58,16 @@ int RunHeadless(const Options& options) {
   world.Quit();
   if (!options.eventsPath.empty() && !WriteEventLog(options.eventsPath)) {
     std::cerr << options.eventsPath << ": cannot write the event log\n";
+    return 1;
+  }
+  if (!player) {
+    std::cout << "ran " << frame << " frames; scene " << world.ActiveSceneIndex() << " showing\n";
+    return 0;
+  }
+  // A level that never ends is a fault of the content or the game, not a finished run.
+  if (options.levels > 0 && !player->done() && options.frames < 0) {
+    std::cerr << "freezeframe run: stopped after " << frame << " frames before " << options.levels
+              << " level(s) ended\n";
     return 1;
   }
   return 0;
