@@ -1,9 +1,10 @@
 // The shipped content played headless from the boot scene, as `freezeframe run` plays it.
-#include "tests/support/GameRegistry.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "app/Player.h"
@@ -17,6 +18,7 @@
 #include "game/GameTypes.h"
 #include "game/level/ContentRules.h"
 #include "tests/engine/services/TempDir.h"
+#include "tests/support/GameRegistry.h"
 
 namespace {
 
@@ -46,17 +48,41 @@ struct GameRun {
   }
   ~GameRun() { world->Quit(); }
 
-  // The lines the player printed over `levels` levels.
-  std::string Play(Player::Policy policy, int levels, uint64_t seed = 1) {
+  // The lines the player printed over `levels` levels; `frames`, when given, gets a digest of
+  // every object's name and world placement after each frame.
+  std::string Play(Player::Policy policy, int levels, uint64_t seed = 1, std::vector<uint64_t>* frames = nullptr) {
     std::ostringstream out;
     Player player(policy, seed, levels, out);
     for (long f = 0; f < kMaxFrames && !player.done(); ++f) {
       world->Step(kFrame);
       EXPECT_EQ(world->lastLoadError(), "");
       player.Tick(*world);
+      if (frames) frames->push_back(Digest());
     }
     EXPECT_TRUE(player.done()) << out.str();
     return out.str();
+  }
+
+  // FNV-1a over the names, active flags and world positions and rotations, bit for bit.
+  uint64_t Digest() const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t n) {
+      const auto* b = static_cast<const unsigned char*>(data);
+      for (size_t k = 0; k < n; ++k) h = (h ^ b[k]) * 1099511628211ull;
+    };
+    for (const auto& o : world->objects()) {
+      if (!o->alive()) continue;
+      mix(o->name().data(), o->name().size());
+      const bool active = o->activeInHierarchy();
+      mix(&active, sizeof active);
+      const engine::Vec3 p = o->transform().position();
+      const engine::Quat q = o->transform().rotation();
+      mix(&p, sizeof p);
+      mix(&q, sizeof q);
+    }
+    const float scale = world->time().timeScale;
+    mix(&scale, sizeof scale);
+    return h;
   }
 
   std::unique_ptr<engine::Content> content;
@@ -106,16 +132,26 @@ TEST(ShippedLevels, EveryLevelIsLostByItsWrongChoices) {
   }
 }
 
-TEST(ShippedLevels, TheSameSeedPlaysTheSameRun) {
+TEST(ShippedLevels, TheSameSeedPlaysTheSameRunFrameForFrame) {
   std::string first;
+  std::vector<uint64_t> firstFrames;
   for (int k = 0; k < 2; ++k) {
     engine::test::TempDir dir;
     GameRun run(dir.path());
-    const std::string lines = run.Play(Player::Policy::Random, 6, 7);
-    if (k == 0) first = lines;
-    else EXPECT_EQ(lines, first);
+    std::vector<uint64_t> frames;
+    const std::string lines = run.Play(Player::Policy::Random, 6, 7, &frames);
+    if (k == 0) {
+      first = lines;
+      firstFrames = std::move(frames);
+      continue;
+    }
+    EXPECT_EQ(lines, first);
+    ASSERT_EQ(frames.size(), firstFrames.size());
+    for (size_t f = 0; f < frames.size(); ++f) ASSERT_EQ(frames[f], firstFrames[f]) << "frame " << f;
   }
   EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 6);
+  // The digest follows the play: the hero moves, so frames differ from each other.
+  EXPECT_GT(std::set<uint64_t>(firstFrames.begin(), firstFrames.end()).size(), firstFrames.size() / 4);
 }
 
 }  // namespace
