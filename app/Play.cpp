@@ -4,6 +4,9 @@
 
 #include "app/Commands.h"
 #include "app/Session.h"
+#include "engine/services/AudioClip.h"
+#include "engine/services/AudioRecorder.h"
+#include "engine/view/AudioOutput.h"
 #include "engine/view/Renderer.h"
 #include "engine/view/Window.h"
 
@@ -13,8 +16,10 @@ constexpr auto kFramePeriod = std::chrono::microseconds(16667);  // about 60 fra
 }  // namespace
 
 int PlayWindow(const Options& options) {
-  // Declared first so the world, and the renderer inside it, go before the window they use.
+  // Declared first so the world, and the renderer and sound hooks inside it, go before the
+  // window and the audio device they use.
   engine::Window window;
+  engine::AudioOutput audio;
   Session session;
   std::vector<std::string> errors;
   if (!session.Open(options, errors)) {
@@ -29,6 +34,22 @@ int PlayWindow(const Options& options) {
   }
   engine::World& world = *session.world;
   world.AddSubsystem<engine::Renderer>(world, window);
+
+  // Sounds go to the audio device as the recorder hears them; without one the game plays silent.
+  if (!audio.Open(error)) std::cerr << "freezeframe play: no sound (" << error << ")\n";
+  const engine::TypeInfo* clipType = session.types.Find<engine::AudioClip>();
+  if (auto* recorder = world.GetSubsystem<engine::AudioRecorder>(); recorder && clipType) {
+    auto play = [&session, &audio, clipType](const engine::SoundRecord& r) {
+      std::string missing;
+      const engine::AudioClip* clip = nullptr;
+      if (r.kind != engine::SoundRecord::Kind::Stop)
+        clip = dynamic_cast<const engine::AudioClip*>(session.content->FindAsset(*clipType, r.clip, missing));
+      audio.Apply(r, clip);
+    };
+    // The boot scene's music started while the session opened, before anyone listened.
+    for (const engine::SoundRecord& r : recorder->records) play(r);
+    recorder->played.Subscribe(play);
+  }
 
   // --screenshot with --frames writes the last frame shown, for checks on machines nobody is
   // looking at.
