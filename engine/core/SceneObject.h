@@ -46,7 +46,7 @@ class SceneObject : public Object {
   template <class T>
   T* GetComponentInParent() const;
 
-  bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
+  bool keptAcrossLoads() const { return keepAcrossLoads_; }
   bool destroyed() const { return destroyRequested_; }
   // The build index of the scene that made it; -1 for objects made by code outside a load.
   int scene() const { return scene_; }
@@ -65,7 +65,7 @@ class SceneObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool constructing_ = false;  // being built by a loader or a copy: no callbacks yet
-  bool dontDestroyOnLoad_ = false;
+  bool keepAcrossLoads_ = false;
   bool destroyRequested_ = false;
   bool isTemplate_ = false;
   int scene_ = -1;

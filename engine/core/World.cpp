@@ -147,9 +147,9 @@ void World::ComponentEnabledChanged(Component& c) {
   else if (!c.enabled_ && c.live_) SetLive(c, false);
 }
 
-void World::DontDestroyOnLoad(SceneObject& object) {
+void World::KeepAcrossLoads(SceneObject& object) {
   Transform* root = object.transform().root();
-  root->gameObject().dontDestroyOnLoad_ = true;
+  root->gameObject().keepAcrossLoads_ = true;
 }
 
 void World::Destroy(SceneObject& object, float delay) {

@@ -45,7 +45,7 @@ class World {
   // Removes at the end of this frame (or after `delay` game seconds), children with it.
   void Destroy(SceneObject& object, float delay = 0);
   void Destroy(Component& component, float delay = 0);
-  void DontDestroyOnLoad(SceneObject& object);
+  void KeepAcrossLoads(SceneObject& object);
 
   SceneObject* Find(std::string_view name) const;  // first active object with the name
   SceneObject* FindWithTag(std::string_view tag) const;

@@ -82,7 +82,7 @@ SceneObject& World::NewInstance(const SceneObject& original, SceneObject* parent
       for (const auto& f : c->type_->fields) RemapField(*f.type, f.access(self), map);
     }
   }
-  root.dontDestroyOnLoad_ = false;
+  root.keepAcrossLoads_ = false;
   return root;
 }
 

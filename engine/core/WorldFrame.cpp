@@ -253,7 +253,7 @@ std::string World::LoadSceneNow(int buildIndex) {
   }
   std::vector<Ref<SceneObject>> doomed;
   for (auto& o : objects_)
-    if (o->alive() && !o->transform().parent() && !o->dontDestroyOnLoad_) doomed.emplace_back(o.get());
+    if (o->alive() && !o->transform().parent() && !o->keepAcrossLoads_) doomed.emplace_back(o.get());
   for (auto& o : doomed)
     if (o) DestroyNow(*o);
   delayedDestroys_.clear();

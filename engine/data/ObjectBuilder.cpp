@@ -18,13 +18,13 @@ RefHooks WithIds(RefHooks hooks, std::vector<PendingRef>* ids) {
 ObjectBuilder::ObjectBuilder(World& world, Diag diag, RefHooks hooks)
     : world_(world), diag_(diag), reader_(world.types(), diag, WithIds(std::move(hooks), &pending_)) {}
 
-SceneObject* ObjectBuilder::Build(const Json& spec, const std::string& pointer, SceneObject* parent,
+SceneObject* ObjectBuilder::Build(const Json& node, const std::string& pointer, SceneObject* parent,
                                   const std::string* templateName) {
-  if (!spec.is_object()) {
-    diag_.Add(pointer, "expected an object, got " + Describe(spec));
+  if (!node.is_object()) {
+    diag_.Add(pointer, "expected an object, got " + Describe(node));
     return nullptr;
   }
-  for (const auto& [key, value] : spec.items()) {
+  for (const auto& [key, value] : node.items()) {
     bool known = false;
     for (const char* k : kSpecKeys) known = known || key == k;
     if (!known)
@@ -32,8 +32,8 @@ SceneObject* ObjectBuilder::Build(const Json& spec, const std::string& pointer, 
                                       "components, children, template, set)");
   }
   SceneObject* obj = nullptr;
-  const auto tmpl = spec.find("template");
-  if (tmpl != spec.end()) {
+  const auto tmpl = node.find("template");
+  if (tmpl != node.end()) {
     if (templateName) {
       diag_.Add(pointer + "/template", "expected no \"template\" on a template's root (a template is not an instance)");
       return nullptr;
@@ -42,15 +42,15 @@ SceneObject* ObjectBuilder::Build(const Json& spec, const std::string& pointer, 
     if (!proto) return nullptr;
     obj = &world_.NewInstance(*proto, parent);
   } else {
-    if (spec.contains("set")) diag_.Add(pointer + "/set", "expected \"set\" only on a template instance");
-    const auto id = spec.find("id");
+    if (node.contains("set")) diag_.Add(pointer + "/set", "expected \"set\" only on a template instance");
+    const auto id = node.find("id");
     std::string name = templateName ? *templateName : "Object";
-    if (!templateName && id != spec.end() && id->is_string()) name = id->get<std::string>();
+    if (!templateName && id != node.end() && id->is_string()) name = id->get<std::string>();
     obj = templateName ? &world_.NewTemplate(name) : &world_.NewObject(name, parent);
   }
   if (!parent) roots_.push_back(obj);
 
-  if (const auto id = spec.find("id"); id != spec.end()) {
+  if (const auto id = node.find("id"); id != node.end()) {
     if (!id->is_string() || id->get_ref<const std::string&>().empty()) {
       diag_.Add(pointer + "/id", "expected a non-empty string, got " + Describe(*id));
     } else if (auto [it, fresh] = idPlaces_.emplace(id->get<std::string>(), pointer); !fresh) {
@@ -60,15 +60,15 @@ SceneObject* ObjectBuilder::Build(const Json& spec, const std::string& pointer, 
       ids_[it->first] = obj;
     }
   }
-  ApplyPlacement(*obj, spec, pointer);
-  if (tmpl != spec.end())
-    if (const auto set = spec.find("set"); set != spec.end()) ApplySet(*obj, *set, pointer + "/set", *tmpl);
-  if (const auto comps = spec.find("components"); comps != spec.end()) {
+  ApplyPlacement(*obj, node, pointer);
+  if (tmpl != node.end())
+    if (const auto set = node.find("set"); set != node.end()) ApplySet(*obj, *set, pointer + "/set", *tmpl);
+  if (const auto comps = node.find("components"); comps != node.end()) {
     if (!comps->is_array()) diag_.Add(pointer + "/components", "expected an array, got " + Describe(*comps));
     else
       for (size_t i = 0; i < comps->size(); ++i) AddComponent(*obj, (*comps)[i], pointer + "/components" + Token(i));
   }
-  if (const auto children = spec.find("children"); children != spec.end()) {
+  if (const auto children = node.find("children"); children != node.end()) {
     if (!children->is_array()) diag_.Add(pointer + "/children", "expected an array, got " + Describe(*children));
     else
       for (size_t i = 0; i < children->size(); ++i) Build((*children)[i], pointer + "/children" + Token(i), obj);
@@ -76,42 +76,42 @@ SceneObject* ObjectBuilder::Build(const Json& spec, const std::string& pointer, 
   return obj;
 }
 
-void ObjectBuilder::ApplyPlacement(SceneObject& obj, const Json& spec, const std::string& pointer) {
-  if (const auto name = spec.find("name"); name != spec.end()) {
+void ObjectBuilder::ApplyPlacement(SceneObject& obj, const Json& node, const std::string& pointer) {
+  if (const auto name = node.find("name"); name != node.end()) {
     if (name->is_string()) obj.SetName(name->get<std::string>());
     else diag_.Add(pointer + "/name", "expected a string, got " + Describe(*name));
   }
-  if (const auto tag = spec.find("tag"); tag != spec.end()) {
+  if (const auto tag = node.find("tag"); tag != node.end()) {
     if (tag->is_string()) obj.SetTag(tag->get<std::string>());
     else diag_.Add(pointer + "/tag", "expected a string, got " + Describe(*tag));
   }
-  if (const auto active = spec.find("active"); active != spec.end()) {
+  if (const auto active = node.find("active"); active != node.end()) {
     if (active->is_boolean()) obj.SetActive(active->get<bool>());
     else diag_.Add(pointer + "/active", "expected true or false, got " + Describe(*active));
   }
   Transform& t = obj.transform();
-  if (const auto v = spec.find("position"); v != spec.end())
+  if (const auto v = node.find("position"); v != node.end())
     reader_.Read(*FieldTypeOf<Vec3>(), &t.localPosition, *v, pointer + "/position");
-  if (const auto v = spec.find("rotation"); v != spec.end())
+  if (const auto v = node.find("rotation"); v != node.end())
     reader_.Read(*FieldTypeOf<Quat>(), &t.localRotation, *v, pointer + "/rotation");
-  if (const auto v = spec.find("scale"); v != spec.end())
+  if (const auto v = node.find("scale"); v != node.end())
     reader_.Read(*FieldTypeOf<Vec3>(), &t.localScale, *v, pointer + "/scale");
 }
 
-void ObjectBuilder::ReadEnabled(Component& c, const Json& spec, const std::string& pointer) {
-  const auto enabled = spec.find("enabled");
-  if (enabled == spec.end()) return;
+void ObjectBuilder::ReadEnabled(Component& c, const Json& node, const std::string& pointer) {
+  const auto enabled = node.find("enabled");
+  if (enabled == node.end()) return;
   if (enabled->is_boolean()) c.SetEnabled(enabled->get<bool>());
   else diag_.Add(pointer + "/enabled", "expected true or false, got " + Describe(*enabled));
 }
 
-void ObjectBuilder::AddComponent(SceneObject& obj, const Json& spec, const std::string& pointer) {
-  if (!spec.is_object()) {
-    diag_.Add(pointer, "expected an object {\"type\": \"Name\", ...}, got " + Describe(spec));
+void ObjectBuilder::AddComponent(SceneObject& obj, const Json& node, const std::string& pointer) {
+  if (!node.is_object()) {
+    diag_.Add(pointer, "expected an object {\"type\": \"Name\", ...}, got " + Describe(node));
     return;
   }
-  const auto type = spec.find("type");
-  if (type == spec.end()) {
+  const auto type = node.find("type");
+  if (type == node.end()) {
     diag_.Add(pointer, "expected a \"type\" naming the component class");
     return;
   }
@@ -127,8 +127,8 @@ void ObjectBuilder::AddComponent(SceneObject& obj, const Json& spec, const std::
     return;
   }
   Component& c = world_.NewComponent(obj, *info);
-  ReadEnabled(c, spec, pointer);
-  reader_.ReadFields(info->fields, info->name, info->cast(&c), spec, pointer, {"type", "enabled"});
+  ReadEnabled(c, node, pointer);
+  reader_.ReadFields(info->fields, info->name, info->cast(&c), node, pointer, {"type", "enabled"});
 }
 
 void ObjectBuilder::ApplySet(SceneObject& root, const Json& set, const std::string& pointer, const Json& templateName) {

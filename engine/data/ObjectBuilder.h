@@ -15,19 +15,19 @@ class ObjectBuilder {
   // `hooks` give templates and assets; the builder keeps the file's "#id"s itself.
   ObjectBuilder(World& world, Diag diag, RefHooks hooks);
 
-  // Builds `spec` under `parent`, or as the root of template `templateName`; null when no
+  // Builds `node` under `parent`, or as the root of template `templateName`; null when no
   // object could be made (errors reported).
-  SceneObject* Build(const Json& spec, const std::string& pointer, SceneObject* parent,
+  SceneObject* Build(const Json& node, const std::string& pointer, SceneObject* parent,
                      const std::string* templateName = nullptr);
   // Points every "#id" met so far at its object; call once the whole file is built.
   void ResolveIds();
   const std::vector<SceneObject*>& roots() const { return roots_; }
 
  private:
-  void ApplyPlacement(SceneObject& obj, const Json& spec, const std::string& pointer);
-  void AddComponent(SceneObject& obj, const Json& spec, const std::string& pointer);
+  void ApplyPlacement(SceneObject& obj, const Json& node, const std::string& pointer);
+  void AddComponent(SceneObject& obj, const Json& node, const std::string& pointer);
   void ApplySet(SceneObject& root, const Json& set, const std::string& pointer, const Json& templateName);
-  void ReadEnabled(Component& c, const Json& spec, const std::string& pointer);
+  void ReadEnabled(Component& c, const Json& node, const std::string& pointer);
 
   World& world_;
   Diag diag_;

@@ -31,11 +31,11 @@ SceneObject* TemplateLibrary::Get(const std::string& name, std::vector<std::stri
     why = entry.why;
     return nullptr;
   }
-  Json spec;
-  if (ReadJsonFile(dir_ + "/" + rel, diag, spec)) {
+  Json node;
+  if (ReadJsonFile(dir_ + "/" + rel, diag, node)) {
     building_.push_back(name);
     ObjectBuilder builder(world_, diag, HooksFor(diag));
-    SceneObject* root = builder.Build(spec, "", nullptr, &name);
+    SceneObject* root = builder.Build(node, "", nullptr, &name);
     builder.ResolveIds();
     building_.pop_back();
     if (root && entry.errors.empty()) entry.proto = Ref<SceneObject>(root);

@@ -35,7 +35,7 @@ void GameCtrl::Awake() {
     return;
   }
   Instance = this;
-  world().DontDestroyOnLoad(gameObject());
+  world().KeepAcrossLoads(gameObject());
 }
 
 void GameCtrl::InitGameData() {

@@ -12,5 +12,5 @@ void MusicManager::Awake() {
     return;
   }
   Instance = this;
-  world().DontDestroyOnLoad(gameObject());
+  world().KeepAcrossLoads(gameObject());
 }

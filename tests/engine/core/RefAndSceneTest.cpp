@@ -63,7 +63,7 @@ TEST_F(RefsAndScenes, SceneLoadExpiresSceneObjectsAndKeepsSurvivors) {
   ASSERT_EQ(world.LoadSceneNow(0), "");
   Ref<SceneObject> first(world.Find("scene0"));
   auto& keeper = world.CreateObject("keeper");
-  world.DontDestroyOnLoad(keeper);
+  world.KeepAcrossLoads(keeper);
   Ref<SceneObject> kept(&keeper);
   world.LoadScene(1);
   EXPECT_EQ(world.ActiveSceneIndex(), 0) << "loads wait for the end of the frame";

@@ -118,7 +118,7 @@ void CheckLongLivedSingleton(T* (*registered)()) {
   ASSERT_TRUE(lw.world->LoadSceneNow(0).empty());
   T* first = registered();
   ASSERT_NE(first, nullptr);
-  EXPECT_TRUE(first->gameObject().dontDestroyOnLoad());
+  EXPECT_TRUE(first->gameObject().keptAcrossLoads());
   lw.world->LoadScene(1);
   lw.Step(2);
   EXPECT_EQ(registered(), first);
