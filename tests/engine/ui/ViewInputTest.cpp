@@ -14,6 +14,9 @@ struct PressCase {
   Vec2 expected;   // canvas pixel, y up
 };
 
+// Test listings show the case name rather than the case's bytes.
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+
 class ViewPressTest : public ::testing::TestWithParam<PressCase> {};
 
 TEST_P(ViewPressTest, WindowPixelToCanvasPixel) {
