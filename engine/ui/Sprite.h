@@ -1,18 +1,25 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Asset.h"
 #include "engine/core/Math.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
 
-// A picture for images, under content/sprites/. A flat colour and a native size stand in for
-// pixels until the window draws them.
+// A picture for images, under content/sprites/. A flat colour, a native size and an optional
+// caption drawn across it stand in for pixels.
 class Sprite : public Asset {
  public:
   Color color;
   Vec2 size{100, 100};
+  std::string caption;
+  float captionSize = 48;
 
-  static void Describe(TypeBuilder<Sprite>& t) { t.Field("color", &Sprite::color).Field("size", &Sprite::size); }
+  static void Describe(TypeBuilder<Sprite>& t) {
+    t.Field("color", &Sprite::color).Field("size", &Sprite::size);
+    t.Field("caption", &Sprite::caption).Field("captionSize", &Sprite::captionSize);
+  }
 };
 
 }  // namespace engine

@@ -76,6 +76,21 @@ void UiPainter::PaintTree(const SceneObject& object, const UiFrame& parentFrame,
   for (const Transform* child : object.transform().children()) PaintTree(child->gameObject(), frame, false);
 }
 
+// Centred, word-wrapped lines across a rect.
+static void PaintText(ImDrawList& list, const std::string& text, float size, Color color, ImVec2 topLeft,
+                      ImVec2 bottomRight) {
+  if (!(size > 1)) return;
+  ImFont& font = *ImGui::GetFont();
+  const auto lines = WrapLines(font, size, text, bottomRight.x - topLeft.x);
+  float y = (topLeft.y + bottomRight.y) * 0.5f - size * static_cast<float>(lines.size()) * 0.5f;
+  for (const auto& line : lines) {
+    const ImVec2 extent = font.CalcTextSizeA(size, FLT_MAX, 0, line.c_str());
+    const float x = (topLeft.x + bottomRight.x - extent.x) * 0.5f;
+    list.AddText(&font, size, {x, y}, ToImColor(color), line.c_str());
+    y += size;
+  }
+}
+
 void UiPainter::PaintObject(const SceneObject& object, const UiFrame& frame) {
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   // Canvas y runs up, window y down: the rect's top edge is its max y.
@@ -93,6 +108,9 @@ void UiPainter::PaintObject(const SceneObject& object, const UiFrame& frame) {
       // Fills grow from the left edge, as progress bars do.
       const float right = topLeft.x + (bottomRight.x - topLeft.x) * image->fillAmount();
       if (right > topLeft.x && color.a > 0) list.AddRectFilled(topLeft, {right, bottomRight.y}, ToImColor(color));
+      if (image->sprite && !image->sprite->caption.empty() && color.a > 0)
+        PaintText(list, image->sprite->caption, image->sprite->captionSize * frame.scale.y * unitsToPixels_.y,
+                  Color{1, 1, 1, color.a}, topLeft, bottomRight);
     } else if (const auto* slider = dynamic_cast<const Slider*>(c.get())) {
       // Sliders carry no fill image of their own: an image on the object is the track, else
       // a dark one is drawn, and the fill shows the value.
@@ -101,19 +119,7 @@ void UiPainter::PaintObject(const SceneObject& object, const UiFrame& frame) {
       if (right > topLeft.x) list.AddRectFilled(topLeft, {right, bottomRight.y}, IM_COL32(90, 200, 90, 255));
     } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
       if (text->text.empty() || text->color.a <= 0) continue;
-      ImFont& font = *ImGui::GetFont();
-      const float size = text->fontSize * frame.scale.y * unitsToPixels_.y;
-      if (!(size > 1)) continue;
-      const float width = bottomRight.x - topLeft.x;
-      const auto lines = WrapLines(font, size, text->text, width);
-      const float lineHeight = size;
-      float y = (topLeft.y + bottomRight.y) * 0.5f - lineHeight * static_cast<float>(lines.size()) * 0.5f;
-      for (const auto& line : lines) {
-        const ImVec2 extent = font.CalcTextSizeA(size, FLT_MAX, 0, line.c_str());
-        const float x = (topLeft.x + bottomRight.x - extent.x) * 0.5f;
-        list.AddText(&font, size, {x, y}, ToImColor(text->color), line.c_str());
-        y += lineHeight;
-      }
+      PaintText(list, text->text, text->fontSize * frame.scale.y * unitsToPixels_.y, text->color, topLeft, bottomRight);
     }
   }
 }
