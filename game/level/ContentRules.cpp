@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/animation/ClipEventCheck.h"
 #include "engine/core/World.h"
 #include "game/core/SceneContract.h"
@@ -42,17 +44,47 @@ void CheckDirector(const Gameplay& g, int waypoints, const std::string& where, s
                      std::to_string(stops) + " stops; expected at least one progress marker per stop");
 }
 
+// State names of every controller on the heroes (objects tagged "Player") and below them.
+std::set<std::string> HeroStates(const engine::World& world, bool& anyHero) {
+  std::set<std::string> names;
+  for (const auto& o : world.objects()) {
+    if (!o->alive() || !o->CompareTag(contract::tag::Player) || o->transform().parent()) continue;
+    anyHero = true;
+    for (const engine::Animator* a : o->GetComponentsInChildren<engine::Animator>(true))
+      if (a->controller)
+        for (const auto& state : a->controller->states) names.insert(state.name);
+  }
+  return names;
+}
+
+// A record whose clip has no state on the hero would play nothing at that stop.
+void CheckClips(const Gameplay& g, const std::set<std::string>& states, const std::string& where,
+                std::vector<std::string>& errors) {
+  for (const auto& ref : g.lstEventos) {
+    const Eventos* rec = ref.get();
+    if (!rec || rec->clipName == ClipName::nothing) continue;
+    const std::string state(StateName(rec->clipName));
+    if (!states.count(state))
+      errors.push_back(where + ": record '" + rec->assetName + "' plays \"" + state +
+                       "\"; expected a state of that name on the hero's animation controllers");
+  }
+}
+
 }  // namespace
 
 void CheckGameRules(engine::World& world, const std::string& sceneFile, std::vector<std::string>& errors) {
   engine::CheckClipEvents(world, sceneFile, errors);
   const int waypoints = TimeStopWaypoints(world);
+  bool anyHero = false;
+  const std::set<std::string> heroStates = HeroStates(world, anyHero);
   bool anyDirector = false;
   for (const auto& o : world.objects()) {
     if (!o->alive()) continue;
     for (const Gameplay* g : o->GetComponents<Gameplay>()) {
       anyDirector = true;
-      CheckDirector(*g, waypoints, sceneFile + ": Gameplay on '" + o->name() + "'", errors);
+      const std::string where = sceneFile + ": Gameplay on '" + o->name() + "'";
+      CheckDirector(*g, waypoints, where, errors);
+      if (anyHero) CheckClips(*g, heroStates, where, errors);
     }
   }
   if (!anyDirector && waypoints > 0)

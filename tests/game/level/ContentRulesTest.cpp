@@ -1,6 +1,8 @@
 // The level rules of the content validator.
 #include <gtest/gtest.h>
 
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "game/level/ContentRules.h"
 #include "tests/game/level/LevelKit.h"
 #include "tests/game/level/LevelWorld.h"
@@ -44,6 +46,36 @@ TEST(ContentRules, EveryStopNeedsAnOption3AndAMarker) {
       EXPECT_EQ(errors[k].rfind("scenes/x.json: Gameplay on 'Gameplay'", 0), 0u) << errors[k];
     }
   }
+}
+
+TEST(ContentRules, EveryRecordClipIsAStateOfTheHero) {
+  LevelWorld lw;
+  LevelKit kit;
+  kit.Record(1, 1, true, "laser").clipName = ClipName::laser;
+  kit.Record(1, 2, false, "shield").clipName = ClipName::shield;
+  kit.Record(1, 3, false, "wait", false);  // clip `nothing` plays no state
+  kit.options.totalEvents = 1;
+  kit.InstallTemplates(*lw.world);
+  kit.Build(*lw.world);
+  lw.world->CreateObject("stop").SetTag("TimeStop");
+
+  std::vector<std::string> errors;
+  CheckGameRules(*lw.world, "scenes/x.json", errors);
+  EXPECT_TRUE(errors.empty()) << "no hero in the scene: nothing to check against";
+
+  engine::AnimatorController controller;
+  engine::AnimatorState laser;
+  laser.name = "laser";
+  laser.length = 1;
+  controller.states = {laser};
+  auto& hero = lw.world->CreateObject("Hero");
+  hero.SetTag("Player");
+  auto& model = lw.world->CreateObject("Model", &hero);
+  model.SetActive(false);  // the hulk model starts hidden, and counts too
+  model.AddComponent<engine::Animator>().controller = engine::Ref<engine::AnimatorController>(&controller);
+  CheckGameRules(*lw.world, "scenes/x.json", errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("plays \"shield\"; expected a state of that name"), std::string::npos) << errors[0];
 }
 
 }  // namespace
