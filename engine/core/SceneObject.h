@@ -48,7 +48,7 @@ class SceneObject : public Object {
 
   bool keptAcrossLoads() const { return keepAcrossLoads_; }
   bool destroyed() const { return destroyRequested_; }
-  // The build index of the scene that made it; -1 for objects made by code outside a load.
+  // The build index of the scene active when it was made; -1 before any scene loaded.
   int scene() const { return scene_; }
 
  private:

@@ -154,7 +154,6 @@ class TypeRegistry {
   template <class C>
   const TypeInfo* Find() const { return Find(std::type_index(typeid(C))); }
   const std::vector<std::unique_ptr<TypeInfo>>& all() const { return types_; }
-  const TypeInfo* FindAssetType(std::type_index cpp) const { return Find(cpp); }
 
  private:
   TypeInfo& Add(std::unique_ptr<TypeInfo> info);

@@ -30,7 +30,7 @@ SceneObject& World::NewObject(std::string name, SceneObject* parent) {
   auto obj = std::make_unique<SceneObject>(*this, std::move(name));
   SceneObject& ref = *obj;
   ref.constructing_ = true;
-  ref.scene_ = buildingScene_ >= 0 ? buildingScene_ : activeScene_;
+  ref.scene_ = activeScene_;
   if (parent && parent->isTemplate_) {
     ref.isTemplate_ = true;
     templateStore_.push_back(std::move(obj));
@@ -183,33 +183,39 @@ void World::Unlink(SceneObject& object) {
   t.parent_ = nullptr;
 }
 
+void World::Silence(Component& c) {
+  if (c.live_) SetLive(c, false);
+  StopRoutines(c);
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) CancelInvoke(*b);
+}
+
+void World::Finish(Component& c) {
+  if (c.awoken_ && !c.destroyed_) {
+    c.destroyed_ = true;
+    c.OnDestroy();
+  }
+  c.destroyed_ = true;
+}
+
+void World::ReleaseUpdateSlot(Component& c) {
+  if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->updateSlot_ < behaviours_.size() && behaviours_[b->updateSlot_] == b) {
+    behaviours_[b->updateSlot_] = nullptr;
+    behavioursDirty_ = true;
+  }
+}
+
 void World::DestroyNow(SceneObject& object) {
   if (!object.alive()) return;
   object.destroyRequested_ = true;
   const std::vector<Transform*> children = object.transform_->children_;
   for (Transform* c : children) DestroyNow(c->gameObject());
-  for (size_t i = 0; i < object.components_.size(); ++i) {
-    Component& c = *object.components_[i];
-    if (c.live_) SetLive(c, false);
-    StopRoutines(c);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) CancelInvoke(*b);
-  }
-  for (size_t i = 0; i < object.components_.size(); ++i) {
-    Component& c = *object.components_[i];
-    if (c.awoken_ && !c.destroyed_) {
-      c.destroyed_ = true;
-      c.OnDestroy();
-    }
-    c.destroyed_ = true;
-  }
+  // Every OnDisable of the object before any of its OnDestroy.
+  for (size_t i = 0; i < object.components_.size(); ++i) Silence(*object.components_[i]);
+  for (size_t i = 0; i < object.components_.size(); ++i) Finish(*object.components_[i]);
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->ObjectDestroyed(object);
   Unlink(object);
   for (auto& c : object.components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->updateSlot_ < behaviours_.size() &&
-                                                    behaviours_[b->updateSlot_] == b) {
-      behaviours_[b->updateSlot_] = nullptr;
-      behavioursDirty_ = true;
-    }
+    ReleaseUpdateSlot(*c);
     c->Expire();
   }
   object.Expire();
@@ -217,18 +223,9 @@ void World::DestroyNow(SceneObject& object) {
 
 void World::DestroyComponentNow(Component& c) {
   if (!c.alive()) return;
-  if (c.live_) SetLive(c, false);
-  StopRoutines(c);
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) CancelInvoke(*b);
-  if (c.awoken_ && !c.destroyed_) {
-    c.destroyed_ = true;
-    c.OnDestroy();
-  }
-  c.destroyed_ = true;
-  if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->updateSlot_ < behaviours_.size() && behaviours_[b->updateSlot_] == b) {
-    behaviours_[b->updateSlot_] = nullptr;
-    behavioursDirty_ = true;
-  }
+  Silence(c);
+  Finish(c);
+  ReleaseUpdateSlot(c);
   auto& list = c.owner_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != list.end()) list.erase(it);  // frees c

@@ -88,7 +88,6 @@ class World {
   void Step(float realDeltaTime);
   void Quit();  // OnApplicationQuit on every behaviour, then subsystem quit hooks
   bool quitRequested() const { return quitRequested_; }
-  void RequestQuit() { quitRequested_ = true; }
 
   // --- subsystems
   template <class T, class... A>
@@ -125,6 +124,9 @@ class World {
   void WakeComponent(Component& c);
   void DestroyNow(SceneObject& object);
   void DestroyComponentNow(Component& c);
+  void Silence(Component& c);            // OnDisable, routines and delayed calls stopped
+  void Finish(Component& c);             // OnDestroy once
+  void ReleaseUpdateSlot(Component& c);  // out of the per-frame lists
   void Unlink(SceneObject& object);
   SceneObject& Copy(const SceneObject& src, SceneObject* parent, std::map<const Object*, Object*>& map,
                     std::vector<SceneObject*>& made);
@@ -150,7 +152,6 @@ class World {
   int activeScene_ = -1;
   int pendingScene_ = -1;
   int scenesLoaded_ = 0;
-  int buildingScene_ = -1;
   std::string loadError_;
   bool quitRequested_ = false;
   bool quitDone_ = false;

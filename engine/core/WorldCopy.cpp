@@ -44,7 +44,6 @@ void RemapField(const FieldType& type, void* field, const RemapTable& map) {
 SceneObject& World::Copy(const SceneObject& src, SceneObject* parent, std::map<const Object*, Object*>& map,
                          std::vector<SceneObject*>& made) {
   SceneObject& dst = NewObject(src.name_, parent);
-  dst.isTemplate_ = parent && parent->isTemplate_;
   dst.tag_ = src.tag_;
   dst.activeSelf_ = src.activeSelf_;
   dst.transform_->localPosition = src.transform_->localPosition;

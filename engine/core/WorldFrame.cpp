@@ -259,9 +259,7 @@ std::string World::LoadSceneNow(int buildIndex) {
   delayedDestroys_.clear();
   ProcessDestroyed();
   activeScene_ = buildIndex;
-  buildingScene_ = buildIndex;
   loadError_ = sceneBuilder_(*this, buildIndex);
-  buildingScene_ = -1;
   ++scenesLoaded_;
   if (!loadError_.empty()) LogError(loadError_);
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->SceneLoaded();
