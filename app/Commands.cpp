@@ -21,9 +21,14 @@ void PrintErrors(const std::vector<std::string>& errors) {
 }  // namespace
 
 int RunHeadless(const Options& options) {
+  EventLogFile events;
+  if (!options.eventsPath.empty() && !events.Open(options.eventsPath)) {
+    std::cerr << options.eventsPath << ": cannot create the event log\n";
+    return 1;
+  }
   Session session;
   std::vector<std::string> errors;
-  if (!session.Open(options, errors)) {
+  if (!session.Open(options, errors, options.eventsPath.empty() ? nullptr : &events)) {
     PrintErrors(errors);
     return 1;
   }
@@ -56,7 +61,7 @@ int RunHeadless(const Options& options) {
     }
   }
   world.Quit();
-  if (!options.eventsPath.empty() && !WriteEventLog(options.eventsPath)) {
+  if (!options.eventsPath.empty() && !events.Close()) {
     std::cerr << options.eventsPath << ": cannot write the event log\n";
     return 1;
   }

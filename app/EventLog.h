@@ -1,5 +1,20 @@
 #pragma once
+#include <fstream>
 #include <string>
 
-// Writes the engine log of this run as JSON lines {"level": ..., "text": ...}.
-bool WriteEventLog(const std::string& path);
+namespace engine {
+class RunLog;
+}
+
+// The `--events` file: every run-log record as one JSON line, written as it happens so a long
+// run keeps nothing in memory.
+class EventLogFile {
+ public:
+  // False when the file cannot be created; checked before the run starts.
+  bool Open(const std::string& path);
+  void Attach(engine::RunLog& log);
+  bool Close();  // false when anything failed to write
+
+ private:
+  std::ofstream out_;
+};

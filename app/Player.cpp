@@ -52,6 +52,7 @@ void Player::Tick(engine::World& world) {
     if (won || lost) {
       const int level = GameCtrl::Instance ? GameCtrl::Instance->levelCount : 0;
       out_ << "level " << level << " scene " << world.ActiveSceneIndex() << (won ? " won" : " lost") << std::endl;
+      world.runLog().Add("level", {{"level", level}, {"scene", world.ActiveSceneIndex()}, {"result", won ? "won" : "lost"}});
       reported_ = true;
       won_ = won;
       endedAt_ = now;

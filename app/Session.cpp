@@ -17,7 +17,7 @@ void RegisterAllTypes(engine::TypeRegistry& types) {
   RegisterGameTypes(types);
 }
 
-bool Session::Open(const Options& options, std::vector<std::string>& errors) {
+bool Session::Open(const Options& options, std::vector<std::string>& errors, EventLogFile* events) {
   RegisterAllTypes(types);
   const std::string contentDir = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
   const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
@@ -31,6 +31,9 @@ bool Session::Open(const Options& options, std::vector<std::string>& errors) {
   if (!content || !errors.empty()) return false;
 
   world = std::make_unique<engine::World>(types, options.seed);
+  // Only `--events` reads the record; a long run without it keeps nothing.
+  if (events) events->Attach(world->runLog());
+  else world->runLog().SetKeep(false);
   world->AddSubsystem<engine::KeyValueStore>(dataDir);
   // The clock runs with the simulated real time from the moment the run began, so time read by
   // the game moves with the frames rather than with how fast the machine plays them.

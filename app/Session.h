@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EventLog.h"
 #include "app/Options.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
@@ -15,7 +16,8 @@ struct Session {
 
   // Opens the content and the data folder and loads the boot scene; false with the errors
   // (file, place, what was expected) when anything is wrong.
-  bool Open(const Options& options, std::vector<std::string>& errors);
+  // With `events`, every run-log record from the first scene on goes to that file.
+  bool Open(const Options& options, std::vector<std::string>& errors, EventLogFile* events = nullptr);
 };
 
 void RegisterAllTypes(engine::TypeRegistry& types);

@@ -2,8 +2,20 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 
 namespace engine {
+namespace {
+void RecordCall(Component& target, std::string_view op, const Arg& arg) {
+  std::vector<RunLog::Field> fields{{"object", target.gameObject().name()}, {"operation", op}};
+  if (const auto* i = std::get_if<int>(&arg)) fields.emplace_back("argument", *i);
+  else if (const auto* f = std::get_if<float>(&arg)) fields.emplace_back("argument", *f);
+  else if (const auto* s = std::get_if<std::string>(&arg)) fields.emplace_back("argument", *s);
+  else if (const auto* o = std::get_if<Ref<SceneObject>>(&arg))
+    fields.emplace_back("argument", *o ? (*o)->name() : std::string());
+  target.world().runLog().Add("call", std::move(fields));
+}
+}  // namespace
 
 const char* ArgKindName(ArgKind k) {
   switch (k) {
@@ -96,6 +108,7 @@ bool CallOp(Component& target, std::string_view op, const Arg& arg) {
              ", got " + ArgKindName(KindOf(arg)));
     return false;
   }
+  RecordCall(target, op, fitted);
   info->call(type->cast(&target), fitted);
   return true;
 }

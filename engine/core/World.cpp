@@ -7,9 +7,10 @@
 
 namespace engine {
 
-World::World(const TypeRegistry& types, uint64_t seed) : types_(types), random_(seed) {}
+World::World(const TypeRegistry& types, uint64_t seed) : types_(types), random_(seed) { log::SetRunLog(&runLog_); }
 
 World::~World() {
+  log::ReleaseRunLog(&runLog_);
   for (auto& r : routines_)
     if (r->handle) r->handle.destroy();
   routines_.clear();
@@ -254,8 +255,11 @@ void World::ProcessDestroyed() {
       if (c) DestroyComponentNow(*c);
     auto objs = std::move(destroyQueue_);
     destroyQueue_.clear();
-    for (auto& o : objs)
-      if (o) DestroyNow(*o);
+    for (auto& o : objs) {
+      if (!o || !o->alive()) continue;
+      runLog_.Add("destroy", {{"object", o->name()}, {"tag", o->tag()}});
+      DestroyNow(*o);
+    }
   }
   std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->alive(); });
   if (behavioursDirty_) {

@@ -10,6 +10,7 @@
 #include "engine/core/Arg.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Random.h"
+#include "engine/core/RunLog.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/Time.h"
@@ -35,6 +36,9 @@ class World {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }
+  // What happened in this run, for the `--events` file and for tests.
+  RunLog& runLog() { return runLog_; }
+  const RunLog& runLog() const { return runLog_; }
 
   // --- objects
   SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -134,6 +138,7 @@ class World {
   const TypeRegistry& types_;
   Time time_;
   Random random_;
+  RunLog runLog_{time_};
   double fixedAccumulator_ = 0;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<std::unique_ptr<SceneObject>> templateStore_;

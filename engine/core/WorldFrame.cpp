@@ -262,6 +262,7 @@ std::string World::LoadSceneNow(int buildIndex) {
   loadError_ = sceneBuilder_(*this, buildIndex);
   ++scenesLoaded_;
   if (!loadError_.empty()) LogError(loadError_);
+  else runLog_.Add("scene", {{"index", buildIndex}, {"name", sceneNames_[static_cast<size_t>(buildIndex)]}});
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->SceneLoaded();
   return loadError_;
 }

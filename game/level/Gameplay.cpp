@@ -177,6 +177,7 @@ void Gameplay::ActiveTimeStop() {
   }
   EnabledUI(true);
   timeStop = true;
+  world().runLog().Add("stop", {{"stop", idEvento}});
 }
 
 void Gameplay::EnabledUI(bool on) {
@@ -240,6 +241,11 @@ void Gameplay::Actions(bool timedOut) {
     if (b.button) world().Destroy(*b.button);
   buttons_.clear();
   if (rec) {
+    world().runLog().Add("select", {{"stop", idEvento},
+                                    {"option", rec->idToma},
+                                    {"correct", rec->correctChoise},
+                                    {"clip", StateName(rec->clipName)},
+                                    {"timedOut", timedOut}});
     propAttack = rec->propAttack;
     if (rec->enemyAttack || rec->propAttack || rec->dead) stopGame = rec->stopGame;
     if (Links().HeroAlive() && hero.animChanger) StartRoutine(hero.animChanger(engine::Ref<Eventos>(rec)));

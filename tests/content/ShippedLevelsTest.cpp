@@ -120,6 +120,37 @@ TEST(ShippedLevels, WrongChoicesAndTimeOutsLoseAndStoreNothing) {
   }
 }
 
+// The run log tells a level's story: the scene, each stop opened and answered, the verdict.
+TEST(ShippedLevels, TheRunLogRecordsScenesStopsSelectionsAndTheVerdict) {
+  engine::test::TempDir dir;
+  GameRun run(dir.path());
+  run.Play(Player::Policy::Correct, 1);
+  std::vector<std::string> story;
+  for (const auto& r : run.world->runLog().records()) {
+    if (r.kind == "scene") story.push_back("scene " + std::to_string(r.Int("index")) + " " + r.Str("name"));
+    if (r.kind == "stop") story.push_back("stop " + std::to_string(r.Int("stop")));
+    if (r.kind == "select") {
+      EXPECT_TRUE(r.Bool("correct"));
+      EXPECT_FALSE(r.Bool("timedOut"));
+      EXPECT_NE(r.Str("clip"), "");
+      story.push_back("select " + std::to_string(r.Int("stop")));
+    }
+    if (r.kind == "level") {
+      story.push_back("level " + std::to_string(r.Int("level")) + " " + r.Str("result"));
+      break;  // what follows belongs to the next level
+    }
+  }
+  ASSERT_GE(story.size(), 5u);
+  EXPECT_EQ(story[0].rfind("scene 0 ", 0), 0u) << story[0];
+  EXPECT_EQ(story[1].rfind("scene 1 ", 0), 0u) << story[1];
+  EXPECT_EQ(story.back(), "level 1 won");
+  // Every stop opened is answered before the next one opens.
+  for (size_t k = 2; k + 1 < story.size(); k += 2) {
+    EXPECT_EQ(story[k].substr(0, 5), "stop ");
+    EXPECT_EQ(story[k + 1], "select " + story[k].substr(5));
+  }
+}
+
 TEST(ShippedLevels, EveryLevelIsLostByItsWrongChoices) {
   engine::test::TempDir dir;
   GameRun run(dir.path());
@@ -132,8 +163,14 @@ TEST(ShippedLevels, EveryLevelIsLostByItsWrongChoices) {
   }
 }
 
+std::string RunLogText(const engine::World& world) {
+  std::string out;
+  for (const auto& r : world.runLog().records()) out += r.ToJson() + "\n";
+  return out;
+}
+
 TEST(ShippedLevels, TheSameSeedPlaysTheSameRunFrameForFrame) {
-  std::string first;
+  std::string first, firstLog;
   std::vector<uint64_t> firstFrames;
   for (int k = 0; k < 2; ++k) {
     engine::test::TempDir dir;
@@ -142,10 +179,12 @@ TEST(ShippedLevels, TheSameSeedPlaysTheSameRunFrameForFrame) {
     const std::string lines = run.Play(Player::Policy::Random, 6, 7, &frames);
     if (k == 0) {
       first = lines;
+      firstLog = RunLogText(*run.world);
       firstFrames = std::move(frames);
       continue;
     }
     EXPECT_EQ(lines, first);
+    EXPECT_EQ(RunLogText(*run.world), firstLog);
     ASSERT_EQ(frames.size(), firstFrames.size());
     for (size_t f = 0; f < frames.size(); ++f) ASSERT_EQ(frames[f], firstFrames[f]) << "frame " << f;
   }
