@@ -11,7 +11,9 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 Vec3 Collider::worldCenter() const { return transform().TransformPoint(center); }
 
-void Collider::Awake() { serial_ = PhysicsWorld::Of(world()).NextColliderSerial(); }
+void Collider::Awake() {
+  if (!serial_) serial_ = PhysicsWorld::Of(world()).NextColliderSerial();  // IgnoreCollisions may come first
+}
 
 void Collider::OnEnable() { PhysicsWorld::Of(world()).Add(*this); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -54,8 +55,17 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend void IgnoreCollisions(Collider&, Collider&, bool);
+  friend bool CollisionsIgnored(const Collider&, const Collider&);
   uint32_t serial_ = 0;
   physics_detail::ColliderRecord* record_ = nullptr;
+  std::vector<uint32_t> ignored_;  // serials of the colliders this one passes through
 };
+
+// Makes `a` and `b` pass through each other (no collision, no trigger contact) or meet again.
+// The setting lasts while both exist, through disabling and enabling either; queries still
+// see both. A character uses it so its ragdoll pieces do not collide with its own root.
+void IgnoreCollisions(Collider& a, Collider& b, bool ignore = true);
+bool CollisionsIgnored(const Collider& a, const Collider& b);
 
 }  // namespace engine

@@ -123,6 +123,7 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderRecord& r) {
   r.pending = false;
   r.key = KeyOf(r);
   r.shape = MakeShape(r.key.shape);
+  r.shape->setUserPointer(&r);
   r.object = std::make_unique<btCollisionObject>();
   btCollisionObject& o = *r.object;
   o.setCollisionShape(r.shape.get());
@@ -166,8 +167,8 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   rb.record_ = &b;
   bodies.push_back(std::move(rec));
   const Transform& t = rb.transform();
-  b.localPosition = t.localPosition;
-  b.localRotation = t.localRotation;
+  b.position = t.position();
+  b.rotation = t.rotation();
   for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
     if (c->record_ && FindBody(*c) != c->record_->body) Reattach(*c->record_);
   RebuildBody(b);
@@ -198,6 +199,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
   for (ColliderRecord* s : b.solids) {
     s->key = KeyOf(*s);
     s->shape = MakeShape(s->key.shape);
+    s->shape->setUserPointer(s);  // compound children are filtered by their collider
   }
   btCollisionShape* shape = &b.empty;
   if (b.solids.size() == 1 && b.solids[0]->key.offset == Vec3(0) && b.solids[0]->key.turn == Quat(1, 0, 0, 0)) {

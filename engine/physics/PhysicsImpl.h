@@ -80,9 +80,12 @@ struct BodyRecord {
   RigidbodyConstraints constraints = kUnapplied;
   bool inWorld = false;
   bool dirty = false;  // colliders changed: shape rebuilt before the next step or query
-  Vec3 localPosition{0, 0, 0};  // transform's local pose after the last write-back
-  Quat localRotation{1, 0, 0, 0};
+  // The transform's world pose when physics last wrote or took it; a difference before a step
+  // means game code (or a parent it moved) carried the object, and the body follows.
+  Vec3 position{0, 0, 0};
+  Quat rotation{1, 0, 0, 0};
   Vec3 preStepVelocity{0, 0, 0};
+  btVector3 preStepOrigin{0, 0, 0};
 
   Motion motion() const { return kinematic ? Motion::Kinematic : Motion::Dynamic; }
 };
@@ -95,7 +98,13 @@ struct PhysicsWorld::Impl {
   explicit Impl(World& w);
   ~Impl();
 
+  // Refuses broadphase pairs of colliders set to pass through each other (IgnoredPairs.cpp).
+  struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+  };
+
   World& world;
+  PairFilter pairFilter;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -107,6 +116,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<physics_detail::BodyRecord>> bodies;         // registration order
   std::vector<uint64_t> touching;  // collider pairs touching after the last step, sorted
   uint64_t steps = 0;
+  std::vector<std::pair<int, physics_detail::BodyRecord*>> writeOrder;  // reused by WriteBack
 
   // --- records (PhysicsBuild.cpp)
   void AddCollider(Collider& c);
@@ -123,6 +133,9 @@ struct PhysicsWorld::Impl {
   void RebuildBody(physics_detail::BodyRecord& b);
   void ApplySettings(physics_detail::BodyRecord& b);
   void ForgetPairs(uint32_t serial);
+  // Drops every Bullet pair and contact of the collider's object so they are found afresh
+  // under the current ignore settings.
+  void RefreshPairs(physics_detail::ColliderRecord& r);
 
   // --- per step (PhysicsSync.cpp)
   void SyncBeforeStep(bool forQuery);
@@ -141,6 +154,11 @@ Quat FromBt(const btQuaternion& q);
 // The collider hit on a Bullet object; `child` is the compound child index Bullet reports.
 ColliderRecord* ColliderOf(const btCollisionObject* o, int child);
 Proxy* ProxyOf(const btCollisionObject* o);
+// Whether the two colliders are set to pass through each other.
+bool Ignored(const ColliderRecord& a, const ColliderRecord& b);
+// Installs the per-collider filter on compound children (process-wide, read through the
+// shapes' owners, so it serves every world).
+void InstallChildFilter();
 // What the collider's Bullet form would be built from now.
 ColliderKey KeyOf(const ColliderRecord& r);
 // World pose of a standalone collider's Bullet object.

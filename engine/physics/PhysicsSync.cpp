@@ -1,4 +1,6 @@
 // Transforms to Bullet before a step, Bullet back to transforms after it.
+#include <algorithm>
+
 #include "engine/physics/PhysicsImpl.h"
 
 namespace engine {
@@ -60,35 +62,56 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
       // Bullet derives the kinematic velocity from the previous pose, so only the target moves.
       body.setWorldTransform(btTransform(ToBt(t.rotation()), ToBt(t.position())));
       if (forQuery) dynamics.updateSingleAabb(&body);
-    } else if (t.localPosition != b.localPosition || t.localRotation != b.localRotation) {
-      // Moved by code since the last write-back: a teleport. A moving parent alone leaves the
-      // local pose untouched and so does not drag the body.
-      const btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
-      body.setWorldTransform(pose);
-      body.setInterpolationWorldTransform(pose);
-      body.activate(true);
-      b.localPosition = t.localPosition;
-      b.localRotation = t.localRotation;
-      if (forQuery) dynamics.updateSingleAabb(&body);
+    } else {
+      const Vec3 at = t.position();
+      const Quat turn = t.rotation();
+      if (at != b.position || turn != b.rotation) {
+        // Carried since physics last had it (moved itself, or a parent was): it rides along.
+        const btTransform pose(ToBt(turn), ToBt(at));
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+        body.activate(true);
+        b.position = at;
+        b.rotation = turn;
+        if (forQuery) dynamics.updateSingleAabb(&body);
+      }
     }
-    if (!forQuery) b.preStepVelocity = FromBt(body.getLinearVelocity());
+    if (!forQuery) {
+      b.preStepVelocity = FromBt(body.getLinearVelocity());
+      b.preStepOrigin = body.getWorldTransform().getOrigin();
+    }
   }
 }
 
 void PhysicsWorld::Impl::WriteBack() {
+  // Parents first, so a body under another dynamic body is written after it and is not
+  // dragged by its parent's new pose: physics moves each body on its own.
+  writeOrder.clear();
   for (auto& rec : bodies) {
+    if (rec->kinematic) continue;
+    int depth = 0;
+    for (const Transform* p = rec->owner->transform().parent(); p; p = p->parent()) ++depth;
+    writeOrder.emplace_back(depth, rec.get());
+  }
+  std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (auto [depth, rec] : writeOrder) {
     BodyRecord& b = *rec;
-    if (b.kinematic) continue;
     Transform& t = b.owner->transform();
     const btRigidBody& body = *b.body;
-    // A sleeping root body has not moved; one under a parent is rewritten so the parent's
-    // motion does not carry it.
-    if (!body.isActive() && !t.parent()) continue;
-    const btTransform& pose = body.getWorldTransform();
-    t.SetPosition(FromBt(pose.getOrigin()));
-    t.SetRotation(FromBt(pose.getRotation()));
-    b.localPosition = t.localPosition;
-    b.localRotation = t.localRotation;
+    // A body that stayed put without velocity (asleep, or a piece riding with gravity off)
+    // keeps its transform as it is, so a riding piece's local pose stays exact instead of
+    // round-tripping through world space every step.
+    const bool moved = body.getWorldTransform().getOrigin() != b.preStepOrigin ||
+                       !body.getLinearVelocity().isZero() || !body.getAngularVelocity().isZero();
+    const bool dragged = depth > 0 && (t.position() != b.position || t.rotation() != b.rotation);
+    if (moved || dragged) {
+      const btTransform& pose = body.getWorldTransform();
+      t.SetPosition(FromBt(pose.getOrigin()));
+      t.SetRotation(FromBt(pose.getRotation()));
+    }
+    b.position = t.position();
+    b.rotation = t.rotation();
   }
 }
 

@@ -29,6 +29,8 @@ ColliderRecord* ColliderOf(const btCollisionObject* o, int child) {
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
   dynamics.setGravity(ToBt(gravity));
   dynamics.setForceUpdateAllAabbs(false);  // static colliders are refreshed when they move
+  dynamics.getPairCache()->setOverlapFilterCallback(&pairFilter);
+  InstallChildFilter();
 }
 
 PhysicsWorld::Impl::~Impl() {

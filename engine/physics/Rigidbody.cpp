@@ -1,6 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <array>
+#include <limits>
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsImpl.h"
@@ -112,14 +113,44 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
   body.activate(true);
 }
 
+void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) {
+  btRigidBody* movable = Movable(*this, record_);
+  if (!movable) return;
+  btRigidBody& body = *movable;
+  const btVector3 arm = ToBt(worldPoint) - body.getCenterOfMassPosition();
+  btVector3 f = ToBt(force);
+  if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) f *= record_->mass;
+  if (mode == ForceMode::Force || mode == ForceMode::Acceleration) body.applyForce(f, arm);
+  else body.applyImpulse(f, arm);
+  body.activate(true);
+}
+
+Vec3 Rigidbody::ClosestPoint(Vec3 worldPoint) const {
+  if (!record_ || record_->solids.empty()) return worldCenterOfMass();
+  Vec3 best{0, 0, 0};
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (const ColliderRecord* c : record_->solids) {
+    const Vec3 p = c->owner->ClosestPoint(worldPoint);
+    const float d = glm::length(p - worldPoint);
+    if (d < bestDistance) {
+      best = p;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
 void Rigidbody::AddExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier, ForceMode mode) {
-  const Vec3 com = worldCenterOfMass();
-  const float scale = ExplosionFalloff(glm::length(com - centre), radius);
+  if (!Movable(*this, record_)) return;
+  const Vec3 at = ClosestPoint(centre);
+  const float scale = ExplosionFalloff(glm::length(at - centre), radius);
   if (scale <= 0) return;
-  const Vec3 away = com - (centre - kUp * upwardsModifier);
+  const Vec3 origin = centre - kUp * upwardsModifier;
+  Vec3 away = at - origin;
+  if (glm::length(away) <= 1e-6f) away = worldCenterOfMass() - origin;
   const float len = glm::length(away);
-  const Vec3 dir = len > 1e-6f ? away / len : kUp;  // at the very centre: straight up
-  AddForce(dir * (force * scale), mode);
+  const Vec3 dir = len > 1e-6f ? away / len : kUp;
+  AddForceAtPosition(dir * (force * scale), at, mode);
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {

@@ -69,10 +69,22 @@ class Rigidbody : public Component {
   void SetAngularVelocity(Vec3 w);
   void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
   void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
-  // Pushes from `centre` lowered by `upwardsModifier` along world up towards the centre of
-  // mass; full force at the centre falling linearly to nothing at `radius` (0: no falloff).
+  // A blast from `centre`. With P the point of this body's colliders nearest the centre (the
+  // centre itself when inside one; the centre of mass when the body has no collider), d = |P - centre|
+  // and C' = centre - up * upwardsModifier:
+  //   scale = 1 - d / radius  (0 at and beyond the radius; 1 everywhere when radius is 0)
+  //   push  = force * scale * normalize(P - C')   (towards the centre of mass, then straight up,
+  //                                                when P and C' coincide)
+  // applied at P, so a blast off the centre line of a body also sets it spinning. The falloff
+  // is measured to the nearest surface, so a large body whose centre lies outside the radius
+  // is still reached.
   void AddExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier = 0,
                          ForceMode mode = ForceMode::Force);
+  // A force applied at a world point: the linear part as AddForce, plus the turn it gives.
+  void AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
+  // Point of this body's enabled solid colliders nearest `worldPoint` (the point itself when
+  // inside one); the centre of mass when it has none.
+  Vec3 ClosestPoint(Vec3 worldPoint) const;
   Vec3 worldCenterOfMass() const;
   bool IsSleeping() const;
   void WakeUp();

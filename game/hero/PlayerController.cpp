@@ -89,6 +89,11 @@ void PlayerController::Start() {
   }
   ragdoll.clear();
   for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) ragdoll.emplace_back(c);
+  // The pieces sit inside the hero's own collider; they fall through it rather than be
+  // shoved out when he dies.
+  for (const Ref<Collider>& piece : ragdoll)
+    if (&piece->gameObject() != &gameObject())
+      for (Collider* own : gameObject().GetComponents<Collider>()) IgnoreCollisions(*piece, *own);
   RagdollActive(false);
   anim = Ref<Animator>(gameObject().GetComponentInChildren<Animator>());
 }
@@ -210,9 +215,6 @@ void PlayerController::RagdollActive(bool active) {
     Rigidbody* body = c->gameObject().GetComponent<Rigidbody>();
     if (!body) return;
     body->useGravity = active;
-    // A live dynamic body is not carried by its moving parent, so a piece rides on the hero
-    // only while its body is out of the simulation.
-    body->SetEnabled(active);
   }
 }
 

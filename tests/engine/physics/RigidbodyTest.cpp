@@ -12,32 +12,52 @@ void ExpectNear(Vec3 got, Vec3 want, float tol) {
 }
 }  // namespace
 
-TEST_F(PhysicsTest, ExplosionFalloffAndDirection) {
+TEST_F(PhysicsTest, ExplosionActsAtTheNearestPointOfTheBody) {
+  // A blast of 10 at the origin on a body of mass 1 (2 where given), read right after the call.
   struct Case {
     const char* label;
-    Vec3 body;
+    Vec3 body, size;
     float radius, upwards;
-    Vec3 velocity;  // after an impulse of 10 on a unit mass
+    ForceMode mode;
+    float mass;
+    Vec3 velocity, spin;
   };
-  const float s = 5 / std::sqrt(2.0f);
+  const ForceMode I = ForceMode::Impulse;
   const Case cases[] = {
-      {"at the centre: full, straight up", {0, 0, 0}, 10, 0, {0, 10, 0}},
-      {"half the radius: half", {5, 0, 0}, 10, 0, {5, 0, 0}},
-      {"a quarter in: three quarters", {0, 0, -2.5f}, 10, 0, {0, 0, -7.5f}},
-      {"at the radius: nothing", {10, 0, 0}, 10, 0, {0, 0, 0}},
-      {"beyond: nothing", {12, 0, 0}, 10, 0, {0, 0, 0}},
-      {"radius 0: full at any distance", {50, 0, 0}, 0, 0, {10, 0, 0}},
-      {"upward modifier tilts it up", {5, 0, 0}, 10, 5, {s, s, 0}},
+      {"inside the body: full, straight up", {0, 0, 0}, {1, 1, 1}, 10, 0, I, 1, {0, 10, 0}, {0, 0, 0}},
+      {"falloff to the near face, not the centre", {5, 0, 0}, {1, 1, 1}, 10, 0, I, 1, {5.5f, 0, 0}, {0, 0, 0}},
+      {"a quarter in behind", {0, 0, -2.5f}, {1, 1, 1}, 10, 0, I, 1, {0, 0, -8}, {0, 0, 0}},
+      {"near face at the radius: nothing", {10.5f, 0, 0}, {1, 1, 1}, 10, 0, I, 1, {0, 0, 0}, {0, 0, 0}},
+      {"radius 0: full at any distance", {50, 0, 0}, {1, 1, 1}, 0, 0, I, 1, {10, 0, 0}, {0, 0, 0}},
+      {"lowered centre lifts and tips it", {5, 0, 0}, {1, 1, 1}, 10, 5, I, 1, {3.67931f, 4.08812f, 0}, {0, 0, -12.26435f}},
+      {"off the centre line: it spins", {3, 1, 0}, {1, 1, 1}, 10, 0, I, 1, {7.30581f, 1.46116f, 0}, {0, 0, 17.53394f}},
+      {"long body whose centre is beyond the radius", {3, 0, 12}, {1, 1, 20}, 10, 0, I, 1, {5.30869f, 0, 4.24695f}, {0, -1.52509f, 0}},
+      {"velocity change ignores mass", {3, 1, 0}, {1, 1, 1}, 10, 0, ForceMode::VelocityChange, 2, {7.30581f, 1.46116f, 0}, {0, 0, 17.53394f}},
+      {"impulse is shared by mass", {3, 1, 0}, {1, 1, 1}, 10, 0, I, 2, {3.65290f, 0.73058f, 0}, {0, 0, 8.76697f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    SceneObject& o = Thing("target", c.body, Motion::Dynamic, false);
+    SceneObject& o = Thing("target", c.body, Motion::Dynamic, false, c.size);
     auto& body = *o.GetComponent<Rigidbody>();
-    body.AddExplosionForce(10, {0, 0, 0}, c.radius, c.upwards, ForceMode::Impulse);
+    body.mass = c.mass;
+    body.AddExplosionForce(10, {0, 0, 0}, c.radius, c.upwards, c.mode);
     ExpectNear(body.velocity(), c.velocity, 1e-4f);
+    ExpectNear(body.angularVelocity(), c.spin, 1e-3f);
     world->Destroy(o);
     Steps(1);
   }
+}
+
+TEST_F(PhysicsTest, ExplosionSkipsKinematicBodiesAndPushesBareOnesFromTheirCentre) {
+  SceneObject& still = Thing("kinematic", {2, 0, 0}, Motion::Kinematic, false);
+  still.GetComponent<Rigidbody>()->AddExplosionForce(100, {0, 0, 0}, 10, 0, ForceMode::Impulse);
+  Steps(5);
+  ExpectNear(still.transform().position(), {2, 0, 0}, 1e-6f);
+  // A body without colliders is pushed from its centre of mass.
+  SceneObject& bare = Make("bare", {0, 0, 4});
+  auto& body = Body(bare, Motion::Dynamic, false);
+  body.AddExplosionForce(10, {0, 0, 0}, 8, 0, ForceMode::Impulse);
+  ExpectNear(body.velocity(), {0, 0, 5}, 1e-4f);
 }
 
 TEST_F(PhysicsTest, ForceModesScaleByMassAndTime) {
@@ -119,19 +139,64 @@ TEST_F(PhysicsTest, FreezeAllStopsAllMotion) {
   EXPECT_NEAR(o.transform().position().x, 2, 0.01f);
 }
 
-TEST_F(PhysicsTest, DynamicBodyIgnoresAMovingParentButHonoursATeleport) {
+TEST_F(PhysicsTest, DynamicBodyRidesWithWhatCodeMovesUntilPhysicsMovesIt) {
+  // A piece under a carrier moved by code, as a character's ragdoll piece is carried while it
+  // runs: gravity off, it rides along, turns with the carrier and keeps its local pose.
   SceneObject& carrier = Make("carrier", {0, 0, 0});
-  SceneObject& child = Make("child", {0, 5, 0}, &carrier);
-  Box(child);
-  Body(child, Motion::Dynamic, false);
-  for (int i = 1; i <= 10; ++i) {
-    carrier.transform().SetPosition({i * 1.0f, 0, 0});
+  SceneObject& piece = Make("piece", {0, 5, 1}, &carrier);
+  Box(piece);
+  auto& body = Body(piece, Motion::Dynamic, false);
+  for (int i = 1; i <= 30; ++i) {
+    carrier.transform().SetPosition({i * 0.5f, 0, 0});
+    carrier.transform().SetEulerAngles({0, i * 3.0f, 0});
     Steps(1);
   }
-  ExpectNear(child.transform().position(), {0, 5, 0}, 1e-5f);
-  child.transform().SetPosition({-4, 5, 0});
+  EXPECT_EQ(piece.transform().localPosition, Vec3(0, 5, 1)) << "riding leaves the local pose exact";
+  const Vec3 carried = piece.transform().position();
+  ExpectNear(body.worldCenterOfMass(), carried, 1e-5f);
+  ExpectNear(carried, Vec3(15, 5, 0) + Euler({0, 90, 0}) * Vec3(0, 0, 1), 1e-4f);
+  EXPECT_TRUE(physics->Raycast(carried + Vec3(0, 3, 0), {0, -1, 0}, 5).has_value()) << "queries see it there";
+
+  // Gravity on: it falls from where it was carried, straight down.
+  body.useGravity = true;
+  Steps(25);
+  EXPECT_LT(piece.transform().position().y, 5 - 0.5f);
+  EXPECT_NEAR(piece.transform().position().x, carried.x, 1e-4f);
+  EXPECT_NEAR(piece.transform().position().z, carried.z, 1e-4f);
+
+  // The piece itself moved by code: a teleport.
+  piece.transform().SetPosition({-4, 5, 0});
   Steps(1);
-  ExpectNear(child.GetComponent<Rigidbody>()->worldCenterOfMass(), {-4, 5, 0}, 1e-5f);
+  EXPECT_NEAR(body.worldCenterOfMass().x, -4, 1e-5f);
+}
+
+TEST_F(PhysicsTest, DynamicBodyIsNotDraggedByAParentThatPhysicsMoves) {
+  SceneObject& parent = Make("parent", {0, 0, 0});
+  Box(parent);
+  auto& parentBody = Body(parent, Motion::Dynamic, false);
+  SceneObject& child = Make("child", {0, 5, 0}, &parent);
+  Box(child);
+  Body(child, Motion::Dynamic, false);
+  parentBody.SetVelocity({10, 0, 0});
+  Steps(25);
+  EXPECT_NEAR(parent.transform().position().x, 5, 1e-3f);
+  ExpectNear(child.transform().position(), {0, 5, 0}, 1e-5f);
+  ExpectNear(child.GetComponent<Rigidbody>()->worldCenterOfMass(), {0, 5, 0}, 1e-5f);
+}
+
+TEST_F(PhysicsTest, SleepingBodyWakesAndRidesWhenItsParentIsCarried) {
+  Ground();
+  SceneObject& cart = Make("cart", {0, 0, 0});
+  SceneObject& crate = Make("crate", {0, 0.5f, 0}, &cart);
+  Box(crate);
+  auto& body = Body(crate, Motion::Dynamic, true);
+  Steps(200);
+  ASSERT_TRUE(body.IsSleeping());
+  cart.transform().SetPosition({0, 0, 6});
+  Steps(1);
+  EXPECT_FALSE(body.IsSleeping());
+  EXPECT_NEAR(crate.transform().position().z, 6, 1e-4f);
+  EXPECT_NEAR(body.worldCenterOfMass().z, 6, 1e-4f);
 }
 
 TEST_F(PhysicsTest, DragSlowsABody) {

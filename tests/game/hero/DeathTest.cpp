@@ -57,6 +57,31 @@ TEST(HeroDeath, DeadMidStopSetsTimeScaleOneAndRepeatsToTheSameState) {
   EXPECT_TRUE(rig.vcam->lookAt);
 }
 
+TEST(HeroDeath, PiecesRideWithTheRunningHeroAndFallWhereHeDied) {
+  HeroRig rig;
+  rig.piece->transform().localPosition = {0, 0.5f, 0.2f};  // inside the hero's capsule
+  rig.Waypoint("Path", {0, 0, 6});
+  rig.Waypoint("Path", {12, 0, 14});
+  rig.Begin();
+  auto& body = *rig.piece->GetComponent<Rigidbody>();
+  rig.Step(90);  // past the first waypoint and turning
+  ASSERT_GT(rig.hero->idPath, 0);
+  const Vec3 carried = rig.piece->transform().position();
+  EXPECT_EQ(rig.piece->transform().localPosition, Vec3(0, 0.5f, 0.2f));
+  EXPECT_GT(Distance(carried, Vec3(0, 0.5f, 0.2f)), 5.0f);
+  rig.Step();  // the body catches up with the hero's last move before the step
+  const Vec3 atDeath = rig.piece->transform().position();
+  EXPECT_LT(Distance(body.worldCenterOfMass(), atDeath), 0.2f);
+
+  rig.hero->Dead();
+  rig.Step(30);
+  const Vec3 fallen = rig.piece->transform().position();
+  // Straight down from where he died: neither left behind nor shoved out of his capsule.
+  EXPECT_NEAR(fallen.x, atDeath.x, 0.02f);
+  EXPECT_NEAR(fallen.z, atDeath.z, 0.02f);
+  EXPECT_LT(fallen.y, atDeath.y - 1.0f);
+}
+
 TEST(HeroDeath, ContactRuleByHeroTagAndOtherTag) {
   struct Case {
     const char* heroTag;

@@ -31,7 +31,8 @@ TEST(HeroSetUp, RegistersCollectsRagdollAndFindsFirstAnimator) {
   auto* piece = rig.piece->GetComponent<BoxCollider>();
   EXPECT_FALSE(piece->enabled());
   EXPECT_FALSE(rig.piece->GetComponent<Rigidbody>()->useGravity);
-  EXPECT_FALSE(rig.piece->GetComponent<Rigidbody>()->enabled());
+  EXPECT_TRUE(rig.piece->GetComponent<Rigidbody>()->enabled()) << "the body stays on; it rides along";
+  EXPECT_TRUE(CollisionsIgnored(*piece, *rig.hero->gameObject().GetComponent<CapsuleCollider>()));
   // The pieces ride along while the hero runs.
   rig.Waypoint("Path", {0, 0, 20});
   rig.director->startGame = true;
