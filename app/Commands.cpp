@@ -82,11 +82,7 @@ int CheckContent(const Options& options) {
   engine::TypeRegistry types;
   RegisterAllTypes(types);
   const std::string dir = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
-  std::vector<std::string> errors;
-  auto content = engine::Content::Open(dir, types, errors);
-  if (content) {
-    for (auto& e : content->Check(CheckGameRules)) errors.push_back(e);
-  }
+  const std::vector<std::string> errors = ValidateContent(dir, types);
   PrintErrors(errors);
   if (!errors.empty()) {
     std::cerr << errors.size() << " content error(s) in " << dir << "\n";

@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -58,6 +60,11 @@ struct FieldInfo {
   std::string name;
   const FieldType* type;
   std::function<void*(void*)> access;  // owner (as its registered class) -> field
+  // Int and float fields only: content outside [min, max] is refused, since counts size
+  // things and times must end.
+  bool ranged = false;
+  double min = 0;
+  double max = 0;
 };
 
 struct StructInfo {
@@ -69,7 +76,21 @@ struct OpInfo {
   std::string name;
   ArgKind arg;
   std::function<void(void* self, const Arg&)> call;
+  bool argIsState = false;  // the string argument names an animation state of the receiver
 };
+
+// Animation states a behaviour will ask for, so the content check can find them on the
+// controllers that will play them: each on the animators of `on` and below it (the
+// behaviour's own object when null).
+struct PlayedStates {
+  struct Entry {
+    std::string state;
+    const SceneObject* on;
+  };
+  std::vector<Entry> entries;
+  void Add(std::string_view state, const SceneObject* on = nullptr) { entries.push_back({std::string(state), on}); }
+};
+using PlaysFn = std::function<void(const void* self, PlayedStates& out)>;
 
 struct TypeInfo {
   std::string name;
@@ -80,6 +101,7 @@ struct TypeInfo {
   std::string displayLabel;  // assets: how authoring tools title the kind
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  std::vector<PlaysFn> plays;  // behaviours: the states they request, given their field values
   std::function<std::unique_ptr<Object>()> create;
   void* (*cast)(Object*) = nullptr;  // to the registered class, as void*
 
@@ -94,13 +116,41 @@ const FieldType* FieldTypeOf();
 template <class C>
 class TypeBuilder {
  public:
-  explicit TypeBuilder(std::vector<FieldInfo>& fields, std::vector<OpInfo>* ops) : fields_(fields), ops_(ops) {}
+  explicit TypeBuilder(std::vector<FieldInfo>& fields, std::vector<OpInfo>* ops, std::vector<PlaysFn>* plays = nullptr)
+      : fields_(fields), ops_(ops), plays_(plays) {}
 
   template <class F, class B>
   TypeBuilder& Field(std::string name, F B::*member) {
     static_assert(std::is_base_of_v<B, C>);
     fields_.push_back({std::move(name), FieldTypeOf<F>(),
                        [member](void* owner) -> void* { return &(static_cast<C*>(owner)->*member); }});
+    return *this;
+  }
+  // Bounds the field just described to [lo, hi]: content outside is an error, and so is a
+  // scene object or asset left at a default outside it.
+  TypeBuilder& Range(double lo, double hi) {
+    FieldInfo& f = fields_.back();
+    f.ranged = true;
+    f.min = lo;
+    f.max = hi;
+    return *this;
+  }
+  // The operation just described takes the name of a state of its object's animators.
+  TypeBuilder& ArgIsState() {
+    if (ops_ && !ops_->empty()) ops_->back().argIsState = true;
+    return *this;
+  }
+  // States this behaviour plays on the animators of its object (and below it), whatever its fields.
+  TypeBuilder& Plays(std::initializer_list<std::string_view> states) {
+    std::vector<std::string> names(states.begin(), states.end());
+    return Plays([names](const C&, PlayedStates& out) {
+      for (const auto& n : names) out.Add(n);
+    });
+  }
+  // States that depend on the behaviour's fields (its default state, a body it switches to, ...).
+  TypeBuilder& Plays(std::function<void(const C&, PlayedStates&)> fn) {
+    if (plays_)
+      plays_->push_back([fn](const void* self, PlayedStates& out) { fn(*static_cast<const C*>(self), out); });
     return *this;
   }
   template <class B>
@@ -139,6 +189,7 @@ class TypeBuilder {
   }
   std::vector<FieldInfo>& fields_;
   std::vector<OpInfo>* ops_;
+  std::vector<PlaysFn>* plays_;
 };
 
 // Every component and asset class the content may name, with its fields and operations.

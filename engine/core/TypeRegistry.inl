@@ -12,7 +12,7 @@ TypeInfo& TypeRegistry::Register(std::string name) {
   info->isBehaviour = std::is_base_of_v<Behaviour, C>;
   info->create = [] { return std::unique_ptr<Object>(new C()); };
   info->cast = [](Object* o) -> void* { return static_cast<C*>(static_cast<Component*>(o)); };
-  TypeBuilder<C> b(info->fields, &info->ops);
+  TypeBuilder<C> b(info->fields, &info->ops, &info->plays);
   C::Describe(b);
   return Add(std::move(info));
 }

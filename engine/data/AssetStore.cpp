@@ -14,8 +14,8 @@ AssetStore::File& AssetStore::LoadFile(const std::string& folder, const std::str
   File& f = it->second;
   if (!fresh) return f;
   const std::string path = dir_ + "/" + rel;
-  std::error_code ec;
-  f.exists = std::filesystem::is_regular_file(path, ec);
+  f.missing = WhatIsThere(path);
+  f.exists = f.missing.empty();
   if (!f.exists) return f;
   const Diag diag{shown_ + "/" + rel, &f.errors};
   if (!ReadJsonFile(path, diag, f.json)) return f;
@@ -43,7 +43,12 @@ Object* AssetStore::Find(const TypeInfo& type, const std::string& name, std::vec
     File& f = LoadFile(type.assetFolder, file);
     if (!f.exists) {
       entry.ok = false;
-      entry.why = "expected an asset of " + type.name + ", there is no file " + shownFile;
+      entry.why = "expected an asset of " + type.name + ", " +
+                  (f.missing == "nothing" ? "there is no file " + shownFile : shownFile + " is " + f.missing);
+    } else if (building_ >= kMaxObjectDepth) {
+      entry.ok = false;
+      entry.why = "expected assets that refer to one another at most " + std::to_string(kMaxObjectDepth) +
+                  " deep, got a longer chain at " + Quote(name);
     } else if (!f.ok) {
       entry.ok = false;
       entry.errors = f.errors;
@@ -52,7 +57,9 @@ Object* AssetStore::Find(const TypeInfo& type, const std::string& name, std::vec
       entry.ok = false;
       entry.why = "expected a key of " + shownFile + ", got " + Quote(key);
     } else {
+      ++building_;
       Build(entry, type, name, shownFile, key, f.json.at(key));
+      --building_;
     }
   }
   if (entry.ok) return entry.asset.get();
@@ -80,7 +87,14 @@ void AssetStore::Build(Entry& entry, const TypeInfo& type, const std::string& na
   };
   FieldReader reader(types_, diag, std::move(hooks));
   const std::string pointer = Token(key);
-  reader.ReadFields(type.fields, type.name, type.cast(entry.asset.get()), fields, pointer);
+  void* self = type.cast(entry.asset.get());
+  if (reader.ReadFields(type.fields, type.name, self, fields, pointer)) {
+    for (const auto& f : type.fields) {
+      std::string shown;
+      if (!fields.contains(f.name) && !HoldsInRange(f, self, shown))
+        diag.Add(pointer, type.name + " " + f.name + " is " + shown + " (not set); expected " + RangeText(f));
+    }
+  }
   if (asset) {
     asset->assetName = name;
     if (entry.errors.empty())
@@ -98,10 +112,14 @@ void AssetStore::CheckFolder(const TypeInfo& type, std::vector<std::string>& err
   if (!std::filesystem::is_directory(folder, ec)) return;
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path().stem().string());
+    if (e.path().extension() == ".json") files.push_back(e.path().stem().string());
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
     const std::string shownFile = shown_ + "/" + type.assetFolder + "/" + file + ".json";
+    if (const std::string what = WhatIsThere((folder / (file + ".json")).string()); !what.empty()) {
+      errors.push_back(shownFile + ": expected a JSON file, got " + what);
+      continue;
+    }
     if (!IsSafeName(file)) {
       errors.push_back(shownFile + ": expected a file name of letters, digits, space, '_' or '-' (assets are named by it)");
       continue;

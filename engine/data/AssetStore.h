@@ -31,6 +31,7 @@ class AssetStore {
     std::string why;
   };
   struct File {
+    std::string missing;  // what is there instead of a readable file; empty when there is one
     bool exists = false;
     bool ok = false;
     Json json;
@@ -45,6 +46,7 @@ class AssetStore {
   std::string shown_;
   std::map<std::pair<const TypeInfo*, std::string>, Entry> assets_;  // node-stable: refs survive inserts
   std::map<std::string, File> files_;
+  int building_ = 0;  // assets being read, one inside another through their references
 };
 
 }  // namespace engine::data

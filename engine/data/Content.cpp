@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/AssetStore.h"
+#include "engine/data/FieldReader.h"
 #include "engine/data/ObjectBuilder.h"
 #include "engine/data/TemplateLibrary.h"
 
@@ -25,7 +26,9 @@ std::unique_ptr<Content> Content::Open(const std::string& dir, const TypeRegistr
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   std::error_code ec;
   if (!std::filesystem::is_directory(root, ec)) {
-    errors.push_back(root + ": expected a content folder, there is none");
+    const std::string what = data::WhatIsThere(root);
+    errors.push_back(root + ": expected a content folder, " +
+                     (what == "nothing" ? std::string("there is none") : "got " + (what.empty() ? "a file" : what)));
     return nullptr;
   }
   const size_t before = errors.size();
@@ -52,7 +55,8 @@ std::unique_ptr<Content> Content::Open(const std::string& dir, const TypeRegistr
       continue;
     }
     const std::string file = root + "/scenes/" + name.get<std::string>() + ".json";
-    if (!std::filesystem::is_regular_file(file, ec)) diag.Add(at, "expected the name of a scene file, there is no " + file);
+    if (const std::string problem = data::FileProblem(file, file); !problem.empty())
+      diag.Add(at, "expected the name of a scene file, " + problem);
     content->scenes_.push_back(name.get<std::string>());
   }
   if (errors.size() != before) return nullptr;
@@ -81,7 +85,7 @@ void Content::Install(World& world) {
   });
 }
 
-std::vector<std::string> Content::BuildScene(World& world, int buildIndex, bool awaken) {
+std::vector<std::string> Content::BuildScene(World& world, int buildIndex, bool awaken, SceneSources* sources) {
   std::vector<std::string> errors;
   if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes_.size())) {
     errors.push_back(dir_ + "/build.json: expected a scene index in [0, " + std::to_string(scenes_.size()) +
@@ -99,6 +103,7 @@ std::vector<std::string> Content::BuildScene(World& world, int buildIndex, bool 
     if (key != "objects") diag.Add(data::Token(key), "unknown key (expected \"objects\")");
   data::TemplateLibrary& lib = Library(world);
   data::ObjectBuilder builder(world, diag, lib.HooksFor(diag));
+  builder.RecordTo(sources);
   const Json& objects = scene.at("objects");
   for (size_t i = 0; i < objects.size(); ++i) builder.Build(objects[i], "/objects" + data::Token(i), nullptr);
   builder.ResolveIds();
@@ -124,8 +129,12 @@ std::vector<std::string> Content::Check(const SceneRule& rule) {
   std::vector<std::string> errors;
   for (size_t i = 0; i < scenes_.size(); ++i) {
     World scratch(types_);
-    std::vector<std::string> own = BuildScene(scratch, static_cast<int>(i), false);
-    if (own.empty() && rule) rule(scratch, dir_ + "/scenes/" + scenes_[i] + ".json", own);
+    SceneSources sources(dir_ + "/scenes/" + scenes_[i] + ".json");
+    std::vector<std::string> own = BuildScene(scratch, static_cast<int>(i), false, &sources);
+    if (own.empty()) {
+      CheckFieldRanges(scratch, sources, own);
+      if (rule) rule(scratch, sources, own);
+    }
     data::AppendUnique(errors, own);
   }
   // Templates no scene uses still have to load: code may ask for them by name.
@@ -135,10 +144,14 @@ std::vector<std::string> Content::Check(const SceneRule& rule) {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir_ + "/templates", ec))
-      if (e.is_regular_file() && e.path().extension() == ".json") names.push_back(e.path().stem().string());
+      if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
       const std::string file = dir_ + "/templates/" + name + ".json";
+      if (const std::string what = data::WhatIsThere(file); !what.empty()) {
+        errors.push_back(file + ": expected a JSON file, got " + what);
+        continue;
+      }
       if (!data::IsSafeName(name)) {
         errors.push_back(file + ": expected a file name of letters, digits, space, '_' or '-' (templates are loaded by name)");
         continue;
@@ -155,6 +168,24 @@ std::vector<std::string> Content::Check(const SceneRule& rule) {
   for (const auto& t : types_.all())
     if (t->isAsset && !t->assetFolder.empty() && folderUsers[t->assetFolder] == 1) assets_->CheckFolder(*t, errors);
   return errors;
+}
+
+void CheckFieldRanges(const World& world, const SceneSources& sources, std::vector<std::string>& errors) {
+  for (const auto& o : world.objects()) {
+    if (!o->alive()) continue;
+    for (const auto& c : o->components()) {
+      const TypeInfo* type = c->type();
+      if (!type || !c->alive()) continue;
+      void* self = type->cast(c.get());
+      for (const auto& f : type->fields) {
+        std::string shown;
+        if (data::HoldsInRange(f, self, shown)) continue;
+        std::string line = sources.Where(*c, f.name) + ": " + type->name + " " + f.name + " is " + shown;
+        if (!sources.Wrote(*c, f.name)) line += " (not set)";
+        errors.push_back(line + "; expected " + data::RangeText(f));
+      }
+    }
+  }
 }
 
 Asset* Content::FindAsset(const TypeInfo& type, std::string_view name, std::string& error) {

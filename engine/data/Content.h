@@ -8,6 +8,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/data/SceneSources.h"
 
 namespace engine {
 
@@ -17,8 +18,9 @@ class TemplateLibrary;
 }  // namespace data
 
 // A game rule run by the validator over one scene that loaded cleanly: its objects exist
-// (not awoken, so no game code has run); add an error line per broken rule.
-using SceneRule = std::function<void(World& world, const std::string& sceneFile, std::vector<std::string>& errors)>;
+// (not awoken, so no game code has run), `sources` says where each came from; add an error
+// line ("file: pointer: message") per broken rule.
+using SceneRule = std::function<void(World& world, const SceneSources& sources, std::vector<std::string>& errors)>;
 
 // The JSON content folder: build list, scenes, templates and data assets (docs/content.md).
 class Content {
@@ -36,7 +38,7 @@ class Content {
   void Install(World& world);
   // Builds scene `buildIndex` into `world`, each root awoken in file order when `awaken`.
   // Returns every error; with any, nothing of the scene stays (its objects go at frame end).
-  std::vector<std::string> BuildScene(World& world, int buildIndex, bool awaken = true);
+  std::vector<std::string> BuildScene(World& world, int buildIndex, bool awaken = true, SceneSources* sources = nullptr);
   // Loads every scene (each into a scratch world, then `rule`), template and asset file.
   std::vector<std::string> Check(const SceneRule& rule = {});
   // The asset `name` ("file/key") of asset class `type`; null with the reasons in `error`.
@@ -51,6 +53,10 @@ class Content {
   std::vector<std::string> scenes_;
   std::unique_ptr<data::AssetStore> assets_;
 };
+
+// Values of ranged fields (TypeBuilder::Range) that the objects of `world` hold outside their
+// range, such as a default nobody set: one error per field, placed by `sources`.
+void CheckFieldRanges(const World& world, const SceneSources& sources, std::vector<std::string>& errors);
 
 // JSON description of every registered type: fields (name and type), operations and, for
 // assets, their folder and display label. Authoring tools read it.

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <sstream>
 
 namespace engine::data {
 namespace {
@@ -36,7 +37,29 @@ const Json* SoleMember(const Json& value, const char* key) {
   return &value.at(key);
 }
 
+std::string Number(double d) {
+  if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+  std::ostringstream out;
+  out << d;
+  return out.str();
+}
+
 }  // namespace
+
+std::string RangeText(const FieldInfo& field) {
+  const char* what = field.type->kind == FieldKind::Int ? "an integer" : "a number";
+  return std::string(what) + " in [" + Number(field.min) + ", " + Number(field.max) + "]";
+}
+
+bool HoldsInRange(const FieldInfo& field, void* owner, std::string& shown) {
+  if (!field.ranged) return true;
+  double v = 0;
+  if (field.type->kind == FieldKind::Int) v = *static_cast<const int*>(field.access(owner));
+  else if (field.type->kind == FieldKind::Float) v = *static_cast<const float*>(field.access(owner));
+  else return true;
+  shown = Number(v);
+  return v >= field.min && v <= field.max;  // NaN is outside
+}
 
 bool FieldReader::Fail(const std::string& pointer, const std::string& expected, const Json& got) const {
   diag_.Add(pointer, expected + ", got " + Describe(got));
@@ -227,6 +250,13 @@ bool FieldReader::ReadFields(const std::vector<FieldInfo>& fields, std::string_v
                                           (names.empty() ? " (it has none)" : " (expected one of: " + names + ")"));
       ok = false;
       continue;
+    }
+    if (field->ranged && value.is_number()) {
+      const double d = value.get<double>();
+      if (!(d >= field->min && d <= field->max)) {
+        ok = Fail(pointer + Token(key), "expected " + RangeText(*field), value);
+        continue;
+      }
     }
     ok = Read(*field->type, field->access(owner), value, pointer + Token(key)) && ok;
   }

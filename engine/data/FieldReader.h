@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/data/JsonSupport.h"
+#include "engine/data/SceneSources.h"
 
 namespace engine::data {
 
@@ -26,7 +27,15 @@ struct RefHooks {
   std::function<SceneObject*(const Json& name, const std::string& pointer)> loadTemplate;
   // A data asset of `type`; null once it has reported why not.
   std::function<Object*(const TypeInfo& type, const Json& name, const std::string& pointer)> loadAsset;
+  // Where the prototypes' parts came from, for the sources of their copies.
+  const SceneSources* templateSources = nullptr;
 };
+
+// "an integer in [1, 99]" or "a number in [0.5, 30]": the range a ranged field accepts.
+std::string RangeText(const FieldInfo& field);
+// Whether the value `owner` holds in ranged int or float `field` is inside its range (true
+// for every other field); `shown` gets the value as text.
+bool HoldsInRange(const FieldInfo& field, void* owner, std::string& shown);
 
 // Fits JSON values to field type descriptors, reporting every mismatch with its pointer.
 class FieldReader {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -45,37 +49,210 @@ bool IsSafeName(std::string_view name) {
   });
 }
 
-bool ReadJsonFile(const std::string& path, const Diag& diag, Json& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    diag.Add("", "cannot read the file (expected a JSON file here)");
+std::string WhatIsThere(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (!fs::exists(st)) {
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+      return "a path that cannot be examined (" + ec.message() + ")";
+    return "nothing";
+  }
+  switch (st.type()) {
+    case fs::file_type::regular: break;
+    case fs::file_type::directory: return "a directory";
+    case fs::file_type::fifo: return "a named pipe (FIFO)";
+    case fs::file_type::socket: return "a socket";
+    case fs::file_type::block:
+    case fs::file_type::character: return "a device";
+    default: return "something other than a file";
+  }
+  // Opening a regular file never blocks, unlike a pipe, so this is the moment to ask.
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::string("a file that cannot be read (") + std::strerror(errno) + ")";
+  std::fclose(f);
+  return "";
+}
+
+std::string FileProblem(const std::string& path, const std::string& shown) {
+  const std::string what = WhatIsThere(path);
+  if (what.empty()) return "";
+  return what == "nothing" ? "there is no " + shown : shown + " is " + what;
+}
+
+namespace {
+
+// Builds the document like the library's own parser, and refuses what the loader must not
+// take: a key twice in one object, nesting past kMaxJsonDepth, numbers out of double range.
+class StrictBuilder {
+ public:
+  StrictBuilder(const std::string& text, const Diag& diag, Json& root) : text_(text), diag_(diag), root_(root) {}
+  bool ok() const { return ok_; }
+
+  bool null() { return Put(Json(nullptr)); }
+  bool boolean(bool v) { return Put(Json(v)); }
+  bool number_integer(Json::number_integer_t v) { return Put(Json(v)); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Put(Json(v)); }
+  bool number_float(Json::number_float_t v, const std::string&) { return Put(Json(v)); }
+  bool string(std::string& v) { return Put(Json(std::move(v))); }
+  bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
+  bool start_object(std::size_t) { return Open(Json::object()); }
+  bool start_array(std::size_t) { return Open(Json::array()); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(std::string& k) {
+    Frame& top = stack_.back();
+    if (top.value->contains(k)) {
+      diag_.Add(Pointer() + Token(k), "expected each key once in an object, got " + Quote(k) + " again");
+      ok_ = false;
+    }
+    top.key = std::move(k);
+    return true;
+  }
+  bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& ex) {
+    ok_ = false;
+    if (ex.id == 406) {  // number overflow: the place is known, the value is not
+      const size_t start = position >= lastToken.size() ? position - lastToken.size() + 1 : 0;
+      diag_.Add(NextPointer(), "expected a number within double range, got " + lastToken + " (" + Where(start) + ")");
+      return false;
+    }
+    const std::string at = Where(position);
+    std::string reason = ex.what();
+    if (size_t col = reason.find("column "); col != std::string::npos) {
+      if (size_t colon = reason.find(": ", col); colon != std::string::npos) reason = reason.substr(colon + 2);
+    } else if (size_t close = reason.find("] "); close != std::string::npos) {
+      reason = reason.substr(close + 2);
+    }
+    diag_.Add("", at + ": expected valid JSON (" + reason + ")");
     return false;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
-  try {
-    out = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    // Own line and column: the library's wording of the position varies between versions.
-    const size_t at = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+
+ private:
+  struct Frame {
+    Json* value;
+    std::string token;  // where this container sits in its parent
+    std::string key;    // objects: the key whose value comes next
+  };
+
+  std::string NextToken() const {
+    if (stack_.empty()) return "";
+    const Frame& top = stack_.back();
+    return top.value->is_array() ? Token(top.value->size()) : Token(top.key);
+  }
+  std::string Pointer() const {
+    std::string p;
+    for (const Frame& f : stack_) p += f.token;
+    return p;
+  }
+  std::string NextPointer() const { return Pointer() + NextToken(); }
+
+  // Own line and column: the library's wording of the position varies between versions.
+  std::string Where(std::size_t position) const {
+    const size_t at = std::min<size_t>(position > 0 ? position - 1 : 0, text_.size());
     size_t line = 1, column = 1;
     for (size_t i = 0; i < at; ++i) {
-      if (text[i] == '\n') {
+      if (text_[i] == '\n') {
         ++line;
         column = 1;
       } else {
         ++column;
       }
     }
-    std::string reason = e.what();
-    if (size_t col = reason.find("column "); col != std::string::npos)
-      if (size_t colon = reason.find(": ", col); colon != std::string::npos) reason = reason.substr(colon + 2);
-    diag.Add("", "line " + std::to_string(line) + ", column " + std::to_string(column) +
-                     ": expected valid JSON (" + reason + ")");
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+  }
+
+  // Only the innermost open container grows, so pointers to the open ones stay valid.
+  Json* Add(Json&& v) {
+    if (stack_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    Json& top = *stack_.back().value;
+    if (top.is_array()) {
+      top.push_back(std::move(v));
+      return &top.back();
+    }
+    Json& slot = top[stack_.back().key];
+    slot = std::move(v);
+    return &slot;
+  }
+  bool Put(Json&& v) {
+    Add(std::move(v));
+    return true;
+  }
+  bool Open(Json&& container) {
+    if (stack_.size() >= static_cast<size_t>(kMaxJsonDepth)) {
+      diag_.Add(NextPointer(), "expected at most " + std::to_string(kMaxJsonDepth) +
+                                   " levels of nested arrays and objects, got deeper nesting");
+      ok_ = false;
+      return false;
+    }
+    std::string token = NextToken();
+    Json* slot = Add(std::move(container));
+    stack_.push_back({slot, std::move(token), {}});
+    return true;
+  }
+  bool Close() {
+    stack_.pop_back();
+    return true;
+  }
+
+  const std::string& text_;
+  const Diag& diag_;
+  Json& root_;
+  std::vector<Frame> stack_;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+bool ParseJson(const std::string& text, const Diag& diag, Json& out) {
+  out = Json();
+  bool ok = false;
+  try {
+    StrictBuilder builder(text, diag, out);
+    const bool parsed = Json::sax_parse(text, &builder);
+    ok = parsed && builder.ok();
+  } catch (const std::exception& e) {
+    diag.Add("", std::string("expected valid JSON (") + e.what() + ")");
+    ok = false;
+  }
+  if (!ok) {
+    out = Json();
     return false;
   }
+  if (out.is_object()) {
+    if (const auto schema = out.find("$schema"); schema != out.end()) {
+      if (!schema->is_string()) {
+        diag.Add("/$schema", "expected the path or URL of a JSON schema, got " + Describe(*schema));
+        return false;
+      }
+      out.erase("$schema");
+    }
+  }
   return true;
+}
+
+bool ReadJsonFile(const std::string& path, const Diag& diag, Json& out) {
+  if (const std::string what = WhatIsThere(path); !what.empty()) {
+    diag.Add("", "expected a JSON file, " + (what == "nothing" ? std::string("there is none") : "got " + what));
+    return false;
+  }
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxFileBytes) {
+    diag.Add("", "expected a content file of at most " + std::to_string(kMaxFileBytes >> 20) + " MB, got " +
+                     std::to_string(size) + " bytes");
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (!in.good() && !in.eof()) {
+    diag.Add("", "expected a readable JSON file, reading it failed");
+    return false;
+  }
+  return ParseJson(buffer.str(), diag, out);
 }
 
 void AppendUnique(std::vector<std::string>& into, const std::vector<std::string>& more) {

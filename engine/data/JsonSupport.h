@@ -28,8 +28,25 @@ std::string Token(std::string_view key);
 std::string Token(size_t index);
 // Names that may become file names: [A-Za-z0-9 _-]+.
 bool IsSafeName(std::string_view name);
-// Reads and parses `path`; false with an error naming `shown` (and line and column).
+
+// Nesting content never needs: deeper JSON is refused before it can exhaust the stack.
+inline constexpr int kMaxJsonDepth = 64;
+// Objects below objects, through children and template instances.
+inline constexpr int kMaxObjectDepth = 32;
+// Larger files are refused unread.
+inline constexpr size_t kMaxFileBytes = 16u << 20;
+
+// Empty when `path` is a regular file that can be read, else what is there instead:
+// "nothing", "a directory", "a named pipe (FIFO)", "a file that cannot be read (...)", ...
+std::string WhatIsThere(const std::string& path);
+// The same as a clause naming the file `shown`: "there is no X", "X is a directory", ...
+std::string FileProblem(const std::string& path, const std::string& shown);
+// Reads and parses `path`; false with errors in `diag` (line and column of a syntax error,
+// the pointer of a duplicate key, a number out of range or nesting past kMaxJsonDepth).
+// A top-level "$schema" member (the editor's schema link) is dropped.
 bool ReadJsonFile(const std::string& path, const Diag& diag, Json& out);
+// The same for text already in memory.
+bool ParseJson(const std::string& text, const Diag& diag, Json& out);
 // Adds `more` to `into`, skipping lines already there (a shared template or asset reports once).
 void AppendUnique(std::vector<std::string>& into, const std::vector<std::string>& more);
 

@@ -1,5 +1,6 @@
 #include "engine/data/ObjectBuilder.h"
 
+#include <algorithm>
 #include <array>
 
 namespace engine::data {
@@ -11,6 +12,25 @@ constexpr std::array<const char*, 11> kSpecKeys = {"id",       "name",       "ta
 RefHooks WithIds(RefHooks hooks, std::vector<PendingRef>* ids) {
   hooks.ids = ids;
   return hooks;
+}
+
+// Levels of objects from `t` up to its root, `t` included; 0 for none.
+int DepthOf(const SceneObject* o) {
+  int depth = 0;
+  for (const Transform* t = o ? &o->transform() : nullptr; t; t = t->parent()) ++depth;
+  return depth;
+}
+
+// Levels of objects from `t` down to its deepest descendant, `t` included.
+int HeightOf(const Transform& t) {
+  int below = 0;
+  for (const Transform* c : t.children()) below = std::max(below, HeightOf(*c));
+  return below + 1;
+}
+
+std::string TooDeep() {
+  return "expected at most " + std::to_string(kMaxObjectDepth) +
+         " levels of objects one below another (children and template instances), got deeper nesting";
 }
 
 }  // namespace
@@ -32,6 +52,11 @@ SceneObject* ObjectBuilder::Build(const Json& node, const std::string& pointer, 
                                       "components, children, template, set)");
   }
   SceneObject* obj = nullptr;
+  const int depth = DepthOf(parent) + 1;
+  if (depth > kMaxObjectDepth) {
+    diag_.Add(pointer, TooDeep());
+    return nullptr;
+  }
   const auto tmpl = node.find("template");
   if (tmpl != node.end()) {
     if (templateName) {
@@ -40,7 +65,13 @@ SceneObject* ObjectBuilder::Build(const Json& node, const std::string& pointer, 
     }
     SceneObject* proto = reader_.hooks().loadTemplate(*tmpl, pointer + "/template");
     if (!proto) return nullptr;
+    if (depth - 1 + HeightOf(proto->transform()) > kMaxObjectDepth) {
+      diag_.Add(pointer + "/template", TooDeep());
+      return nullptr;
+    }
     obj = &world_.NewInstance(*proto, parent);
+    if (sources_ && reader_.hooks().templateSources)
+      sources_->NoteInstance(*obj, *proto, *reader_.hooks().templateSources, Place(diag_.file, pointer));
   } else {
     if (node.contains("set")) diag_.Add(pointer + "/set", "expected \"set\" only on a template instance");
     const auto id = node.find("id");
@@ -49,6 +80,7 @@ SceneObject* ObjectBuilder::Build(const Json& node, const std::string& pointer, 
     obj = templateName ? &world_.NewTemplate(name) : &world_.NewObject(name, parent);
   }
   if (!parent) roots_.push_back(obj);
+  if (sources_ && tmpl == node.end()) sources_->NoteObject(*obj, Place(diag_.file, pointer));
 
   if (const auto id = node.find("id"); id != node.end()) {
     if (!id->is_string() || id->get_ref<const std::string&>().empty()) {
@@ -105,6 +137,12 @@ void ObjectBuilder::ReadEnabled(Component& c, const Json& node, const std::strin
   else diag_.Add(pointer + "/enabled", "expected true or false, got " + Describe(*enabled));
 }
 
+void ObjectBuilder::NoteFields(const Component& c, const Json& node, const std::string& pointer, std::string_view skip) {
+  if (!sources_ || !node.is_object()) return;
+  for (const auto& [key, value] : node.items())
+    if (key != "enabled" && key != skip) sources_->NoteField(c, key, Place(diag_.file, pointer + Token(key)));
+}
+
 void ObjectBuilder::AddComponent(SceneObject& obj, const Json& node, const std::string& pointer) {
   if (!node.is_object()) {
     diag_.Add(pointer, "expected an object {\"type\": \"Name\", ...}, got " + Describe(node));
@@ -127,6 +165,8 @@ void ObjectBuilder::AddComponent(SceneObject& obj, const Json& node, const std::
     return;
   }
   Component& c = world_.NewComponent(obj, *info);
+  if (sources_) sources_->NoteComponent(c, Place(diag_.file, pointer));
+  NoteFields(c, node, pointer, "type");
   ReadEnabled(c, node, pointer);
   reader_.ReadFields(info->fields, info->name, info->cast(&c), node, pointer, {"type", "enabled"});
 }
@@ -161,6 +201,7 @@ void ObjectBuilder::ApplySet(SceneObject& root, const Json& set, const std::stri
       continue;
     }
     ReadEnabled(*comp, fields, at);
+    NoteFields(*comp, fields, at, "");
     reader_.ReadFields(info->fields, info->name, info->cast(comp), fields, at, {"enabled"});
   }
 }

@@ -22,12 +22,15 @@ class ObjectBuilder {
   // Points every "#id" met so far at its object; call once the whole file is built.
   void ResolveIds();
   const std::vector<SceneObject*>& roots() const { return roots_; }
+  // Notes in `sources` where each object, component and field built from now on came from.
+  void RecordTo(SceneSources* sources) { sources_ = sources; }
 
  private:
   void ApplyPlacement(SceneObject& obj, const Json& node, const std::string& pointer);
   void AddComponent(SceneObject& obj, const Json& node, const std::string& pointer);
   void ApplySet(SceneObject& root, const Json& set, const std::string& pointer, const Json& templateName);
   void ReadEnabled(Component& c, const Json& node, const std::string& pointer);
+  void NoteFields(const Component& c, const Json& node, const std::string& pointer, std::string_view skip);
 
   World& world_;
   Diag diag_;
@@ -36,6 +39,7 @@ class ObjectBuilder {
   std::map<std::string, std::string> idPlaces_;  // id -> pointer of the object that declared it
   std::map<std::string, SceneObject*> ids_;
   std::vector<SceneObject*> roots_;
+  SceneSources* sources_ = nullptr;
 };
 
 }  // namespace engine::data

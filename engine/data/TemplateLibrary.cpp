@@ -14,6 +14,11 @@ SceneObject* TemplateLibrary::Get(const std::string& name, std::vector<std::stri
     why = "expected a template that does not contain itself, got the cycle " + chain + name;
     return nullptr;
   }
+  if (building_.size() >= static_cast<size_t>(kMaxObjectDepth)) {
+    why = "expected templates nested at most " + std::to_string(kMaxObjectDepth) + " deep, got a longer chain from " +
+          Quote(building_.front()) + " to " + Quote(name);
+    return nullptr;
+  }
   if (auto it = entries_.find(name); it != entries_.end() && (it->second.failed || it->second.proto)) {
     if (it->second.proto) return it->second.proto.get();
     AppendUnique(errors, it->second.errors);
@@ -24,10 +29,10 @@ SceneObject* TemplateLibrary::Get(const std::string& name, std::vector<std::stri
   entry = Entry{};
   const std::string rel = "templates/" + name + ".json";
   const Diag diag{shown_ + "/" + rel, &entry.errors};
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(dir_ + "/" + rel, ec)) {
+  if (const std::string what = WhatIsThere(dir_ + "/" + rel); !what.empty()) {
     entry.failed = true;
-    entry.why = "expected the name of a template, there is no file " + diag.file;
+    entry.why = "expected the name of a template, " +
+                (what == "nothing" ? "there is no file " + diag.file : diag.file + " is " + what);
     why = entry.why;
     return nullptr;
   }
@@ -35,6 +40,7 @@ SceneObject* TemplateLibrary::Get(const std::string& name, std::vector<std::stri
   if (ReadJsonFile(dir_ + "/" + rel, diag, node)) {
     building_.push_back(name);
     ObjectBuilder builder(world_, diag, HooksFor(diag));
+    builder.RecordTo(&sources_);
     SceneObject* root = builder.Build(node, "", nullptr, &name);
     builder.ResolveIds();
     building_.pop_back();
@@ -53,6 +59,7 @@ SceneObject* TemplateLibrary::Get(const std::string& name, std::vector<std::stri
 
 RefHooks TemplateLibrary::HooksFor(const Diag& diag) {
   RefHooks hooks;
+  hooks.templateSources = &sources_;
   hooks.loadTemplate = [this, diag](const Json& name, const std::string& pointer) -> SceneObject* {
     if (!name.is_string() || !IsSafeName(name.get_ref<const std::string&>())) {
       diag.Add(pointer, "expected a template name of letters, digits, space, '_' or '-', got " + Describe(name));

@@ -23,6 +23,8 @@ class TemplateLibrary : public Subsystem {
   // Hooks that resolve template and asset references met in a file reported through `diag`.
   RefHooks HooksFor(const Diag& diag);
   AssetStore& assets() { return assets_; }
+  // Where each prototype's parts came from (its template file).
+  const SceneSources& sources() const { return sources_; }
 
  private:
   struct Entry {
@@ -38,6 +40,7 @@ class TemplateLibrary : public Subsystem {
   std::string shown_;
   std::map<std::string, Entry> entries_;
   std::vector<std::string> building_;  // the chain being built, for the cycle guard
+  SceneSources sources_;
 };
 
 }  // namespace engine::data

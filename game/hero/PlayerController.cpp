@@ -63,6 +63,7 @@ void PlayerController::Describe(TypeBuilder<PlayerController>& t) {
       .Field("idGrap", &PlayerController::idGrap)
       .Field("path", &PlayerController::path)
       .Field("speed", &PlayerController::speed)
+      .Range(0.5, 20)  // slower never gets anywhere, faster circles past the waypoints
       .Field("enemyDeleted", &PlayerController::enemyDeleted)
       .Field("hero", &PlayerController::hero)
       .Field("hulk", &PlayerController::hulk)

@@ -7,6 +7,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/ClipEventCheck.h"
 #include "engine/core/World.h"
+#include "engine/data/Content.h"
 #include "game/core/SceneContract.h"
 #include "game/level/Gameplay.h"
 
@@ -73,6 +74,25 @@ void CheckClips(const Gameplay& g, const std::set<std::string>& states, const st
 }  // namespace
 
 void CheckGameRules(engine::World& world, const std::string& sceneFile, std::vector<std::string>& errors) {
+  CheckGameRules(world, engine::SceneSources(sceneFile), errors);
+}
+
+std::vector<std::string> ValidateContent(engine::Content& content) {
+  return content.Check([](engine::World& world, const engine::SceneSources& sources, std::vector<std::string>& errors) {
+    CheckGameRules(world, sources, errors);
+  });
+}
+
+std::vector<std::string> ValidateContent(const std::string& dir, const engine::TypeRegistry& types) {
+  std::vector<std::string> errors;
+  auto content = engine::Content::Open(dir, types, errors);
+  if (!content) return errors;
+  for (auto& e : ValidateContent(*content)) errors.push_back(e);
+  return errors;
+}
+
+void CheckGameRules(engine::World& world, const engine::SceneSources& sources, std::vector<std::string>& errors) {
+  const std::string& sceneFile = sources.file();
   engine::CheckClipEvents(world, sceneFile, errors);
   const int waypoints = TimeStopWaypoints(world);
   bool anyHero = false;

@@ -51,8 +51,9 @@ void Gameplay::Describe(engine::TypeBuilder<Gameplay>& t) {
   t.Field("win", &Gameplay::win).Field("lose", &Gameplay::lose).Field("countDown", &Gameplay::countDown);
   t.Field("startGame", &Gameplay::startGame).Field("stopGame", &Gameplay::stopGame);
   t.Field("winGame", &Gameplay::winGame).Field("tutorial", &Gameplay::tutorial);
-  t.Field("idLevel", &Gameplay::idLevel).Field("totalEvents", &Gameplay::totalEvents);
-  t.Field("seconds", &Gameplay::seconds).Field("lstEventos", &Gameplay::lstEventos);
+  // Bounded so a level can end: markers and stops are counted, the countdown must run out.
+  t.Field("idLevel", &Gameplay::idLevel).Range(0, 9999).Field("totalEvents", &Gameplay::totalEvents).Range(0, 99);
+  t.Field("seconds", &Gameplay::seconds).Range(0.5, 60).Field("lstEventos", &Gameplay::lstEventos);
   t.Field("level", &Gameplay::level).Field("lstProgress", &Gameplay::lstProgress);
   t.Field("pass", &Gameplay::pass).Field("nopass", &Gameplay::nopass);
   t.Field("enemyAttack", &Gameplay::enemyAttack).Field("enemyWarning", &Gameplay::enemyWarning);

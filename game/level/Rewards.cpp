@@ -5,11 +5,11 @@
 engine::Ref<Rewards> Rewards::i;
 
 void Rewards::Describe(engine::TypeBuilder<Rewards>& t) {
-  t.Field("totalEnemies", &Rewards::totalEnemies);
-  t.Field("totalInocents", &Rewards::totalInocents);
-  t.Field("moneyPerInocent", &Rewards::moneyPerInocent);
-  t.Field("moneyPerEnemy", &Rewards::moneyPerEnemy);
-  t.Field("percentToUnlock", &Rewards::percentToUnlock);
+  t.Field("totalEnemies", &Rewards::totalEnemies).Range(0, 999);
+  t.Field("totalInocents", &Rewards::totalInocents).Range(0, 999);
+  t.Field("moneyPerInocent", &Rewards::moneyPerInocent).Range(0, 100000);
+  t.Field("moneyPerEnemy", &Rewards::moneyPerEnemy).Range(0, 100000);
+  t.Field("percentToUnlock", &Rewards::percentToUnlock).Range(0, 1);
 }
 
 void Rewards::Awake() {

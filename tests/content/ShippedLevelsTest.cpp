@@ -94,7 +94,7 @@ TEST(ShippedLevels, PassTheContentChecksWithTheGameRules) {
   std::vector<std::string> errors;
   auto content = engine::Content::Open(ContentDir(), Types(), errors);
   ASSERT_TRUE(content);
-  for (const auto& e : content->Check(CheckGameRules)) errors.push_back(e);
+  for (const auto& e : ValidateContent(*content)) errors.push_back(e);
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

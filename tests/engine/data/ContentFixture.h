@@ -82,8 +82,19 @@ struct Mover : Behaviour {
   }
 };
 
+// Ranged fields: a pace nobody sets is out of range, laps are bounded.
+struct Walker : Behaviour {
+  float pace = 0;
+  int laps = 1;
+  static void Describe(TypeBuilder<Walker>& b) {
+    b.Field("pace", &Walker::pace).Range(0.5, 10);
+    b.Field("laps", &Walker::laps).Range(0, 10);
+  }
+};
+
 inline void RegisterTestTypes(TypeRegistry& types) {
   types.Register<Mover>("Mover");
+  types.Register<Walker>("Walker");
   types.Register<Body>("Body");
   types.RegisterAsset<Record>("Record", "records", "Test/Record");
 }

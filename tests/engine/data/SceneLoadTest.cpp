@@ -244,7 +244,8 @@ TEST_F(SceneLoad, CheckRunsTheRulesOnCleanScenesOnly) {
   dir.Write("scenes/b.json", R"({"objects": [{"name": "x", "tag": 5}]})");
   Start(R"({"scenes": ["a", "b"]})");
   std::vector<std::string> seen;
-  const auto errors = content->Check([&](World& scratch, const std::string& file, std::vector<std::string>& out) {
+  const auto errors = content->Check([&](World& scratch, const SceneSources& sources, std::vector<std::string>& out) {
+    const std::string& file = sources.file();
     seen.push_back(file);
     if (scratch.objects().size() != 1) out.push_back(file + ": expected one object");
   });

@@ -22,7 +22,7 @@ TEST(Schema, DescribesFieldsOperationsAndAssets) {
   RegisterTestTypes(types);
   const json schema = json::parse(Schema(types));
   const json& all = schema.at("types");
-  ASSERT_EQ(all.size(), 3u);
+  ASSERT_EQ(all.size(), types.all().size());
 
   const json* mover = Named(all, "Mover");
   ASSERT_TRUE(mover);

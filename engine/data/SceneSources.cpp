@@ -1,0 +1,75 @@
+#include "engine/data/SceneSources.h"
+
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+std::string Place(const std::string& file, const std::string& pointer) {
+  return pointer.empty() ? file : file + ": " + pointer;
+}
+
+std::string SceneSources::Fallback(const SceneObject& object) const {
+  std::string path = object.name();
+  for (const Transform* t = object.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+  return file_ + ": object \"" + path + "\"";
+}
+
+std::string SceneSources::Where(const SceneObject& object) const {
+  const auto it = objects_.find(&object);
+  return it != objects_.end() ? it->second : Fallback(object);
+}
+
+std::string SceneSources::Where(const Component& component, std::string_view field) const {
+  const auto it = components_.find(&component);
+  if (it == components_.end()) return Where(component.gameObject());
+  if (!field.empty())
+    if (const auto f = it->second.fields.find(field); f != it->second.fields.end()) return f->second;
+  return it->second.where;
+}
+
+bool SceneSources::Wrote(const Component& component, std::string_view field) const {
+  const auto it = components_.find(&component);
+  return it != components_.end() && it->second.fields.count(field) > 0;
+}
+
+void SceneSources::NoteObject(const SceneObject& object, std::string where) { objects_[&object] = std::move(where); }
+
+void SceneSources::NoteComponent(const Component& component, std::string where) {
+  components_[&component].where = std::move(where);
+}
+
+void SceneSources::NoteField(const Component& component, std::string_view field, std::string where) {
+  components_[&component].fields[std::string(field)] = std::move(where);
+}
+
+namespace {
+// Components a template copy carries, in the order the copy makes them.
+std::vector<const Component*> Copied(const SceneObject& o) {
+  std::vector<const Component*> out;
+  for (const auto& c : o.components())
+    if (c.get() != &o.transform() && c->alive() && c->type()) out.push_back(c.get());
+  return out;
+}
+}  // namespace
+
+void SceneSources::NoteInstance(const SceneObject& copy, const SceneObject& proto, const SceneSources& protoSources,
+                                const std::string& where) {
+  objects_[&copy] = where;
+  const auto from = Copied(proto);
+  const auto to = Copied(copy);
+  for (size_t k = 0; k < to.size(); ++k) {
+    Part& part = components_[to[k]];
+    part.where = where;
+    if (k < from.size())
+      if (const auto it = protoSources.components_.find(from[k]); it != protoSources.components_.end())
+        part.fields = it->second.fields;
+  }
+  const auto& a = proto.transform().children();
+  const auto& b = copy.transform().children();
+  for (size_t k = 0; k < a.size() && k < b.size(); ++k)
+    NoteInstance(b[k]->gameObject(), a[k]->gameObject(), protoSources, where);
+}
+
+}  // namespace engine
