@@ -58,6 +58,10 @@ Json DescribeFields(const TypeRegistry& types, const std::vector<FieldInfo>& fie
   for (const auto& f : fields) {
     Json entry = {{"name", f.name}};
     entry.update(DescribeType(types, *f.type));
+    if (f.ranged) {
+      entry["min"] = f.min;
+      entry["max"] = f.max;
+    }
     list.push_back(entry);
   }
   return list;
