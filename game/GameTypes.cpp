@@ -9,6 +9,13 @@
 #include "game/level/MusicManager.h"
 #include "game/level/Rewards.h"
 #include "game/level/Splash.h"
+#include "game/powers/GrapController.h"
+#include "game/powers/HammerController.h"
+#include "game/powers/HeadExplosive.h"
+#include "game/powers/LaserController.h"
+#include "game/powers/PunchController.h"
+#include "game/powers/ShieldController.h"
+#include "game/powers/SuperPunchController.h"
 
 void RegisterGameTypes(engine::TypeRegistry& types) {
   // core
@@ -22,4 +29,12 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   // hero
   types.Register<PlayerController>("PlayerController");
   types.Register<PowerInstancer>("PowerInstancer");
+  // powers
+  types.Register<PunchController>("PunchController");
+  types.Register<SuperPunchController>("SuperPunchController");
+  types.Register<HeadExplosive>("HeadExplosive");
+  types.Register<LaserController>("LaserController");
+  types.Register<ShieldController>("ShieldController");
+  types.Register<HammerController>("HammerController");
+  types.Register<GrapController>("GrapController");
 }

@@ -80,7 +80,9 @@ void PlayerController::Describe(TypeBuilder<PlayerController>& t) {
       .Field("h_attack", &PlayerController::h_attack);
   t.Op(std::string(contract::message::Dead), &PlayerController::Dead)
       .Op(std::string(contract::op::ChangueSkin), &PlayerController::ChangueSkin)
-      .Op(std::string(contract::op::StopGame), &PlayerController::StopGameByName);
+      .Op(std::string(contract::op::StopGame), &PlayerController::StopGameByName)
+      .Op(std::string(contract::op::InstantiateWing), &PlayerController::InstantiateWing)
+      .Op(std::string(contract::op::DestroylstInocents), &PlayerController::DestroylstInocents);
 }
 
 void PlayerController::Start() {

@@ -98,6 +98,27 @@ class PlayerController : public engine::Behaviour {
   // level director's records, since a by-name call carries no asset.
   void StopGameByName(const std::string& record);
 
+  // Power spawning, reached from the models' animation events (PowerInstancer).
+  // Hulk stomp: fells enemies and frees props within 10 units of the left fist.
+  void InstantiateAttack();
+  // Head bomb: drops the first `enemyDeleted` targets and throws the bomb from the right fist.
+  void HeadAttack();
+  // Rope arm: a hook to the nearest pulley and a rope traversal of the nearest route.
+  void InstantiateGrap();
+  // Wings: a flying traversal of the nearest route.
+  void InstantiateWing();
+  // Shield protection: "Inmunity" for 2 s.
+  void InstantiateInmunity();
+  void InstantiatePunch();
+  void InstantiateLaser();
+  void InstantiateShield();
+  void InstantiateHammer();
+  // Drops the first hostage of the target queue.
+  void DestroylstInocents();
+  void InstantiateSuperPunch();
+  void InstantiateMindControl();
+  void InstantiateHulkAttack();
+
  private:
   // Traversal step of the late step; false when a missing point stops the frame's step.
   bool Traverse(float dt);
@@ -106,4 +127,8 @@ class PlayerController : public engine::Behaviour {
   bool StateTagged(std::string_view tag) const;
   void Request(std::string_view state);
   static bool Touches(const engine::SceneObject* other);
+  // Drops a gone first target and faces the next one; false when no target is left.
+  bool LookEnemy();
+  // The children of the nearest "GrapPoint" become the traversal points; false without one.
+  bool FindClosePoints();
 };

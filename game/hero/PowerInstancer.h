@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -20,8 +21,40 @@ class PowerInstancer : public engine::Behaviour {
   engine::Ref<engine::SceneObject> thunderFX;
   engine::Ref<engine::SceneObject> hulkParticles;  // template
 
+  void Punch();
+  void SuperPunch();
+  void Laser();
+  void Dust();
   // Passes a "Jump" waypoint: the hero approaches the next one.
   void IdPathIncrement();
   // Toggles the hero between normal and hulk form.
   void Hulk();
+  // The hulk's ground stomp: its dust, then the hero's stomp.
+  void MassiveAttack();
+  void HulkAttack();
+  // Throws the held hammer.
+  void Hammer();
+  // Shows the held hammer with its thunder.
+  void HammerON();
+  // Throws the held shield.
+  void ShieldAttack();
+  // Shield protection of the hero.
+  void Shield();
+  // Shows the held shield for 2 s.
+  void ShieldON();
+  // Lets the enemies attack; the flag stays set.
+  void EnemyAttack();
+  void MindControl();
+  // Swaps the head for the bomb head and throws the bomb.
+  void HeadBomb();
+  // Toggles the hero's head and the bomb head.
+  void HeadHide();
+  void Grap();
+  void Wing();
+
+ private:
+  // Shows `x` now and hides it `seg` game seconds later; one timer per call, none cancelled.
+  // False without `x`: the calling operation stops there.
+  bool Active(const engine::Ref<engine::SceneObject>& x, float seg);
+  engine::Routine HideAfter(engine::Ref<engine::SceneObject> x, float seg);
 };

@@ -1,0 +1,198 @@
+// The hero's power spawning: each power's effect is created at a fist and given its target
+// from the level's target queue `enemies`, consumed from the front.
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/services/Haptics.h"
+#include "game/core/SceneContract.h"
+#include "game/hero/PlayerController.h"
+#include "game/powers/Blast.h"
+#include "game/powers/GrapController.h"
+#include "game/powers/LaserController.h"
+#include "game/powers/PunchController.h"
+#include "game/powers/SuperPunchController.h"
+
+using namespace engine;
+
+namespace {
+constexpr Quat kNoRotation{1, 0, 0, 0};
+constexpr float kAimLifetime = 1.0f;
+constexpr float kHookLifetime = 2.0f;
+constexpr Vec3 kHammerThrow{20, 0, 0};
+constexpr float kStompSpeed = 4.0f;
+constexpr float kStompStand = 1.0f;
+constexpr float kStompReach = 10.0f;
+constexpr Vec3 kStompPropPush{20, 0, 0};
+constexpr float kStompForce = 30.0f;
+constexpr float kStompRadius = 10.0f;
+constexpr float kStompUpwards = 30.0f;
+constexpr std::string_view kConfusedTarget = "ConfusedTarget";
+
+// The nearest of `objects` to `from`; a later one wins only when strictly nearer.
+SceneObject* Nearest(const std::vector<SceneObject*>& objects, Vec3 from) {
+  SceneObject* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (SceneObject* o : objects) {
+    const float d = Distance(o->transform().position(), from);
+    if (d < bestDistance) {
+      best = o;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+}  // namespace
+
+bool PlayerController::LookEnemy() {
+  if (enemies.empty()) return false;
+  if (!enemies.front()) enemies.erase(enemies.begin());
+  if (enemies.empty() || !enemies.front()) return false;
+  Vec3 flat = enemies.front()->transform().position() - transform().position();
+  flat.y = 0;
+  if (glm::length(flat) > 1e-6f) transform().SetRotation(LookRotation(glm::normalize(flat)));
+  return true;
+}
+
+void PlayerController::InstantiatePunch() {
+  if (!LookEnemy()) return;
+  PlayHaptic(world(), HapticPulse::Light);
+  if (!punch || !leftPunch) return;
+  SceneObject& copy = world().Instantiate(*punch, leftPunch->position(), kNoRotation);
+  SceneObject& e = *enemies.front();
+  if (aim) world().Destroy(world().Instantiate(*aim, std::nullopt, std::nullopt, &e), kAimLifetime);
+  if (auto* fist = copy.GetComponent<PunchController>()) fist->target = Ref<Transform>(&e.transform());
+  enemies.erase(enemies.begin());
+}
+
+void PlayerController::InstantiateLaser() {
+  if (!LookEnemy()) return;
+  PlayHaptic(world(), HapticPulse::Light);
+  if (!laser || !leftPunch) return;
+  SceneObject& copy = world().Instantiate(*laser, leftPunch->position(), kNoRotation);
+  auto it = std::find_if(enemies.begin(), enemies.end(),
+                         [](const Ref<SceneObject>& e) { return e && e->activeInHierarchy(); });
+  if (it == enemies.end()) return;
+  if (auto* bolt = copy.GetComponent<LaserController>()) {
+    bolt->target = Ref<Transform>(&(*it)->transform());
+    bolt->point = leftPunch;
+  }
+  enemies.erase(it);
+}
+
+void PlayerController::InstantiateSuperPunch() {
+  SceneObject* target = world().Find(contract::object::Void);
+  if (!target) return;
+  PlayHaptic(world(), HapticPulse::Medium);
+  if (!superPunch || !leftPunch) return;
+  SceneObject& copy = world().Instantiate(*superPunch, leftPunch->position(), kNoRotation);
+  if (auto* fist = copy.GetComponent<SuperPunchController>()) fist->target = Ref<Transform>(&target->transform());
+}
+
+void PlayerController::InstantiateShield() {
+  PlayHaptic(world(), HapticPulse::Light);
+  if (!shield || !leftPunch) return;
+  world().Instantiate(*shield, leftPunch->position(), kNoRotation);
+}
+
+void PlayerController::InstantiateHammer() {
+  PlayHaptic(world(), HapticPulse::Light);
+  if (!hammer || !rightPunch) return;
+  SceneObject& copy = world().Instantiate(*hammer, rightPunch->position(), kNoRotation);
+  if (auto* body = copy.GetComponent<Rigidbody>()) body->AddForce(kHammerThrow, ForceMode::Impulse);
+}
+
+void PlayerController::HeadAttack() {
+  const int drop = std::max(enemyDeleted, 0);
+  const bool enough = drop <= static_cast<int>(enemies.size());
+  enemies.erase(enemies.begin(), enemies.begin() + std::min<size_t>(static_cast<size_t>(drop), enemies.size()));
+  if (!enough || !headBomb || !rightPunch) return;
+  world().Instantiate(*headBomb, rightPunch->position(), kNoRotation);
+}
+
+void PlayerController::InstantiateMindControl() {
+  std::vector<SceneObject*> confused;
+  for (const Ref<SceneObject>& e : enemies) {
+    if (!e || !e->CompareTag(contract::tag::EnemyHead)) continue;
+    // A head whose enemy cannot be confused ends the walk there.
+    if (!powers::CallOnSelfOrParents(*e, kConfusedTarget)) return;
+    confused.push_back(e.get());
+  }
+  std::erase_if(enemies, [&](const Ref<SceneObject>& e) {
+    return std::find(confused.begin(), confused.end(), e.get()) != confused.end();
+  });
+  StartRoutine(EnemyConsused());
+}
+
+void PlayerController::InstantiateInmunity() {
+  gameObject().SetTag(std::string(contract::tag::Inmunity));
+  StartRoutine(InmunityOff());
+}
+
+void PlayerController::InstantiateHulkAttack() {
+  if (!hulkMode) SwitchHulk();
+  Request(contract::state::HulkAttacking);
+}
+
+void PlayerController::InstantiateAttack() {
+  h_attack = true;
+  speed = kStompSpeed;
+  canRun = false;
+  StartRoutine(ResumeRun(kStompStand));
+  if (!leftPunch) return;
+  const Vec3 heroAt = transform().position();
+  for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(leftPunch->position(), kStompReach)) {
+    const Ref<Collider> alive(c);
+    if (!alive) continue;
+    SceneObject& o = c->gameObject();
+    if (o.CompareTag(contract::tag::Props)) {
+      auto* body = o.GetComponent<Rigidbody>();
+      if (!body) return;
+      body->isKinematic = false;
+      body->AddForce(kStompPropPush, ForceMode::Impulse);
+    }
+    if (o.CompareTag(contract::tag::Enemy)) {
+      if (!powers::CallOnObject(o, contract::message::Dead)) return;
+      powers::BlastBodies(o, kStompForce, heroAt, kStompRadius, kStompUpwards);
+    }
+  }
+}
+
+bool PlayerController::FindClosePoints() {
+  SceneObject* route = Nearest(world().FindAllWithTag(contract::tag::GrapPoint), transform().position());
+  grapPoints.clear();
+  if (!route) return false;
+  for (Transform* child : route->transform().children()) grapPoints.emplace_back(&child->gameObject());
+  return true;
+}
+
+void PlayerController::InstantiateGrap() {
+  idGrap = 0;
+  grappling = true;
+  const std::vector<SceneObject*> anchors = world().FindAllWithTag(contract::tag::PoleaPoint);
+  if (!FindClosePoints()) return;
+  SceneObject* anchor = Nearest(anchors, transform().position());
+  if (!anchor || !grap) return;
+  SceneObject& hook = world().Instantiate(*grap, transform().position(), kNoRotation);
+  gp = Ref<SceneObject>(&hook);
+  if (auto* g = hook.GetComponent<GrapController>()) g->destino = Ref<Transform>(&anchor->transform());
+  line = Ref<LineRenderer>(hook.GetComponent<LineRenderer>());
+  grapTime = true;
+  world().Destroy(hook, kHookLifetime);
+}
+
+void PlayerController::InstantiateWing() {
+  idGrap = 0;
+  grappling = false;
+  if (!FindClosePoints()) return;
+  grapTime = true;
+}
+
+void PlayerController::DestroylstInocents() {
+  auto it = std::find_if(enemies.begin(), enemies.end(),
+                         [](const Ref<SceneObject>& e) { return e && e->CompareTag(contract::tag::Inocent); });
+  if (it != enemies.end()) enemies.erase(it);
+}

@@ -1,0 +1,58 @@
+#include "game/powers/HeadExplosive.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/SceneContract.h"
+#include "game/powers/Blast.h"
+
+using namespace engine;
+
+namespace {
+constexpr Vec3 kFlight{20, 0, 0};
+constexpr float kUpwardsModifier = 20.0f;
+constexpr float kPropForceFactor = 2.0f;
+constexpr float kBlastLifetime = 4.0f;
+}  // namespace
+
+void HeadExplosive::Describe(TypeBuilder<HeadExplosive>& t) {
+  t.Field("radius", &HeadExplosive::radius)
+      .Field("power", &HeadExplosive::power)
+      .Field("explotionFX", &HeadExplosive::explotionFX);
+  t.Op("InstantiateCollisions", &HeadExplosive::InstantiateCollisions);
+}
+
+void HeadExplosive::FixedUpdate() {
+  // Reset every step, vertical speed included: the bomb flies level.
+  if (auto* body = gameObject().GetComponent<Rigidbody>()) body->SetVelocity(kFlight);
+}
+
+void HeadExplosive::OnCollisionEnter(const Collision& collision) {
+  if (collision.gameObject && collision.gameObject->CompareTag(contract::tag::Player)) return;
+  if (collision.collider) Log(collision.collider->gameObject().name());
+  InstantiateCollisions();
+  powers::SpawnEffect(world(), explotionFX, transform().position(), kBlastLifetime);
+  world().Destroy(gameObject());
+}
+
+void HeadExplosive::InstantiateCollisions() {
+  const Vec3 centre = transform().position();
+  for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(centre, radius)) {
+    const Ref<Collider> alive(c);
+    if (!alive) continue;
+    SceneObject& o = c->gameObject();
+    if (o.CompareTag(contract::tag::Enemy) || o.CompareTag(contract::tag::Hulk)) {
+      o.world().SendMessage(o, contract::message::Dead);
+      if (alive) powers::BlastBodies(o, power, centre, radius, kUpwardsModifier);
+    } else if (o.CompareTag(contract::tag::Props) || o.CompareTag(contract::tag::DeadProp)) {
+      o.SetTag(std::string(contract::tag::Props));
+      auto* body = o.GetComponent<Rigidbody>();
+      if (!body) return;  // a prop without a body ends the blast there
+      body->isKinematic = false;
+      body->AddExplosionForce(kPropForceFactor * power, centre, radius, kUpwardsModifier, ForceMode::Impulse);
+    }
+  }
+}

@@ -1,0 +1,22 @@
+#include "game/powers/LaserController.h"
+
+#include "engine/core/SceneObject.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kSpeed = 20.0f;
+}
+
+void LaserController::Describe(TypeBuilder<LaserController>& t) {
+  t.Field("target", &LaserController::target).Field("point", &LaserController::point);
+}
+
+void LaserController::Start() { rb = Ref<Rigidbody>(gameObject().GetComponent<Rigidbody>()); }
+
+void LaserController::Update() {
+  if (!target || !point || !rb) return;
+  const Vec3 line = target->position() - point->position();
+  if (glm::length(line) < 1e-6f) return;  // fist on the target: no direction
+  rb->SetVelocity(glm::normalize(line) * kSpeed);
+}

@@ -1,0 +1,61 @@
+#include "game/powers/SuperPunchController.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/services/Haptics.h"
+#include "game/core/SceneContract.h"
+#include "game/powers/Blast.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kSpeed = 20.0f;
+constexpr float kDiveScale = 7.0f;
+constexpr float kUpwardsModifier = 20.0f;
+constexpr float kBlastLifetime = 4.0f;
+}  // namespace
+
+void SuperPunchController::Describe(TypeBuilder<SuperPunchController>& t) {
+  t.Field("target", &SuperPunchController::target)
+      .Field("radius", &SuperPunchController::radius)
+      .Field("power", &SuperPunchController::power)
+      .Field("seconds", &SuperPunchController::seconds)
+      .Field("explotionFX", &SuperPunchController::explotionFX);
+  t.Op("InstantiateCollisions", &SuperPunchController::InstantiateCollisions);
+}
+
+void SuperPunchController::Update() {
+  Transform& self = transform();
+  seconds -= world().time().deltaTime;
+  if (seconds > 0) {
+    self.SetRotation(LookRotation(kUp));
+  } else {
+    self.localScale = Vec3(kDiveScale);
+    // Without a target the fist keeps its last facing but no longer flies.
+    if (!target) return;
+    self.SetRotation(LookRotation(target->position() - self.position()));
+  }
+  self.Translate(kForward * world().time().deltaTime * kSpeed);
+}
+
+void SuperPunchController::OnCollisionEnter(const Collision& collision) {
+  if (collision.gameObject && collision.gameObject->CompareTag(contract::tag::Player)) return;
+  PlayHaptic(world(), HapticPulse::Heavy);
+  InstantiateCollisions();
+  powers::SpawnEffect(world(), explotionFX, transform().position(), kBlastLifetime);
+  world().Destroy(gameObject());
+}
+
+void SuperPunchController::InstantiateCollisions() {
+  const Vec3 centre = transform().position();
+  for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(centre, radius)) {
+    const Ref<Collider> alive(c);
+    if (!alive) continue;  // removed by an earlier receiver of "Dead"
+    SceneObject& o = c->gameObject();
+    if (!o.CompareTag(contract::tag::Enemy) && !o.CompareTag(contract::tag::Inocent)) continue;
+    o.world().SendMessage(o, contract::message::Dead);
+    if (alive) powers::BlastBodies(o, power, centre, radius, kUpwardsModifier);
+  }
+}
