@@ -90,7 +90,7 @@ class PowerRig : public ::testing::Test {
     o.AddComponent<BoxCollider>().size = {1, 2, 1};
     o.AddComponent<Rigidbody>().isKinematic = true;
     o.AddComponent<Victim>();
-    SceneObject& head = Make(name + " head", at + Vec3{0, 1.5f, 0}, "EnemyHead", &o);
+    SceneObject& head = Make(name + " head", at + Vec3{0, 0.8f, 0}, "EnemyHead", &o);
     head.AddComponent<SphereCollider>().radius = 0.3f;
     SceneObject& piece = Make(name + " spine", at, "Untagged", &o);
     piece.AddComponent<Rigidbody>().useGravity = false;
