@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <iostream>
 
 #include "app/Commands.h"
@@ -8,9 +7,19 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   Options options;
   std::string error;
-  if (!ParseOptions(args, options, error)) {
-    std::cerr << "freezeframe: " << error << "\n" << UsageText(options.command);
+  if (args.empty()) {
+    std::cerr << UsageText("");
     return 2;
+  }
+  if (!ParseOptions(args, options, error)) {
+    if (error.rfind("freezeframe", 0) != 0) error = "freezeframe: " + error;
+    std::cerr << error << "\n'freezeframe " << (options.command.empty() ? "" : options.command + " ")
+              << "--help' lists the " << (options.command.empty() ? "commands" : "options") << "\n";
+    return 2;
+  }
+  if (options.version) {
+    std::cout << VersionText();
+    return 0;
   }
   if (options.help) {
     std::cout << UsageText(options.command);

@@ -1,98 +1,262 @@
 #include "app/Options.h"
 
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <sstream>
+
+#ifndef FF_VERSION
+#define FF_VERSION "0.0.0"
+#endif
 
 namespace {
-bool Number(const std::string& text, double& out) {
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return !text.empty() && end && *end == '\0';
-}
-}  // namespace
 
-bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
-  if (args.empty()) {
-    out.help = true;
+struct CommandSpec {
+  const char* name;
+  const char* what;
+};
+
+const CommandSpec kCommands[] = {
+    {"run", "plays headless from the boot scene at a fixed 1/60 s frame; a policy taps the option\n"
+            "buttons the way a finger would, and one line is printed per level"},
+    {"play", "opens the game window; mouse clicks and touches tap the buttons"},
+    {"check", "loads every content file and applies the game's content rules; exit status 1 on any error"},
+    {"schema", "prints every component and asset type with its fields and operations (JSON)"},
+};
+
+using Setter = std::function<bool(Options&, const std::string& value, std::string& why)>;
+
+struct OptionSpec {
+  const char* name;
+  const char* value;  // shown in the usage; null for a flag
+  const char* commands;  // space-separated
+  const char* help;
+  Setter set;
+};
+
+constexpr uint64_t kMaxLevels = 1000000;
+constexpr uint64_t kMaxFrames = INT_MAX;  // over a year of play at 60 frames a second
+constexpr double kMaxSdkDelay = 60;
+
+Setter Whole(uint64_t min, uint64_t max, std::function<void(Options&, uint64_t)> store) {
+  return [=](Options& o, const std::string& v, std::string& why) {
+    uint64_t n = 0;
+    if (!ParseWholeNumber(v, min, max, n)) {
+      why = "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+      return false;
+    }
+    store(o, n);
     return true;
-  }
-  out.command = args[0];
-  if (out.command == "--help" || out.command == "-h" || out.command == "help") {
-    out.command.clear();
-    out.help = true;
+  };
+}
+
+Setter Text(const char* what, std::string Options::*field) {
+  return [=](Options& o, const std::string& v, std::string& why) {
+    if (v.empty()) {
+      why = std::string("expected ") + what + ", got an empty value";
+      return false;
+    }
+    o.*field = v;
     return true;
-  }
-  if (out.command != "run" && out.command != "check" && out.command != "schema" && out.command != "play") {
-    error = "unknown command '" + out.command + "' (expected run, check, schema or play)";
+  };
+}
+
+const std::vector<OptionSpec>& OptionTable() {
+  static const std::vector<OptionSpec> table = {
+      {"--policy", "P", "run", "who taps: correct, wrong, random (seeded) or timeout (never taps); required",
+       [](Options& o, const std::string& v, std::string& why) {
+         if (v != "correct" && v != "wrong" && v != "random" && v != "timeout") {
+           why = "expected correct, wrong, random or timeout";
+           return false;
+         }
+         o.policy = v;
+         return true;
+       }},
+      {"--levels", "N", "run", "levels to play to their end before stopping (default 1)",
+       Whole(1, kMaxLevels, [](Options& o, uint64_t n) { o.levels = static_cast<int>(n); })},
+      {"--scene", "N", "run play", "after the boot scene, open level scene N of the build instead of the saved one",
+       Whole(1, INT_MAX, [](Options& o, uint64_t n) { o.scene = static_cast<int>(n); })},
+      {"--seed", "N", "run play", "seed of the game's random numbers and of the random policy (default 1)",
+       Whole(0, UINT64_MAX, [](Options& o, uint64_t n) { o.seed = n; })},
+      {"--frames", "N", "run play", "stop after N frames",
+       Whole(0, kMaxFrames, [](Options& o, uint64_t n) { o.frames = static_cast<long>(n); })},
+      {"--data-dir", "DIR", "run play",
+       "folder of the save and the analytics log (default $XDG_DATA_HOME/freezeframe)",
+       Text("a folder", &Options::dataDir)},
+      {"--content", "DIR", "run play check", "content folder (default: the source tree's content/)",
+       Text("a folder", &Options::contentDir)},
+      {"--sdk-delay", "SECONDS", "run play", "time the publisher SDK takes to start (default 0.5)",
+       [](Options& o, const std::string& v, std::string& why) {
+         double n = 0;
+         if (!ParseDecimal(v, 0, kMaxSdkDelay, n)) {
+           why = "expected seconds from 0 to 60, like 0.5";
+           return false;
+         }
+         o.sdkDelay = static_cast<float>(n);
+         return true;
+       }},
+      {"--events", "FILE", "run", "write the run log (one JSON object per line) to FILE",
+       Text("a file name", &Options::eventsPath)},
+      {"--screenshot", "FILE.png", "play", "with --frames, save the last frame shown",
+       Text("a file name", &Options::screenshot)},
+      {"--verbose", nullptr, "run play", "print the engine's info lines too (on stderr)",
+       [](Options& o, const std::string&, std::string&) { return o.verbose = true; }},
+  };
+  return table;
+}
+
+bool Accepts(const OptionSpec& spec, const std::string& command) {
+  std::istringstream words(spec.commands);
+  for (std::string w; words >> w;)
+    if (w == command) return true;
+  return false;
+}
+
+const OptionSpec* FindOption(const std::string& name) {
+  for (const auto& spec : OptionTable())
+    if (name == spec.name) return &spec;
+  return nullptr;
+}
+
+bool KnownCommand(const std::string& name) {
+  for (const auto& c : kCommands)
+    if (name == c.name) return true;
+  return false;
+}
+
+// Checks that need the whole command line.
+bool CheckCombination(const Options& o, std::string& error) {
+  if (o.command == "run" && o.policy.empty()) {
+    error = "choose who plays with --policy correct|wrong|random|timeout";
     return false;
   }
+  if (o.frames == 0 && o.levels > 0) {
+    error = "--frames 0 plays no frame, so no level can end; drop --frames or give more";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseWholeNumber(std::string_view text, uint64_t min, uint64_t max, uint64_t& out) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  uint64_t n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size() || n < min || n > max) return false;
+  out = n;
+  return true;
+}
+
+bool ParseDecimal(std::string_view text, double min, double max, double& out) {
+  const size_t dot = text.find('.');
+  const std::string_view whole = text.substr(0, dot);
+  const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  auto digits = [](std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+      if (c < '0' || c > '9') return false;
+    return true;
+  };
+  if (!digits(whole) || (dot != std::string_view::npos && !digits(fraction))) return false;
+  double n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n, std::chars_format::fixed);
+  if (ec != std::errc() || end != text.data() + text.size() || !(n >= min && n <= max)) return false;
+  out = n;
+  return true;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+  out = Options{};
+  if (args.empty()) {
+    error = "no command given";
+    return false;
+  }
+  const std::string& first = args[0];
+  if (first == "--help" || first == "-h" || first == "help") {
+    out.help = true;
+    if (args.size() > 1 && KnownCommand(args[1])) out.command = args[1];
+    return true;
+  }
+  if (first == "--version") {
+    out.version = true;
+    return true;
+  }
+  if (!KnownCommand(first)) {
+    error = (first.rfind('-', 0) == 0 ? "unknown option '" : "unknown command '") + first +
+            "' (expected run, play, check or schema)";
+    return false;
+  }
+  out.command = first;
+  const std::string where = "freezeframe " + first + ": ";
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       out.help = true;
       continue;
     }
-    if (i + 1 >= args.size()) {
-      error = "option " + a + " needs a value";
+    const OptionSpec* spec = FindOption(a);
+    if (!spec || !Accepts(*spec, out.command)) {
+      error = where + "unknown option '" + a + "'";
       return false;
     }
-    const std::string& v = args[++i];
-    double n = 0;
-    auto needNumber = [&](double min) {
-      if (!Number(v, n) || n < min) {
-        error = "option " + a + ": expected a number >= " + std::to_string(static_cast<long>(min)) + ", got '" + v + "'";
+    std::string value;
+    if (spec->value) {
+      // A following option is not this one's value: "--data-dir --levels 3" lacks the folder.
+      if (i + 1 >= args.size() || (args[i + 1].rfind("--", 0) == 0 && args[i + 1].size() > 2)) {
+        error = where + "option " + a + " needs a value (" + spec->value + ")";
         return false;
       }
-      return true;
-    };
-    if (a == "--content") out.contentDir = v;
-    else if (a == "--data-dir") out.dataDir = v;
-    else if (a == "--events") out.eventsPath = v;
-    else if (a == "--screenshot") out.screenshot = v;
-    else if (a == "--policy") {
-      if (v != "correct" && v != "wrong" && v != "random" && v != "timeout") {
-        error = "option --policy: expected correct, wrong, random or timeout, got '" + v + "'";
-        return false;
-      }
-      out.policy = v;
-    } else if (a == "--seed") {
-      if (!needNumber(0)) return false;
-      out.seed = static_cast<uint64_t>(n);
-    } else if (a == "--frames") {
-      if (!needNumber(0)) return false;
-      out.frames = static_cast<long>(n);
-    } else if (a == "--levels") {
-      if (!needNumber(1)) return false;
-      out.levels = static_cast<int>(n);
-    } else if (a == "--sdk-delay") {
-      if (!needNumber(0)) return false;
-      out.sdkDelay = static_cast<float>(n);
-    } else {
-      error = "unknown option '" + a + "'";
+      value = args[++i];
+    }
+    std::string why;
+    if (!spec->set(out, value, why)) {
+      error = where + "option " + a + ": " + why + ", got '" + value + "'";
       return false;
     }
+  }
+  if (out.help) return true;
+  if (!CheckCombination(out, error)) {
+    error = where + error;
+    return false;
   }
   return true;
 }
 
 std::string UsageText(const std::string& command) {
-  if (command == "run")
-    return "usage: freezeframe run [--policy correct|wrong|random|timeout] [--levels N] [--seed N]\n"
-           "                       [--frames N] [--data-dir DIR] [--content DIR] [--sdk-delay SECONDS]\n"
-           "                       [--events FILE]\n"
-           "Plays headless from the boot scene at a fixed 1/60 s frame. The player taps option buttons\n"
-           "the way a finger would, following the policy; one line is printed per level.\n";
-  if (command == "check")
-    return "usage: freezeframe check [--content DIR]\n"
-           "Loads every content file and applies the game's content rules; exit status 1 on any error.\n";
-  if (command == "schema")
-    return "usage: freezeframe schema\nPrints every component and asset type with its fields and operations (JSON).\n";
-  if (command == "play")
-    return "usage: freezeframe play [--content DIR] [--data-dir DIR] [--seed N] [--frames N] [--screenshot FILE.png]\n"
-           "Opens the game window; mouse clicks and touches tap the buttons. With --frames the window\n"
-           "closes after N frames, and --screenshot writes the last of them as a PNG.\n";
-  return "usage: freezeframe <run|check|schema|play> [options]   (freezeframe <command> --help)\n";
+  std::ostringstream s;
+  for (const auto& c : kCommands) {
+    if (command != c.name) continue;
+    s << "usage: freezeframe " << c.name;
+    for (const auto& o : OptionTable())
+      if (Accepts(o, command)) s << " [" << o.name << (o.value ? std::string(" ") + o.value : "") << "]";
+    s << "\n\n" << c.what << ".\n\n";
+    for (const auto& o : OptionTable()) {
+      if (!Accepts(o, command)) continue;
+      std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
+      left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
+      s << left << o.help << "\n";
+    }
+    return s.str();
+  }
+  s << "usage: freezeframe <command> [options]\n\ncommands:\n";
+  for (const auto& c : kCommands) {
+    std::string what = c.what;
+    for (size_t p = what.find('\n'); p != std::string::npos; p = what.find('\n', p + 1)) what.insert(p + 1, 10, ' ');
+    std::string name = std::string("  ") + c.name;
+    name.resize(10, ' ');
+    s << name << what << "\n";
+  }
+  s << "\n'freezeframe <command> --help' lists the options of a command; 'freezeframe --version'\n"
+       "prints the version.\n";
+  return s.str();
 }
+
+std::string VersionText() { return std::string("freezeframe ") + FF_VERSION + "\n"; }
 
 std::string DefaultContentDir() {
 #ifdef FF_SOURCE_CONTENT

@@ -1,26 +1,40 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Command line of the freezeframe executable.
 struct Options {
-  std::string command;  // run, check, schema, play
+  std::string command;  // run, check, schema, play; empty with `help` or `version`
   std::string contentDir;
   std::string dataDir;
-  std::string policy;     // correct, wrong, random, timeout; empty: nobody taps
+  std::string policy;      // correct, wrong, random, timeout; run needs one
   std::string eventsPath;  // full event log (JSON lines), optional
   std::string screenshot;  // play: PNG of the last frame shown (with --frames)
   uint64_t seed = 1;
-  long frames = -1;  // -1: until the levels are played or the content ends
-  int levels = -1;
+  long frames = -1;  // -1: until the levels are played
+  int levels = -1;   // -1: not given (run plays one level)
+  int scene = -1;    // -1: the scene the save names; else this level scene after the boot scene
   float sdkDelay = 0.5f;
+  bool verbose = false;  // info lines of the engine log on stderr too
   bool help = false;
+  bool version = false;
 };
 
-// Parses argv; on a bad command line returns false with the reason in `error`.
+// Parses argv (without the program name); on a bad command line returns false with the
+// reason in `error`, naming the command and the option.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+// The usage of `command`, or of the whole program for "" (every command and what it does).
 std::string UsageText(const std::string& command);
+std::string VersionText();
+
+// Strict number forms for option values: decimal digits only (no sign, space, exponent, hex,
+// "inf" or "nan"), and a whole number within [min, max]. False for anything else.
+bool ParseWholeNumber(std::string_view text, uint64_t min, uint64_t max, uint64_t& out);
+// Digits with an optional fraction ("0.25", "3"), within [min, max].
+bool ParseDecimal(std::string_view text, double min, double max, double& out);
+
 // The default content folder (next to the executable's source tree, or ./content) and the
 // per-user data folder ($XDG_DATA_HOME/freezeframe, else ~/.local/share/freezeframe).
 std::string DefaultContentDir();
