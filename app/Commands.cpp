@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <set>
 
 #include "app/EventLog.h"
 #include "app/Player.h"
@@ -13,7 +12,7 @@
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr long kFrameCap = 60L * 60 * 30;  // half an hour of play is more than any level takes
+constexpr long kLevelFrameCap = 60L * 60 * 30;  // half an hour of play is more than any level takes
 
 void PrintErrors(const std::vector<std::string>& errors) {
   for (const auto& e : errors) std::cerr << e << "\n";
@@ -23,7 +22,7 @@ void PrintErrors(const std::vector<std::string>& errors) {
 int RunHeadless(const Options& options) {
   EventLogFile events;
   if (!options.eventsPath.empty() && !events.Open(options.eventsPath)) {
-    std::cerr << options.eventsPath << ": cannot create the event log\n";
+    std::cerr << "freezeframe run: " << options.eventsPath << ": cannot create the event log\n";
     return 1;
   }
   Session session;
@@ -33,46 +32,39 @@ int RunHeadless(const Options& options) {
     return 1;
   }
   engine::World& world = *session.world;
-  std::unique_ptr<Player> player;
-  Player::Policy policy;
-  if (Player::ParsePolicy(options.policy, policy))
-    player = std::make_unique<Player>(policy, options.seed, options.levels, std::cout);
-  std::set<int> seen{world.ActiveSceneIndex()};
-  long framesSinceAllSeen = -1;
-  const long limit = options.frames >= 0 ? options.frames : kFrameCap;
+  Player::Policy policy = Player::Policy::Correct;
+  Player::ParsePolicy(options.policy, policy);
+  const int levels = options.levels > 0 ? options.levels : 1;
+  Player player(policy, options.seed, levels, std::cout);
   long frame = 0;
-  for (; frame < limit && !world.quitRequested(); ++frame) {
-    world.Step(kFrame);
+  long attemptStart = 0;
+  int attempt = world.scenesLoaded();
+  for (; (options.frames < 0 || frame < options.frames) && !world.quitRequested(); ++frame) {
+    session.Step(kFrame);
+    // The engine log has said what failed to load.
     if (!world.lastLoadError().empty()) {
-      std::cerr << world.lastLoadError() << "\n";
       world.Quit();
       return 1;
     }
-    if (player) {
-      player->Tick(world);
-      if (player->done()) break;
-      continue;
+    player.Tick(world);
+    if (player.done()) break;
+    if (world.scenesLoaded() != attempt) {
+      attempt = world.scenesLoaded();
+      attemptStart = frame;
     }
-    seen.insert(world.ActiveSceneIndex());
-    // With no frame count, a run without a player ends a second after every scene was shown.
-    if (options.frames < 0 && static_cast<int>(seen.size()) >= world.SceneCount()) {
-      if (framesSinceAllSeen < 0) framesSinceAllSeen = 0;
-      if (++framesSinceAllSeen > 60) break;
+    // A level that never ends is a fault of the content or the game, not a finished run.
+    if (frame - attemptStart >= kLevelFrameCap) {
+      std::cerr << "freezeframe run: scene " << world.ActiveSceneIndex() << " did not end within "
+                << kLevelFrameCap / 3600 << " minutes of play (" << kLevelFrameCap << " frames); "
+                << player.levelsPlayed() << " of " << levels << " level(s) ended\n";
+      world.Quit();
+      events.Close();
+      return 1;
     }
   }
   world.Quit();
   if (!options.eventsPath.empty() && !events.Close()) {
-    std::cerr << options.eventsPath << ": cannot write the event log\n";
-    return 1;
-  }
-  if (!player) {
-    std::cout << "ran " << frame << " frames; scene " << world.ActiveSceneIndex() << " showing\n";
-    return 0;
-  }
-  // A level that never ends is a fault of the content or the game, not a finished run.
-  if (options.levels > 0 && !player->done() && options.frames < 0) {
-    std::cerr << "freezeframe run: stopped after " << frame << " frames before " << options.levels
-              << " level(s) ended\n";
+    std::cerr << "freezeframe run: " << options.eventsPath << ": cannot write the event log\n";
     return 1;
   }
   return 0;

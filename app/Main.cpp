@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "app/Options.h"
+#include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     std::cout << UsageText(options.command);
     return 0;
   }
+  // The game's own info lines ("EVENTO 1") would mix with the results; --verbose shows them.
+  engine::log::SetEchoLevel(options.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
   if (options.command == "run") return RunHeadless(options);
   if (options.command == "check") return CheckContent(options);
   if (options.command == "schema") return PrintSchema(options);

@@ -55,7 +55,7 @@ Setter Whole(uint64_t min, uint64_t max, std::function<void(Options&, uint64_t)>
 Setter Text(const char* what, std::string Options::*field) {
   return [=](Options& o, const std::string& v, std::string& why) {
     if (v.empty()) {
-      why = std::string("expected ") + what + ", got an empty value";
+      why = std::string("expected ") + what;
       return false;
     }
     o.*field = v;
@@ -231,10 +231,20 @@ std::string UsageText(const std::string& command) {
   std::ostringstream s;
   for (const auto& c : kCommands) {
     if (command != c.name) continue;
-    s << "usage: freezeframe " << c.name;
-    for (const auto& o : OptionTable())
-      if (Accepts(o, command)) s << " [" << o.name << (o.value ? std::string(" ") + o.value : "") << "]";
-    s << "\n\n" << c.what << ".\n\n";
+    std::string line = std::string("usage: freezeframe ") + c.name;
+    const size_t indent = line.size();
+    for (const auto& o : OptionTable()) {
+      if (!Accepts(o, command)) continue;
+      const std::string item = std::string(" [") + o.name + (o.value ? std::string(" ") + o.value : "") + "]";
+      if (line.size() + item.size() > 96) {
+        s << line << "\n";
+        line = std::string(indent, ' ');
+      }
+      line += item;
+    }
+    std::string what = c.what;
+    what[0] = static_cast<char>(what[0] - 'a' + 'A');
+    s << line << "\n\n" << what << ".\n\n";
     for (const auto& o : OptionTable()) {
       if (!Accepts(o, command)) continue;
       std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");

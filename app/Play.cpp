@@ -59,10 +59,9 @@ int PlayWindow(const Options& options) {
   for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     if (!window.PumpEvents(world) || world.quitRequested()) break;
     const auto now = Clock::now();
-    world.Step(std::chrono::duration<float>(now - last).count());
+    session.Step(std::chrono::duration<float>(now - last).count());
     last = now;
-    if (!world.lastLoadError().empty()) {
-      std::cerr << world.lastLoadError() << "\n";
+    if (!world.lastLoadError().empty()) {  // the engine log has said why
       status = 1;
       break;
     }

@@ -11,6 +11,8 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/PublisherSdk.h"
 #include "game/GameTypes.h"
+#include "game/level/ContentRules.h"
+#include "game/level/GameCtrl.h"
 
 void RegisterAllTypes(engine::TypeRegistry& types) {
   engine::RegisterEngineTypes(types);
@@ -21,14 +23,26 @@ bool Session::Open(const Options& options, std::vector<std::string>& errors, Eve
   RegisterAllTypes(types);
   const std::string contentDir = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
   const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  content = engine::Content::Open(contentDir, types, errors);
+  if (!content) return false;
+  // Exactly what `check` verifies: nothing starts on content it would refuse.
+  for (auto& e : ValidateContent(*content)) errors.push_back(std::move(e));
+  if (!errors.empty()) return false;
+  if (options.scene >= 0) {
+    const int count = static_cast<int>(content->sceneNames().size());
+    if (options.scene < 1 || options.scene >= count) {
+      errors.push_back("--scene " + std::to_string(options.scene) + ": " + contentDir + "/build.json has " +
+                       (count > 1 ? "level scenes 1 to " + std::to_string(count - 1) : std::string("no level scene")));
+      return false;
+    }
+    startScene_ = options.scene;
+  }
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
   if (ec) {
     errors.push_back(dataDir + ": cannot create the data folder: " + ec.message());
     return false;
   }
-  content = engine::Content::Open(contentDir, types, errors);
-  if (!content || !errors.empty()) return false;
 
   world = std::make_unique<engine::World>(types, options.seed);
   // Only `--events` reads the record; a long run without it keeps nothing.
@@ -44,10 +58,13 @@ bool Session::Open(const Options& options, std::vector<std::string>& errors, Eve
   world->AddSubsystem<engine::AudioRecorder>();
   world->AddSubsystem<engine::Haptics>(*world);
   content->Install(*world);
-  const std::string err = world->LoadSceneNow(0);
-  if (!err.empty()) {
-    errors.push_back(err);
-    return false;
-  }
-  return true;
+  return world->LoadSceneNow(0).empty();
+}
+
+void Session::Step(float deltaSeconds) {
+  world->Step(deltaSeconds);
+  // The boot routine reads the progress, waits, then opens latestSceneIDPlayed: pointing it at
+  // the chosen scene while the boot scene shows leaves the rest of the boot as it is.
+  if (startScene_ >= 0 && world->ActiveSceneIndex() == 0 && GameCtrl::Instance)
+    GameCtrl::Instance->latestSceneIDPlayed = startScene_;
 }

@@ -9,6 +9,7 @@ namespace {
 struct LogState {
   std::vector<LogLine> lines;
   bool echo = true;
+  LogLevel echoLevel = LogLevel::Info;
   RunLog* runLog = nullptr;
 };
 LogState& State() {
@@ -24,7 +25,7 @@ void Write(LogLevel level, std::string_view text) {
     const char* name = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
     s.runLog->Add("log", {{"level", name}, {"text", text}});
   }
-  if (s.echo) {
+  if (s.echo && level >= s.echoLevel) {
     const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
   }
@@ -39,6 +40,7 @@ namespace log {
 const std::vector<LogLine>& Lines() { return State().lines; }
 void Clear() { State().lines.clear(); }
 void SetEcho(bool toStderr) { State().echo = toStderr; }
+void SetEchoLevel(LogLevel minimum) { State().echoLevel = minimum; }
 void SetRunLog(RunLog* runLog) { State().runLog = runLog; }
 void ReleaseRunLog(const RunLog* runLog) {
   if (State().runLog == runLog) State().runLog = nullptr;

@@ -23,6 +23,8 @@ namespace log {
 const std::vector<LogLine>& Lines();
 void Clear();
 void SetEcho(bool toStderr);  // tests mute stderr; the capture always records
+// Lines below `minimum` are captured but not printed (the command line keeps info lines quiet).
+void SetEchoLevel(LogLevel minimum);
 // Lines are also recorded in the run log of the newest world (tests build several in turn).
 void SetRunLog(RunLog* runLog);
 void ReleaseRunLog(const RunLog* runLog);  // no-op unless it is the current one

@@ -1,0 +1,91 @@
+#include "tests/app/AppProcess.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace apptest {
+namespace fs = std::filesystem;
+
+namespace {
+constexpr uid_t kNobody = 65534;
+
+std::string TempFile() {
+  std::string pattern = (fs::temp_directory_path() / "ff-app-out-XXXXXX").string();
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) throw std::runtime_error("cannot create a temporary file");
+  close(fd);
+  return pattern;
+}
+}  // namespace
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+size_t Occurrences(const std::string& text, const std::string& fragment) {
+  size_t n = 0;
+  for (size_t p = text.find(fragment); p != std::string::npos; p = text.find(fragment, p + fragment.size())) ++n;
+  return n;
+}
+
+AppResult RunApp(const AppRun& run) {
+  const std::string outPath = TempFile(), errPath = TempFile();
+  std::vector<std::string> argv{FF_APP_BINARY};
+  argv.insert(argv.end(), run.args.begin(), run.args.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int out = open(outPath.c_str(), O_WRONLY | O_TRUNC);
+    const int err = open(errPath.c_str(), O_WRONLY | O_TRUNC);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(120);
+    // A test that forgets --data-dir must never reach a real save.
+    setenv("XDG_DATA_HOME", "/nonexistent/ff-test-data-home", 1);
+    if (run.asNobody && getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(121);
+    execv(cargv[0], cargv.data());
+    _exit(122);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  AppResult r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = ReadFile(outPath);
+  r.err = ReadFile(errPath);
+  fs::remove(outPath);
+  fs::remove(errPath);
+  return r;
+}
+
+std::string CopyContent(const std::string& dir, const std::string& file, const std::string& find,
+                        const std::string& replace) {
+  const fs::path to = fs::path(dir) / "content";
+  fs::copy(fs::path(FF_SOURCE_DIR) / "content", to, fs::copy_options::recursive);
+  if (!file.empty()) {
+    const std::string path = (to / file).string();
+    std::string text = ReadFile(path);
+    const size_t at = text.find(find);
+    if (at == std::string::npos || text.find(find, at + 1) != std::string::npos)
+      throw std::runtime_error(file + ": expected exactly one '" + find + "'");
+    text.replace(at, find.size(), replace);
+    WriteFile(path, text);
+  }
+  return to.string();
+}
+
+}  // namespace apptest

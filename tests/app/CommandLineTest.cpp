@@ -1,0 +1,146 @@
+// The freezeframe executable as a user meets it from a shell: exit statuses, what goes to
+// stdout and stderr, and the content check at start-up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/app/AppProcess.h"
+#include "tests/engine/services/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::AppResult;
+using apptest::Occurrences;
+using apptest::RunApp;
+using engine::test::TempDir;
+
+std::string Lines(const std::string& text) { return "\n--- output:\n" + text; }
+
+TEST(Executable, WithoutArgumentsPrintsTheUsageAndFails) {
+  const AppResult r = RunApp(std::vector<std::string>{});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  for (const char* fragment : {"usage: freezeframe <command>", "  run ", "  play ", "  check ", "  schema "})
+    EXPECT_NE(r.err.find(fragment), std::string::npos) << fragment << Lines(r.err);
+}
+
+TEST(Executable, VersionHelpAndUsageErrors) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // start of stdout
+    const char* err;  // fragment of stderr ("" for none at all)
+  } cases[] = {
+      {{"--version"}, 0, "freezeframe 0.", ""},
+      {{"--help"}, 0, "usage: freezeframe <command>", ""},
+      {{"run", "--help"}, 0, "usage: freezeframe run", ""},
+      {{"run", "--bogus"}, 2, "", "freezeframe run: unknown option '--bogus'"},
+      {{"run"}, 2, "", "--policy"},
+      {{"run", "--policy", "correct", "--levels", "1.5"}, 2, "", "got '1.5'"},
+      {{"frobnicate"}, 2, "", "unknown command 'frobnicate'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    const AppResult r = RunApp(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << Lines(r.out);
+    if (*c.err) EXPECT_EQ(Occurrences(r.err, c.err), 1u) << Lines(r.err);
+    else EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(Executable, RunPrintsOnlyItsResultsUnlessVerbose) {
+  TempDir dir;
+  const AppResult quiet = RunApp({"run", "--policy", "correct", "--levels", "2", "--data-dir", dir / "data"});
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "level 1 scene 1 won\nlevel 2 scene 2 won\n");
+  EXPECT_EQ(quiet.err, "");
+
+  const AppResult verbose = RunApp({"run", "--policy", "correct", "--data-dir", dir / "data", "--verbose"});
+  EXPECT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_EQ(verbose.out, "level 3 scene 2 won\n");  // one level unless --levels says more
+  EXPECT_NE(verbose.err.find("EVENTO 0"), std::string::npos) << Lines(verbose.err);
+}
+
+TEST(Executable, SceneOptionOpensThatLevelAfterTheBootScene) {
+  TempDir dir;
+  const std::string data = dir / "data";
+  AppResult r = RunApp({"run", "--policy", "correct", "--scene", "2", "--data-dir", data});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "level 1 scene 2 won\n");
+  // The save now names scene 2; the option wins over it and the level counter goes on.
+  r = RunApp({"run", "--policy", "correct", "--scene", "1", "--data-dir", data});
+  EXPECT_EQ(r.out, "level 2 scene 1 won\n") << r.err;
+
+  r = RunApp({"run", "--policy", "correct", "--scene", "3", "--data-dir", data});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("--scene 3: "), std::string::npos) << Lines(r.err);
+  EXPECT_NE(r.err.find("level scenes 1 to 2"), std::string::npos) << Lines(r.err);
+}
+
+TEST(Executable, UnwritableEventLogIsReportedBeforeTheRun) {
+  TempDir dir;
+  const AppResult r = RunApp({"run", "--policy", "correct", "--data-dir", dir / "data", "--events",
+                              dir / "no such folder/events.jsonl"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");  // no level was played
+  EXPECT_NE(r.err.find("no such folder/events.jsonl"), std::string::npos) << Lines(r.err);
+  EXPECT_FALSE(fs::exists(dir / "data"));
+}
+
+// 200 levels take well over half an hour of game frames in all; the guard against a level that
+// never ends must not cut such a run short.
+TEST(Executable, TheHalfHourGuardCountsEachLevelNotTheWholeRun) {
+  TempDir dir;
+  const AppResult r = RunApp({"run", "--policy", "correct", "--levels", "200", "--data-dir", dir / "data"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Occurrences(r.out, " won\n"), 200u) << Lines(r.out);
+  EXPECT_NE(r.out.find("level 200 scene 2 won\n"), std::string::npos);
+}
+
+// `run` refuses content that `check` refuses, with the same message, printed once.
+struct Broken {
+  const char* name;
+  const char* file;
+  const char* find;  // "" replaces the whole file
+  const char* replace;
+  const char* error;  // "file: pointer: message" fragment, after the content folder
+};
+
+class BrokenContent : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(BrokenContent, CheckAndRunBothRefuseItWithFileAndPlace) {
+  const Broken& c = GetParam();
+  TempDir dir;
+  const std::string content = *c.find ? apptest::CopyContent(dir.path(), c.file, c.find, c.replace)
+                                      : apptest::CopyContent(dir.path());
+  if (!*c.find) apptest::WriteFile(content + "/" + c.file, c.replace);
+  const std::string error = content + "/" + c.error;
+
+  const AppResult check = RunApp({"check", "--content", content});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(Occurrences(check.err, error), 1u) << error << Lines(check.err);
+
+  const AppResult run = RunApp({"run", "--policy", "correct", "--content", content, "--data-dir", dir / "data"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Occurrences(run.err, error), 1u) << error << Lines(run.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BrokenContent,
+    ::testing::Values(
+        Broken{"FieldOfTheWrongKind", "scenes/level01.json", "\"seconds\": 4", "\"seconds\": \"x\"",
+               "scenes/level01.json: /objects/0/set/Gameplay/seconds: expected a number"},
+        // Sounds are decoded at start-up, not first when the game plays them.
+        Broken{"SoundThatIsNoWav", "audio/laser.wav", "", "not a sound", "audio/laser.wav: not a usable WAV file"},
+        // The HUD template is loaded by name mid-level; a broken one used to surface only then.
+        Broken{"BrokenHudTemplate", "templates/UILeftTop.json", "\"fontSize\": 48", "\"fontSize\": \"big\"",
+               "templates/UILeftTop.json: /children/1/components/1/fontSize: expected a number"},
+        Broken{"StopWithoutTimeOutOption", "scenes/level01.json", ", { \"asset\": \"level01/stop1-wait\" }", "",
+               "scenes/level01.json: Gameplay on 'Gameplay': stop 1 has no record with idToma 3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
