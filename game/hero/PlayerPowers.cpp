@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/RunLog.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -31,6 +32,13 @@ constexpr float kStompForce = 30.0f;
 constexpr float kStompRadius = 10.0f;
 constexpr float kStompUpwards = 30.0f;
 constexpr std::string_view kConfusedTarget = "ConfusedTarget";
+
+// The run log's line for a spawned power: what was made and what it is aimed at.
+void LogPower(World& world, std::string_view power, const SceneObject* made, const SceneObject* target) {
+  world.runLog().Add("power", {{"power", power},
+                               {"object", made ? made->name() : std::string()},
+                               {"target", target ? target->name() : std::string()}});
+}
 
 // The nearest of `objects` to `from`; a later one wins only when strictly nearer.
 SceneObject* Nearest(const std::vector<SceneObject*>& objects, Vec3 from) {
@@ -65,6 +73,7 @@ void PlayerController::InstantiatePunch() {
   SceneObject& e = *enemies.front();
   if (aim) world().Destroy(world().Instantiate(*aim, std::nullopt, std::nullopt, &e), kAimLifetime);
   if (auto* fist = copy.GetComponent<PunchController>()) fist->target = Ref<Transform>(&e.transform());
+  LogPower(world(), "rocketpunch", &copy, &e);
   enemies.erase(enemies.begin());
 }
 
@@ -75,7 +84,11 @@ void PlayerController::InstantiateLaser() {
   SceneObject& copy = world().Instantiate(*laser, leftPunch->position(), kNoRotation);
   auto it = std::find_if(enemies.begin(), enemies.end(),
                          [](const Ref<SceneObject>& e) { return e && e->activeInHierarchy(); });
-  if (it == enemies.end()) return;
+  if (it == enemies.end()) {
+    LogPower(world(), "laser", &copy, nullptr);
+    return;
+  }
+  LogPower(world(), "laser", &copy, it->get());
   if (auto* bolt = copy.GetComponent<LaserController>()) {
     bolt->target = Ref<Transform>(&(*it)->transform());
     bolt->point = leftPunch;
@@ -90,12 +103,13 @@ void PlayerController::InstantiateSuperPunch() {
   if (!superPunch || !leftPunch) return;
   SceneObject& copy = world().Instantiate(*superPunch, leftPunch->position(), kNoRotation);
   if (auto* fist = copy.GetComponent<SuperPunchController>()) fist->target = Ref<Transform>(&target->transform());
+  LogPower(world(), "superpunch", &copy, target);
 }
 
 void PlayerController::InstantiateShield() {
   PlayHaptic(world(), HapticPulse::Light);
   if (!shield || !leftPunch) return;
-  world().Instantiate(*shield, leftPunch->position(), kNoRotation);
+  LogPower(world(), "shieldattack", &world().Instantiate(*shield, leftPunch->position(), kNoRotation), nullptr);
 }
 
 void PlayerController::InstantiateHammer() {
@@ -103,6 +117,7 @@ void PlayerController::InstantiateHammer() {
   if (!hammer || !rightPunch) return;
   SceneObject& copy = world().Instantiate(*hammer, rightPunch->position(), kNoRotation);
   if (auto* body = copy.GetComponent<Rigidbody>()) body->AddForce(kHammerThrow, ForceMode::Impulse);
+  LogPower(world(), "hammer", &copy, nullptr);
 }
 
 void PlayerController::HeadAttack() {
@@ -110,7 +125,7 @@ void PlayerController::HeadAttack() {
   const bool enough = drop <= static_cast<int>(enemies.size());
   enemies.erase(enemies.begin(), enemies.begin() + std::min<size_t>(static_cast<size_t>(drop), enemies.size()));
   if (!enough || !headBomb || !rightPunch) return;
-  world().Instantiate(*headBomb, rightPunch->position(), kNoRotation);
+  LogPower(world(), "headbomb", &world().Instantiate(*headBomb, rightPunch->position(), kNoRotation), nullptr);
 }
 
 void PlayerController::InstantiateMindControl() {
@@ -119,6 +134,7 @@ void PlayerController::InstantiateMindControl() {
     if (!e || !e->CompareTag(contract::tag::EnemyHead)) continue;
     // A head whose enemy cannot be confused ends the walk there.
     if (!powers::CallOnSelfOrParents(*e, kConfusedTarget)) return;
+    LogPower(world(), "mindcontrol", nullptr, e.get());
     confused.push_back(e.get());
   }
   std::erase_if(enemies, [&](const Ref<SceneObject>& e) {
@@ -129,11 +145,13 @@ void PlayerController::InstantiateMindControl() {
 
 void PlayerController::InstantiateInmunity() {
   gameObject().SetTag(std::string(contract::tag::Inmunity));
+  LogPower(world(), "shield", nullptr, &gameObject());
   StartRoutine(InmunityOff());
 }
 
 void PlayerController::InstantiateHulkAttack() {
   if (!hulkMode) SwitchHulk();
+  LogPower(world(), "hulkattack", nullptr, nullptr);
   Request(contract::state::HulkAttacking);
 }
 
@@ -142,6 +160,7 @@ void PlayerController::InstantiateAttack() {
   speed = kStompSpeed;
   canRun = false;
   StartRoutine(ResumeRun(kStompStand));
+  LogPower(world(), "stomp", nullptr, nullptr);
   if (!leftPunch) return;
   const Vec3 heroAt = transform().position();
   for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(leftPunch->position(), kStompReach)) {
@@ -180,6 +199,7 @@ void PlayerController::InstantiateGrap() {
   gp = Ref<SceneObject>(&hook);
   if (auto* g = hook.GetComponent<GrapController>()) g->destino = Ref<Transform>(&anchor->transform());
   line = Ref<LineRenderer>(hook.GetComponent<LineRenderer>());
+  LogPower(world(), "ropearm", &hook, anchor);
   grapTime = true;
   world().Destroy(hook, kHookLifetime);
 }
@@ -189,6 +209,7 @@ void PlayerController::InstantiateWing() {
   grappling = false;
   if (!FindClosePoints()) return;
   grapTime = true;
+  LogPower(world(), "wings", nullptr, nullptr);
 }
 
 void PlayerController::DestroylstInocents() {

@@ -1,5 +1,6 @@
 #include "game/hero/PowerInstancer.h"
 
+#include "engine/core/RunLog.h"
 #include "engine/core/World.h"
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
@@ -70,7 +71,10 @@ void PowerInstancer::IdPathIncrement() {
 }
 
 void PowerInstancer::Hulk() {
-  if (PlayerController* hero = Hero()) hero->SwitchHulk();
+  PlayerController* hero = Hero();
+  if (!hero) return;
+  hero->SwitchHulk();
+  world().runLog().Add("power", {{"power", "hulk"}, {"form", hero->hulkMode ? "hulk" : "normal"}});
 }
 
 void PowerInstancer::MassiveAttack() {

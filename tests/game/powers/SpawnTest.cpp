@@ -66,6 +66,12 @@ TEST_F(Spawning, TwoRocketPunchesTakeTheFirstTwoEntriesAndMarkEachForOneSecond) 
   ASSERT_EQ(Pulses(), 2u);
   EXPECT_EQ(haptics->records[1].pulse, HapticPulse::Light);
 
+  const auto logged = world->runLog().OfKind("power");
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged[0]->Str("power"), "rocketpunch");
+  EXPECT_EQ(logged[0]->Str("target"), "a");
+  EXPECT_EQ(logged[1]->Str("target"), "b");
+
   const auto marks = Named("Aim");
   ASSERT_EQ(marks.size(), 2u);
   EXPECT_EQ(marks[0]->transform().parent(), &a.transform());
