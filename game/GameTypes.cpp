@@ -13,6 +13,7 @@
 #include "game/powers/HammerController.h"
 #include "game/powers/HeadExplosive.h"
 #include "game/powers/LaserController.h"
+#include "game/powers/Lifetime.h"
 #include "game/powers/PunchController.h"
 #include "game/powers/ShieldController.h"
 #include "game/powers/SuperPunchController.h"
@@ -37,4 +38,5 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   types.Register<ShieldController>("ShieldController");
   types.Register<HammerController>("HammerController");
   types.Register<GrapController>("GrapController");
+  types.Register<Lifetime>("Lifetime");
 }

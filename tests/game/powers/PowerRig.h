@@ -30,6 +30,7 @@
 #include "game/powers/HammerController.h"
 #include "game/powers/HeadExplosive.h"
 #include "game/powers/LaserController.h"
+#include "game/powers/Lifetime.h"
 #include "game/powers/PunchController.h"
 #include "game/powers/ShieldController.h"
 #include "game/powers/SuperPunchController.h"

@@ -208,3 +208,14 @@ TEST_F(Thrown, HookFallsAfterStrikingAContainer) {
   EXPECT_LT(copy.transform().position().y, struck.y - 0.5f) << "falls under gravity";
   EXPECT_LT(copy.transform().position().z, 10) << "no longer flies on to the pulley";
 }
+
+TEST_F(Thrown, ALifetimeRemovesItsObjectThatManyGameSecondsAfterItsFirstFrame) {
+  SceneObject& t = LaserTemplate();
+  t.AddComponent<Lifetime>().seconds = 1.5f;
+  const Ref<SceneObject> bolt(&Spawn(t, {0, 1, 0}));
+  world->time().timeScale = 0.5f;  // game time, not real time
+  Step();
+  const double started = now();
+  while (bolt && now() < 5) Step();
+  EXPECT_NEAR(now() - started, 1.5, kFrame);
+}

@@ -1,0 +1,7 @@
+#include "game/powers/Lifetime.h"
+
+#include "engine/core/World.h"
+
+void Lifetime::Describe(engine::TypeBuilder<Lifetime>& t) { t.Field("seconds", &Lifetime::seconds); }
+
+void Lifetime::Start() { world().Destroy(gameObject(), seconds > 0 ? seconds : 0); }
