@@ -25,20 +25,26 @@ Player::Player(Policy policy, uint64_t seed, int levels, std::ostream& out)
 namespace {
 bool Shown(const engine::SceneObject* o) { return o && o->activeInHierarchy(); }
 
-// A button a finger can use: on screen and enabled for input.
-bool Tappable(engine::Button* b) { return b && b->isActiveAndEnabled() && b->interactable; }
+// A button a finger can use: on screen, not scaled away (a reveal pops it in from zero), and
+// enabled for input.
+bool Tappable(engine::World& world, engine::Button* b) {
+  if (!b || !b->isActiveAndEnabled() || !b->interactable) return false;
+  auto* rect = b->gameObject().GetComponent<engine::RectTransform>();
+  const engine::Vec2 size = rect ? engine::UiInput::Of(world).ScreenRect(*rect).size() : engine::Vec2(0);
+  return size.x > 0 && size.y > 0;
+}
 }  // namespace
 
 void Player::Tick(engine::World& world) {
   if (done_) return;
-  Gameplay* g = Gameplay::i.get();
-  if (!g) return;
   // Done once the leaving press has reached the game, so what it set off (storing progress,
-  // asking for the next scene) has happened.
+  // asking for the next scene) has happened, and before the next level starts.
   if (left_ && levels_ > 0 && played_ >= levels_ && engine::UiInput::Of(world).pendingPresses() == 0) {
     done_ = true;
     return;
   }
+  Gameplay* g = Gameplay::i.get();
+  if (!g) return;
   const int attempt = world.scenesLoaded();
   if (attempt != attempt_) {
     attempt_ = attempt;
@@ -79,7 +85,7 @@ void Player::ChooseOption(engine::World& world, Gameplay& g) {
   std::vector<engine::Button*> candidates;
   for (const auto& option : g.optionButtons()) {
     engine::Button* b = option.button ? option.button->GetComponent<engine::Button>() : nullptr;
-    if (!Tappable(b) || !option.record) continue;
+    if (!Tappable(world, b) || !option.record) continue;
     const bool right = option.record->correctChoise;
     if (policy_ == Policy::Random || right == (policy_ == Policy::Correct)) candidates.push_back(b);
   }
@@ -93,7 +99,7 @@ void Player::LeaveLevel(engine::World& world, Gameplay& g) {
   engine::SceneObject* screen = won_ ? g.win.get() : g.lose.get();
   if (!screen) return;
   for (engine::Button* b : screen->GetComponentsInChildren<engine::Button>())
-    if (Tappable(b)) {
+    if (Tappable(world, b)) {
       Tap(world, *b);
       left_ = true;
       return;

@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/analytics/GAStats.h"
 #include "game/core/Eventos.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/PowerInstancer.h"
@@ -9,6 +10,8 @@
 #include "game/level/MusicManager.h"
 #include "game/level/Rewards.h"
 #include "game/level/Splash.h"
+#include "game/level/UICashText.h"
+#include "game/level/WinPanel.h"
 #include "game/powers/GrapController.h"
 #include "game/powers/HammerController.h"
 #include "game/powers/HeadExplosive.h"
@@ -17,6 +20,17 @@
 #include "game/powers/PunchController.h"
 #include "game/powers/ShieldController.h"
 #include "game/powers/SuperPunchController.h"
+#include "game/presentation/AudioPlay.h"
+#include "game/presentation/BillboardFX.h"
+#include "game/presentation/ButtonClick.h"
+#include "game/presentation/EventsListener.h"
+#include "game/presentation/EventsManager.h"
+#include "game/presentation/FeedbackCtrl.h"
+#include "game/presentation/GizmosSphere.h"
+#include "game/presentation/HandTutorial.h"
+#include "game/presentation/SoundPass.h"
+#include "game/presentation/TextAnim.h"
+#include "game/presentation/Vcam.h"
 
 void RegisterGameTypes(engine::TypeRegistry& types) {
   // core
@@ -27,6 +41,8 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   types.Register<MusicManager>("MusicManager");
   types.Register<Rewards>("Rewards");
   types.Register<Splash>("Splash");
+  types.Register<UICashText>("UICashText");
+  types.Register<WinPanel>("WinPanel");
   // hero
   types.Register<PlayerController>("PlayerController");
   types.Register<PowerInstancer>("PowerInstancer");
@@ -39,4 +55,18 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   types.Register<HammerController>("HammerController");
   types.Register<GrapController>("GrapController");
   types.Register<Lifetime>("Lifetime");
+  // presentation
+  types.Register<AudioPlay>("AudioPlay");
+  types.Register<BillboardFX>("BillboardFX");
+  types.Register<ButtonClick>("ButtonClick");
+  types.Register<EventsListener>("EventsListener");
+  types.Register<EventsManager>("EventsManager");
+  types.Register<FeedbackCtrl>("FeedbackCtrl");
+  types.Register<GizmosSphere>("GizmosSphere");
+  types.Register<HandTutorial>("HandTutorial");
+  types.Register<SoundPass>("SoundPass");
+  types.Register<TextAnim>("TextAnim");
+  types.Register<Vcam>("Vcam");
+  // analytics
+  types.Register<GAStats>("GAStats");
 }

@@ -1,0 +1,141 @@
+#include "game/level/WinPanel.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/NumberFormat.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/core/Int32.h"
+#include "game/core/SceneContract.h"
+#include "game/level/GameCtrl.h"
+#include "game/level/Rewards.h"
+#include "game/level/UICashText.h"
+
+namespace {
+float StoredUnlock(engine::World& w) {
+  auto* store = w.GetSubsystem<engine::KeyValueStore>();
+  return store ? store->GetFloat(contract::key::ChinaUnlock, 0) : 0;
+}
+}  // namespace
+
+void WinPanel::Describe(engine::TypeBuilder<WinPanel>& t) {
+  t.Field("win", &WinPanel::win).Field("newWorld", &WinPanel::newWorld);
+  t.Field("hostages", &WinPanel::hostages).Field("enemies", &WinPanel::enemies);
+  t.Field("next", &WinPanel::next).Field("btnUnlock", &WinPanel::btnUnlock);
+  t.Field("iCount", &WinPanel::iCount).Field("iMoney", &WinPanel::iMoney);
+  t.Field("eCount", &WinPanel::eCount).Field("eMoney", &WinPanel::eMoney);
+}
+
+template <class T>
+T* WinPanel::Need(const engine::Ref<T>& ref, const char* field) {
+  if (T* p = ref.get()) return p;
+  engine::LogError("WinPanel '" + gameObject().name() + "': " + field + " is not set or is gone");
+  return nullptr;
+}
+
+void WinPanel::ElasticFX(engine::SceneObject& g, float scale) {
+  engine::Tweens& tweens = engine::Tweens::Of(g.world());
+  tweens.Cancel(g);
+  tweens.Scale(g, engine::Vec3(scale), kPopSeconds).SetEase(engine::Ease::OutElastic);
+}
+
+void WinPanel::SetBar(float fill) {
+  if (!btnUnlock) return;
+  if (auto* image = btnUnlock->GetComponent<engine::Image>()) image->SetFillAmount(fill);
+}
+
+void WinPanel::Start() {
+  const std::pair<engine::Ref<engine::SceneObject>*, const char*> hidden[] = {
+      {&next, "next"}, {&enemies, "enemies"}, {&hostages, "hostages"}, {&newWorld, "newWorld"}, {&win, "win"}};
+  for (auto [ref, field] : hidden) {
+    engine::SceneObject* o = Need(*ref, field);
+    if (!o) return;
+    o->transform().localScale = engine::Vec3(0);
+  }
+  auto* store = world().GetSubsystem<engine::KeyValueStore>();
+  if (!store) {
+    engine::LogError("WinPanel: no key-value store in this world");
+    return;
+  }
+  un = store->GetFloat(contract::key::ChinaUnlock, 0);
+  if (!Need(btnUnlock, "btnUnlock")) return;
+  SetBar(un);
+  if (!Need(Rewards::i, "the rewards holder (Rewards)")) return;
+  // Never clamped: past zero the value keeps falling, and the button stays unlocked.
+  const float lowered = un - Rewards::i->percentToUnlock;
+  store->SetFloat(contract::key::ChinaUnlock, lowered);
+  if (store->GetFloat(contract::key::ChinaUnlock, 0) <= 0)
+    if (auto* button = btnUnlock->GetComponent<engine::Button>()) button->interactable = true;
+  StartRoutine(Reveal());
+}
+
+void WinPanel::LateUpdate() {
+  if (!revelation) return;
+  const float stored = StoredUnlock(world());
+  if (un <= stored) return;
+  un -= kDrainPerSecond * world().time().deltaTime;
+  SetBar(un);
+}
+
+void WinPanel::CountUp(engine::Text* label, int money) {
+  engine::Ref<engine::Text> target = label;
+  const double to = money;
+  engine::Tweens::Of(world()).Value(gameObject(), 0, 1, kMoneyTween, [target, to](float k) {
+    if (target) target->text = "+" + engine::FormatN0(to * k);
+  });
+}
+
+void WinPanel::CountCash() {
+  if (auto* label = world().FindComponent<UICashText>()) label->SetMoney();
+}
+
+engine::Routine WinPanel::Reveal() {
+  auto* inCount = Need(iCount, "iCount");
+  auto* enCount = Need(eCount, "eCount");
+  if (!inCount || !enCount || !Rewards::i) co_return;
+  inCount->text = "+" + std::to_string(Rewards::i->totalInocents);
+  enCount->text = "+" + std::to_string(Rewards::i->totalEnemies);
+  if (win) ElasticFX(*win, kBannerScale);
+  co_await engine::WaitSeconds(kStep);
+
+  revelation = true;
+  if (!Need(newWorld, "newWorld")) co_return;
+  ElasticFX(*newWorld, 1);
+  if (!Rewards::i || !Need(GameCtrl::Instance, "the progress holder (GameCtrl)")) co_return;
+  GameCtrl::Instance->cash = WrapAdd(GameCtrl::Instance->cash, Rewards::i->LevelMoney());
+
+  if (Rewards::i->totalInocents <= 0) {
+    if (hostages) world().Destroy(*hostages);
+  } else {
+    co_await engine::WaitSeconds(kStep);
+    if (!Rewards::i) co_return;
+    auto* money = Need(iMoney, "iMoney");
+    if (!money) co_return;
+    CountUp(money, WrapMul(Rewards::i->totalInocents, Rewards::i->moneyPerInocent));
+    if (!Need(hostages, "hostages")) co_return;
+    ElasticFX(*hostages, 1);
+  }
+
+  if (!Rewards::i) co_return;
+  if (Rewards::i->totalEnemies <= 0) {
+    if (enemies) world().Destroy(*enemies);
+    CountCash();
+    co_await engine::WaitSeconds(kCashWait);
+  } else {
+    co_await engine::WaitSeconds(kStep);
+    if (!Rewards::i) co_return;
+    auto* money = Need(eMoney, "eMoney");
+    if (!money) co_return;
+    CountUp(money, WrapMul(Rewards::i->moneyPerEnemy, Rewards::i->totalEnemies));
+    if (!Need(enemies, "enemies")) co_return;
+    ElasticFX(*enemies, 1);
+    CountCash();
+    co_await engine::WaitSeconds(kCashWait);
+  }
+
+  if (Need(next, "next")) ElasticFX(*next, kNextScale);
+}
