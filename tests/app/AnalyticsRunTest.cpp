@@ -117,8 +117,11 @@ TEST(HeadlessRun, TwoWonLevelsAndAQuitReachAnalyticsAndTheStoreHoldsTheirMoney) 
     EXPECT_EQ(lines[k].id, want[k].id);
     EXPECT_EQ(lines[k].status, want[k].status);
     EXPECT_EQ(lines[k].hasValue, want[k].valueKind != 0);
-    if (want[k].valueKind == 1) EXPECT_EQ(lines[k].value, 0);
-    if (want[k].valueKind == 2) ExpectSecondsComponent(lines[k]);
+    if (want[k].valueKind == 1) {
+      EXPECT_EQ(lines[k].value, 0);
+    } else if (want[k].valueKind == 2) {
+      ExpectSecondsComponent(lines[k]);
+    }
   }
   // The second level starts after the first one's whole length in the session.
   EXPECT_LT(lines[7].value, lines[3].value);

@@ -16,6 +16,11 @@ using engine::ProgressionStatus;
 using engine::TimeSpan;
 using leveltest::LevelWorld;
 
+namespace engine {
+// Failures print events as the service would receive them.
+void PrintTo(const AnalyticsEvent& e, std::ostream* os) { *os << ToJsonLine(e); }
+}  // namespace engine
+
 namespace {
 
 AnalyticsEvent Design(std::string id) { return {AnalyticsEvent::Type::Design, std::move(id), std::nullopt}; }
@@ -26,7 +31,6 @@ AnalyticsEvent Progress(ProgressionStatus s, std::string id) {
   return e;
 }
 
-void PrintTo(const AnalyticsEvent& e, std::ostream* os) { *os << engine::ToJsonLine(e); }
 
 // 2026-03-14 09:30:00 UTC; the local zone is two hours ahead.
 const int64_t kLaunchUtc = *engine::TicksFromCivil({2026, 3, 14, 9, 30, 0, 0});
