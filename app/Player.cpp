@@ -1,5 +1,6 @@
 #include "app/Player.h"
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
+#include "game/core/SceneContract.h"
 #include "game/level/GameCtrl.h"
 #include "game/level/Gameplay.h"
 
@@ -96,14 +98,20 @@ void Player::ChooseOption(engine::World& world, Gameplay& g) {
 
 void Player::LeaveLevel(engine::World& world, Gameplay& g) {
   // Tries every frame: a screen may reveal its button a while after it is shown.
+  // A screen may hold other buttons (the win screen's unlock button): only the one bound to
+  // the director's way out leaves the level.
   engine::SceneObject* screen = won_ ? g.win.get() : g.lose.get();
   if (!screen) return;
-  for (engine::Button* b : screen->GetComponentsInChildren<engine::Button>())
-    if (Tappable(world, b)) {
+  const std::string_view way = won_ ? contract::op::NextScene : contract::op::Restart;
+  for (engine::Button* b : screen->GetComponentsInChildren<engine::Button>()) {
+    const bool leaves = std::any_of(b->onClick.begin(), b->onClick.end(),
+                                    [&](const engine::ButtonListener& l) { return l.operation == way; });
+    if (leaves && Tappable(world, b)) {
       Tap(world, *b);
       left_ = true;
       return;
     }
+  }
 }
 
 void Player::Tap(engine::World& world, engine::Button& button) {
