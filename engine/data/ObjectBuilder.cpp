@@ -208,14 +208,26 @@ void ObjectBuilder::ApplySet(SceneObject& root, const Json& set, const std::stri
 
 void ObjectBuilder::ResolveIds() {
   for (const PendingRef& p : pending_) {
-    const auto it = ids_.find(p.id);
+    // "#id/Child/Path" reaches into an object's children, such as the parts of a template copy.
+    const size_t slash = p.id.find('/');
+    const auto it = ids_.find(p.id.substr(0, slash));
     if (it == ids_.end()) {
       diag_.Add(p.pointer, "expected the id of an object in this file, got " + Quote("#" + p.id));
       continue;
     }
+    SceneObject* target = it->second;
+    if (slash != std::string::npos) {
+      const std::string path = p.id.substr(slash + 1);
+      Transform* child = path.empty() ? nullptr : target->transform().Find(path);
+      if (!child) {
+        diag_.Add(p.pointer, "expected a child path of " + Quote("#" + it->first) + ", it has no " + Quote(path));
+        continue;
+      }
+      target = &child->gameObject();
+    }
     if (p.type->kind == FieldKind::Arg) {
-      *static_cast<Arg*>(p.field) = Ref<SceneObject>(it->second);
-    } else if (!p.type->refSet(p.field, it->second)) {
+      *static_cast<Arg*>(p.field) = Ref<SceneObject>(target);
+    } else if (!p.type->refSet(p.field, target)) {
       diag_.Add(p.pointer, "expected an object with a " + reader_.ClassName(p.type->refType) + ", " +
                                Quote("#" + p.id) + " has none");
     }

@@ -132,7 +132,9 @@ TEST_F(SceneLoad, TemplateInstancesGetOverridesAndTheirOwnInternalReferences) {
      "set": {"Mover": {"speed": 6, "target": "#wp"}, "Gun/Barrel:Mover": {"count": 3, "enabled": false},
              "Eye:Body": {"mass": 9}},
      "components": [{"type": "Body", "mass": 4}], "children": [{"name": "Hat"}]},
-    {"template": "Guard", "name": "G2"}
+    {"id": "g2", "template": "Guard", "name": "G2"},
+    {"name": "Watcher", "components": [{"type": "Mover", "target": "#g2/Eye", "path": ["#g2/Gun/Barrel"],
+                                        "body": "#g2/Eye", "arg": {"object": "#g2/Gun"}}]}
   ]})");
   World& w = Start();
   ASSERT_EQ(w.LoadSceneNow(0), "");
@@ -161,6 +163,12 @@ TEST_F(SceneLoad, TemplateInstancesGetOverridesAndTheirOwnInternalReferences) {
   EXPECT_EQ(barrel1.count, 3);
   EXPECT_FALSE(barrel1.enabled());
   EXPECT_EQ(g2->transform().Find("Gun/Barrel")->gameObject().GetComponent<Mover>()->count, 1);
+  // "#id/Path" reaches the parts of a template copy from outside it.
+  const Mover& watcher = *Object("Watcher")->GetComponent<Mover>();
+  EXPECT_EQ(watcher.target.get(), &eye2);
+  EXPECT_EQ(watcher.body.get(), eye2.GetComponent<Body>());
+  EXPECT_EQ(watcher.path.at(0).get(), &g2->transform().Find("Gun/Barrel")->gameObject());
+  EXPECT_EQ(std::get<Ref<SceneObject>>(watcher.arg).get(), &g2->transform().Find("Gun")->gameObject());
   // Extra components and children join the copy.
   ASSERT_EQ(g1->GetComponents<Body>().size(), 1u);
   EXPECT_FLOAT_EQ(g1->GetComponent<Body>()->mass, 4);
@@ -175,7 +183,7 @@ TEST_F(SceneLoad, TemplateInstancesGetOverridesAndTheirOwnInternalReferences) {
   SceneObject& copy = w.Instantiate(*proto, Vec3(0, 0, 9));
   EXPECT_EQ(copy.GetComponent<Mover>()->target.get(), &copy.transform().Find("Eye")->gameObject());
   // Overrides and scene references are in place before anything wakes.
-  EXPECT_EQ(Mover::awoken, (std::vector<std::string>{"G1>wp", "Barrel", "G2>Eye", "Barrel", "Guard>Eye", "Barrel"}));
+  EXPECT_EQ(Mover::awoken, (std::vector<std::string>{"G1>wp", "Barrel", "G2>Eye", "Barrel", "Watcher>Eye", "Guard>Eye", "Barrel"}));
 }
 
 TEST_F(SceneLoad, TemplatesNestAndReferToOtherTemplates) {
