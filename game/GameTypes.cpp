@@ -2,6 +2,9 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/analytics/GAStats.h"
+#include "game/characters/EmojiController.h"
+#include "game/characters/EnemyController.h"
+#include "game/characters/EnemyHulkController.h"
 #include "game/core/Eventos.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/PowerInstancer.h"
@@ -12,11 +15,13 @@
 #include "game/level/Splash.h"
 #include "game/level/UICashText.h"
 #include "game/level/WinPanel.h"
+#include "game/powers/BulletController.h"
 #include "game/powers/GrapController.h"
 #include "game/powers/HammerController.h"
 #include "game/powers/HeadExplosive.h"
 #include "game/powers/LaserController.h"
 #include "game/powers/Lifetime.h"
+#include "game/powers/ProjectileMover.h"
 #include "game/powers/PunchController.h"
 #include "game/powers/ShieldController.h"
 #include "game/powers/SuperPunchController.h"
@@ -55,6 +60,12 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   types.Register<HammerController>("HammerController");
   types.Register<GrapController>("GrapController");
   types.Register<Lifetime>("Lifetime");
+  types.Register<ProjectileMover>("ProjectileMover");
+  types.Register<BulletController>("BulletController");
+  // characters
+  types.Register<EmojiController>("EmojiController");
+  types.Register<EnemyController>("EnemyController");
+  types.Register<EnemyHulkController>("EnemyHulkController");
   // presentation
   types.Register<AudioPlay>("AudioPlay");
   types.Register<BillboardFX>("BillboardFX");

@@ -93,7 +93,7 @@ Routine PlayerController::ResumeRun(float seg) {
 
 Routine PlayerController::DeadInSeconds(float s) {
   co_await WaitSeconds(s);
-  Dead();
+  DeadBy("DeadInSeconds");
 }
 
 Routine PlayerController::EnemyAttack(float s) {

@@ -221,7 +221,11 @@ void PlayerController::RagdollActive(bool active) {
   }
 }
 
-void PlayerController::Dead() {
+void PlayerController::Dead() { DeadBy(contract::message::Dead); }
+
+void PlayerController::DeadBy(std::string_view cause) {
+  if (!dead)
+    world().runLog().Add("death", {{"object", gameObject().name()}, {"tag", gameObject().tag()}, {"cause", cause}});
   dead = true;
   Gameplay* director = Gameplay::i.get();
   if (!director) return;
@@ -240,13 +244,13 @@ bool PlayerController::Touches(const SceneObject* other) {
 void PlayerController::OnCollisionEnter(const Collision& collision) {
   const SceneObject& self = gameObject();
   if (self.CompareTag(contract::tag::Power) || self.CompareTag(contract::tag::Inmunity)) return;
-  if (Touches(collision.gameObject.get())) Dead();
+  if (Touches(collision.gameObject.get())) DeadBy(collision.gameObject->tag());
 }
 
 void PlayerController::OnTriggerEnter(Collider& other) {
   const SceneObject& self = gameObject();
   if (self.CompareTag(contract::tag::Power) || self.CompareTag(contract::tag::Inmunity)) return;
-  if (Touches(&other.gameObject())) Dead();
+  if (Touches(&other.gameObject())) DeadBy(other.gameObject().tag());
 }
 
 // ---------------------------------------------------------------- animation helpers

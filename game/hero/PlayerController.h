@@ -74,6 +74,8 @@ class PlayerController : public engine::Behaviour {
   void RagdollActive(bool active);
   // Kills the hero; calling it again repeats the same steps.
   void Dead();
+  // Dead(), recording what killed the hero in the run log (the first death only).
+  void DeadBy(std::string_view cause);
 
   // The action sequence of a selected option; started by the level director as its routine.
   engine::Routine AnimChanger(engine::Ref<Eventos> e);

@@ -2,6 +2,7 @@
 
 #include "engine/core/RunLog.h"
 #include "engine/core/World.h"
+#include "game/characters/EnemyController.h"
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Gameplay.h"
@@ -49,7 +50,9 @@ void PowerInstancer::Describe(TypeBuilder<PowerInstancer>& t) {
       .Op(std::string(op::HeadBomb), &PowerInstancer::HeadBomb)
       .Op(std::string(op::HeadHide), &PowerInstancer::HeadHide)
       .Op(std::string(op::Grap), &PowerInstancer::Grap)
-      .Op(std::string(op::Wing), &PowerInstancer::Wing);
+      .Op(std::string(op::Wing), &PowerInstancer::Wing)
+      .Op(std::string(op::EnemyHulk), &PowerInstancer::EnemyHulk)
+      .Op(std::string(op::EnemyHulkAttack), &PowerInstancer::EnemyHulkAttack);
 }
 
 void PowerInstancer::Punch() {
@@ -159,4 +162,12 @@ bool PowerInstancer::Active(const Ref<SceneObject>& x, float seg) {
 Routine PowerInstancer::HideAfter(Ref<SceneObject> x, float seg) {
   co_await WaitSeconds(seg);
   if (x) x->SetActive(false);
+}
+
+void PowerInstancer::EnemyHulk() {
+  if (EnemyController* enemy = gameObject().GetComponentInParent<EnemyController>()) enemy->HulkMode();
+}
+
+void PowerInstancer::EnemyHulkAttack() {
+  if (EnemyController* enemy = gameObject().GetComponentInParent<EnemyController>()) enemy->InstantiateHulkAttack();
 }

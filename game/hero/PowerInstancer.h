@@ -52,6 +52,11 @@ class PowerInstancer : public engine::Behaviour {
   void Grap();
   void Wing();
 
+  // On a hulk enemy's model: the enemy above it changes into its hulk model.
+  void EnemyHulk();
+  // On a hulk enemy's model: the enemy above it smashes the ground.
+  void EnemyHulkAttack();
+
  private:
   // Shows `x` now and hides it `seg` game seconds later; one timer per call, none cancelled.
   // False without `x`: the calling operation stops there.

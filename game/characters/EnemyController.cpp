@@ -1,0 +1,277 @@
+#include "game/characters/EnemyController.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/services/AudioSource.h"
+#include "engine/tween/Tweens.h"
+#include "game/characters/EmojiController.h"
+#include "game/core/SceneContract.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/Gameplay.h"
+#include "game/powers/BulletController.h"
+
+using namespace engine;
+
+namespace {
+// Horizontal part of a direction; zero stays zero rather than becoming NaN.
+Vec3 Flat(Vec3 v) {
+  v.y = 0;
+  const float len = glm::length(v);
+  return len > 0 ? v / len : Vec3(0);
+}
+
+Vec3 Unit(Vec3 v) {
+  const float len = glm::length(v);
+  return len > 0 ? v / len : Vec3(0);
+}
+}  // namespace
+
+void EnemyController::Describe(TypeBuilder<EnemyController>& t) {
+  t.Field("type", &EnemyController::type)
+      .Field("defaultAnimation", &EnemyController::defaultAnimation)
+      .Field("firePoint", &EnemyController::firePoint)
+      .Field("target", &EnemyController::target)
+      .Field("moveToPosition", &EnemyController::moveToPosition)
+      .Field("confusedTarget", &EnemyController::confusedTarget)
+      .Field("bullet", &EnemyController::bullet)
+      .Field("flash", &EnemyController::flash)
+      .Field("hulkFX", &EnemyController::hulkFX)
+      .Field("hulkParticle", &EnemyController::hulkParticle)
+      .Field("emotions", &EnemyController::emotions)
+      .Field("deadTrig", &EnemyController::deadTrig)
+      .Field("exclamation", &EnemyController::exclamation)
+      .Field("runToPosition", &EnemyController::runToPosition)
+      .Field("hulkMode", &EnemyController::hulkMode)
+      .Field("hulkAttacker", &EnemyController::hulkAttacker)
+      .Field("hulk", &EnemyController::hulk)
+      .Field("normalEnemy", &EnemyController::normalEnemy)
+      .Field("anim", &EnemyController::anim)
+      .Field("ragdoll", &EnemyController::ragdoll)
+      .Field("once", &EnemyController::once)
+      .Field("onceEmotion", &EnemyController::onceEmotion)
+      .Field("onceWarning", &EnemyController::onceWarning)
+      .Field("confused", &EnemyController::confused)
+      .Field("dead", &EnemyController::dead)
+      .Field("shoot", &EnemyController::shoot)
+      .Field("_emojis", &EnemyController::_emojis);
+  t.Op(std::string(contract::op::MoveNow), &EnemyController::MoveNow)
+      .Op(std::string(contract::message::Dead), &EnemyController::Dead);
+}
+
+// ---------------------------------------------------------------- set-up
+
+void EnemyController::Start() {
+  _emojis = Ref<SceneObject>(world().LoadTemplate(contract::resource::Exclamations));
+  ragdoll.clear();
+  if (type == EnemyType::Hulk) {
+    if (!hulk) return;
+    for (Collider* c : hulk->GetComponentsInChildren<Collider>()) ragdoll.emplace_back(c);
+    if (!normalEnemy) return;
+    anim = Ref<Animator>(normalEnemy->GetComponent<Animator>());
+  } else {
+    for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) ragdoll.emplace_back(c);
+    anim = Ref<Animator>(gameObject().GetComponent<Animator>());
+  }
+  RagdollActive(false);
+  Play(defaultAnimation);
+}
+
+void EnemyController::OnEnable() {
+  if (anim) Play(defaultAnimation);
+}
+
+void EnemyController::RagdollActive(bool active) {
+  const Transform* root = &transform();
+  for (const Ref<Collider>& c : ragdoll) {
+    if (!c) return;
+    if (c->transform().parent() != root) continue;
+    c->SetEnabled(active);
+    Rigidbody* body = c->gameObject().GetComponent<Rigidbody>();
+    if (!body) return;
+    body->useGravity = active;
+  }
+}
+
+bool EnemyController::Play(std::string_view state) {
+  if (!anim) return false;
+  anim->Play(std::string(state));
+  return true;
+}
+
+// ---------------------------------------------------------------- each frame
+
+void EnemyController::Update() {
+  if (dead) return;
+  Gameplay* director = Gameplay::i.get();
+  Transform& self = transform();
+  if (runToPosition && !director) return;
+  if (runToPosition && director->startGame) {
+    if (!moveToPosition) return;
+    const Vec3 to = moveToPosition->position();
+    if (Distance(self.position(), to) > kArriveDistance) {
+      if (!Play(contract::state::EnemyRun)) return;
+      self.SetRotation(LookRotation(Unit(to - self.position())));
+      self.Translate(kForward * kRunSpeed * world().time().deltaTime);
+    } else {
+      runToPosition = false;
+      if (hulkMode && !hulk) return;
+      if (hulkMode && !hulk->activeSelf()) Play(contract::state::EnemyHulk);
+      else Play(defaultAnimation);
+    }
+  }
+  PlayerController* hero = PlayerController::i.get();
+  if (!hero) return;
+  if (hero->dead) {
+    if (!onceEmotion) {
+      onceEmotion = true;
+      if (EmojiController* bubble = Emoji()) bubble->ShowWtf();
+    }
+    return;
+  }
+  if (!director) return;
+  switch (type) {
+    case EnemyType::Hulk:
+      if (director->enemyAttack && !once && hulkAttacker) {
+        HulkAttack();
+        once = true;
+      }
+      break;
+    case EnemyType::Attacker:
+      if (director->enemyAttack && !once) {
+        FireGun();
+        once = true;
+      }
+      break;
+    case EnemyType::Captor:
+    case EnemyType::Fearful: break;
+  }
+  if (director->enemyWarning && !onceWarning) {
+    onceWarning = true;
+    if (EmojiController* bubble = Emoji()) bubble->ShowHappy();
+  }
+}
+
+// ---------------------------------------------------------------- attacks
+
+void EnemyController::FireGun() {
+  if (!firePoint || !flash) return;
+  const Vec3 muzzle = firePoint->position();
+  world().Instantiate(*flash, muzzle, Quat{1, 0, 0, 0});
+  if (!bullet) return;
+  SceneObject& shot = world().Instantiate(*bullet, muzzle, Quat{1, 0, 0, 0});
+  if (confused) shot.SetTag(std::string(contract::tag::Power));
+  BulletController* flight = shot.GetComponent<BulletController>();
+  if (!flight) return;
+  flight->destino = target;
+  flight->point = firePoint;
+  if (!target) return;
+  transform().SetRotation(LookRotation(Flat(target->position() - transform().position())));
+  if (shoot.size() < 2) return;
+  Play(shoot[static_cast<size_t>(world().random().Range(0, 2))]);
+  if (AudioSource* audio = gameObject().GetComponent<AudioSource>()) audio->PlayOneShot(audio->clip);
+}
+
+void EnemyController::HulkAttack() {
+  Play(contract::state::HulkBodyAttack);
+  Ref<EnemyController> self(this);
+  // The tweened value is unused: the tween only times the charge and steps it every frame.
+  Tweens::Of(world()).Value(gameObject(), 0, 1, kChargeSeconds, [self](float) {
+    if (!self || !self->target) return;
+    Transform& root = self->transform();
+    Vec3 dir = Unit(self->target->position() - root.position());
+    dir.y = 0;
+    root.SetRotation(LookRotation(dir));
+    root.Translate(kForward * kChargeSpeed * self->world().time().deltaTime);
+  });
+}
+
+void EnemyController::InstantiateHulkAttack() {
+  if (!hulkParticle || !target) return;
+  const Vec3 aim = target->position();
+  SceneObject& fx = world().Instantiate(*hulkParticle, Vec3(aim.x, kSmashHeight, aim.z), Euler({-90, 0, 0}));
+  world().Destroy(fx, kEffectSeconds);
+  const Vec3 centre = transform().position();
+  for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(centre, kSmashRadius)) {
+    SceneObject& other = c->gameObject();
+    if (!other.CompareTag(contract::tag::Player)) continue;
+    if (PlayerController* hero = other.GetComponent<PlayerController>()) hero->DeadBy("InstantiateHulkAttack");
+    for (Rigidbody* body : other.GetComponentsInChildren<Rigidbody>())
+      body->AddExplosionForce(kSmashForce, centre, kSmashRadius, kSmashUpward, ForceMode::Impulse);
+  }
+}
+
+void EnemyController::HulkMode() {
+  if (!normalEnemy) return;
+  normalEnemy->SetActive(false);
+  if (!hulk) return;
+  hulk->SetActive(true);
+  anim = Ref<Animator>(hulk->GetComponent<Animator>());
+  Play(contract::state::Roar);
+  if (!hulkFX) return;
+  SceneObject& fx = world().Instantiate(*hulkFX, transform().position(), Quat{1, 0, 0, 0});
+  world().Destroy(fx, kEffectSeconds);
+}
+
+// ---------------------------------------------------------------- mood, mind control, death
+
+void EnemyController::MoveNow() { runToPosition = true; }
+
+void EnemyController::ConfusedTarget() {
+  confused = true;
+  target = confusedTarget;
+  if (EmojiController* bubble = Emoji()) bubble->ShowConfused();
+}
+
+EmojiController* EnemyController::Emoji() {
+  if (!_emojis) return nullptr;
+  const float height = type == EnemyType::Hulk ? kHulkBubbleHeight : kBubbleHeight;
+  SceneObject& bubble = world().Instantiate(*_emojis, transform().position() + kUp * height, Quat{1, 0, 0, 0});
+  return bubble.GetComponent<EmojiController>();
+}
+
+void EnemyController::Dead() { DeadBy(contract::message::Dead); }
+
+void EnemyController::DeadBy(std::string_view cause) {
+  if (dead) return;
+  Collider* own = gameObject().GetComponent<Collider>();
+  if (!own) return;
+  own->SetEnabled(false);
+  // A missing bubble template costs the bubble, not the death.
+  if (EmojiController* bubble = Emoji()) bubble->ShowDead();
+  dead = true;
+  world().runLog().Add("death", {{"object", gameObject().name()}, {"tag", gameObject().tag()}, {"cause", cause}});
+  if (!anim) return;
+  anim->SetEnabled(false);
+  RagdollActive(true);
+}
+
+void EnemyController::Shock(Vec3 pos) {
+  DeadBy("Shock");
+  for (Rigidbody* body : gameObject().GetComponentsInChildren<Rigidbody>())
+    body->AddExplosionForce(kSmashForce, pos, kSmashRadius, kSmashUpward, ForceMode::Impulse);
+}
+
+// ---------------------------------------------------------------- contacts
+
+void EnemyController::OnCollisionEnter(const Collision& collision) {
+  if (type == EnemyType::Hulk || !collision.gameObject) return;
+  if (collision.gameObject->CompareTag(contract::tag::Power)) DeadBy(contract::tag::Power);
+}
+
+void EnemyController::OnTriggerEnter(Collider& other) {
+  if (type == EnemyType::Hulk) return;
+  if (other.gameObject().CompareTag(contract::tag::Hulk)) {
+    DeadBy(contract::tag::Hulk);
+    if (Rigidbody* body = gameObject().GetComponentInChildren<Rigidbody>()) body->AddForce(kRight * kKnock, ForceMode::Impulse);
+    const Vec3 centre = transform().position();
+    for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(centre, kShockRadius)) {
+      if (!c->gameObject().CompareTag(contract::tag::Enemy)) continue;
+      EnemyController* neighbour = c->gameObject().GetComponent<EnemyController>();
+      if (!neighbour) break;
+      neighbour->Shock(centre);
+    }
+  }
+  if (other.gameObject().CompareTag(contract::tag::Power)) DeadBy(contract::tag::Power);
+}
