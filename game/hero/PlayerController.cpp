@@ -125,21 +125,17 @@ bool PlayerController::Traverse(float dt) {
   const bool last = idGrap == static_cast<int>(grapPoints.size()) - 1;
   if (d > kReachDistance) {
     const Vec3 dir = glm::normalize(p - self.position());
+    // The hook and its rope go 2 s after the throw; a longer route goes on without them.
     if (last) {
-      if (grappling) {
-        if (!line || !gp) return false;
-        line->SetPosition(0, gp->transform().position());
-      }
+      if (grappling && line && gp) line->SetPosition(0, gp->transform().position());
       if (!anim) return false;
       if (!StateTagged(contract::stateTag::Wait))
         Request(world().random().Range(0, 2) == 0 ? contract::state::Land : contract::state::Land2);
       self.SetRotation(Slerp(self.rotation(), Quat{1, 0, 0, 0}, dt * speed));
       self.Translate(dir * dt * speed * 2.0f);
     } else {
-      if (grappling) {
-        if (!line || !rightPunch) return false;
+      if (grappling && line && gp && rightPunch) {
         line->SetPosition(0, rightPunch->position());
-        if (!gp) return false;
         line->SetPosition(1, gp->transform().position());
       }
       self.SetRotation(Slerp(self.rotation(), LookRotation(dir), dt * speed));

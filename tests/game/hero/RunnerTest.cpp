@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "engine/services/LineRenderer.h"
+
 #include "tests/game/hero/HeroRig.h"
 
 using namespace engine;
@@ -231,4 +233,67 @@ TEST(HeroTraversal, FollowsPointsThenLandsAndRuns) {
   EXPECT_LE(Distance(rig.position(), b.transform().position()), 0.5f + 0.2f);
   rig.Step(60);
   EXPECT_EQ(rig.anim().currentStateName(), "Run");
+}
+
+namespace {
+// What the rope-arm power does when its clip throws the hook: the nearest route's points, a
+// hook with its rope, gone 2 s after the throw.
+SceneObject& ThrowHook(HeroRig& rig, SceneObject& route) {
+  PlayerController& hero = *rig.hero;
+  hero.idGrap = 0;
+  hero.grappling = true;
+  hero.grapPoints.clear();
+  for (Transform* child : route.transform().children()) hero.grapPoints.emplace_back(&child->gameObject());
+  SceneObject& hook = rig.world->CreateObject("hook");
+  hook.transform().SetPosition(rig.position());
+  hero.line = &hook.AddComponent<LineRenderer>();
+  hero.gp = &hook;
+  hero.grapTime = true;
+  rig.world->Destroy(hook, 2);
+  return hook;
+}
+}  // namespace
+
+TEST(HeroTraversal, RopeRouteOutlastingItsHookEndsAndTheLevelIsWon) {
+  HeroRig rig;
+  Eventos& rope = rig.Record(1, 1, ClipName::ropearm);
+  rope.correctChoise = true;
+  rig.Record(1, 3, ClipName::laser, false);
+  SceneObject& hand = rig.world->CreateObject("rightHand", rig.normal);
+  hand.transform().localPosition = {0.4f, 1.2f, 0.3f};
+  rig.hero->rightPunch = &hand.transform();
+  rig.Waypoint("TimeStop", {0, 0, 6});
+  rig.Waypoint("Path", {0, 0, 62});
+  // About 40 units of route: more than the hook's 2 s carry the hero at twice his speed.
+  SceneObject& route = rig.world->CreateObject("route");
+  route.SetTag("GrapPoint");
+  for (Vec3 at : {Vec3(0, 6, 18), Vec3(0, 6, 32), Vec3(0, 0, 44)})
+    rig.world->CreateObject("point", &route).transform().SetPosition(at);
+  rig.Begin();
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.director->timeStopOpen(); }));
+  rig.director->Options(1);
+  EXPECT_FALSE(rig.hero->canRun);
+  SceneObject& hook = ThrowHook(rig, route);
+  const Ref<SceneObject> alive(&hook);
+  int pointWhenHookWent = -1;
+  rig.Step();
+  ASSERT_TRUE(rig.StepUntil(
+      [&] {
+        if (alive) {
+          EXPECT_LT(rig.hero->idGrap, 2) << "the route is longer than the hook lives";
+          EXPECT_EQ(rig.hero->line->GetPosition(1), alive->transform().position()) << "the rope ends at the hook";
+        } else if (pointWhenHookWent < 0) {
+          pointWhenHookWent = rig.hero->idGrap;
+        }
+        return !rig.hero->grapTime;
+      },
+      60 * 20))
+      << "the hero hangs on the route";
+  EXPECT_GE(pointWhenHookWent, 0);
+  EXPECT_LT(pointWhenHookWent, 3) << "the hook went mid-route";
+  EXPECT_TRUE(rig.hero->canRun);
+  EXPECT_LE(Distance(rig.position(), Vec3(0, 0, 44)), 0.5f + 0.3f);
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.hero->win; }, 60 * 20));
+  EXPECT_GT(rig.position().z, 61.4f);
+  EXPECT_NEAR(rig.position().y, 0, 0.3f);
 }
