@@ -247,3 +247,33 @@ TEST(HeroActions, StopGameByNameTakesTheLevelRecordOfThatName) {
   rig.Step(60);
   EXPECT_TRUE(rig.hero->dead);
 }
+
+TEST(HeroActions, HulkSwitchLeavesItsEffectWhereTheHeroStoodForSixGameSeconds) {
+  for (bool toHulk : {true, false}) {
+    SCOPED_TRACE(toHulk ? "into hulk form" : "back to normal form");
+    HeroRig rig;
+    // The template's own pose must not leak into the copy.
+    rig.hulkFX->transform().localPosition = {5, 5, 5};
+    rig.hulkFX->transform().localRotation = Euler({0, 70, 0});
+    rig.Begin();
+    if (!toHulk) rig.hero->SwitchHulk();
+    rig.Step(400);  // an earlier effect is gone
+    ASSERT_EQ(rig.world->Find("HulkFX"), nullptr);
+    rig.hero->transform().SetPosition({3, 0, 7});
+    rig.hero->transform().SetRotation(Euler({0, 45, 0}));
+    rig.world->time().timeScale = 0.5f;  // the lifetime is game time
+    rig.hero->SwitchHulk();
+    SceneObject* fx = rig.world->Find("HulkFX");
+    ASSERT_NE(fx, nullptr);
+    ASSERT_NE(fx, rig.hulkFX);
+    const Ref<SceneObject> effect(fx);
+    EXPECT_EQ(fx->transform().position(), Vec3(3, 0, 7));
+    EXPECT_EQ(fx->transform().rotation(), Quat(1, 0, 0, 0));
+    EXPECT_EQ(fx->transform().parent(), nullptr) << "left behind, not carried";
+    const double start = rig.world->time().time;
+    rig.StepUntil([&] { return rig.world->time().time - start >= 5.95; });
+    EXPECT_TRUE(effect) << "still there just before 6 s";
+    rig.StepUntil([&] { return rig.world->time().time - start >= 6.0 + herotest::kFrame; });
+    EXPECT_FALSE(effect) << "gone at 6 s";
+  }
+}
