@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineTypes.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Log.h"
@@ -29,6 +30,7 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 inline engine::TypeRegistry& Registry() {
   static engine::TypeRegistry types = [] {
     engine::TypeRegistry t;
+    engine::RegisterEngineTypes(t);  // templates made in tests copy engine components too
     RegisterGameTypes(t);
     return t;
   }();

@@ -235,27 +235,18 @@ TEST(HeroTraversal, FollowsPointsThenLandsAndRuns) {
   EXPECT_EQ(rig.anim().currentStateName(), "Run");
 }
 
-namespace {
-// What the rope-arm power does when its clip throws the hook: the nearest route's points, a
-// hook with its rope, gone 2 s after the throw.
-SceneObject& ThrowHook(HeroRig& rig, SceneObject& route) {
-  PlayerController& hero = *rig.hero;
-  hero.idGrap = 0;
-  hero.grappling = true;
-  hero.grapPoints.clear();
-  for (Transform* child : route.transform().children()) hero.grapPoints.emplace_back(&child->gameObject());
-  SceneObject& hook = rig.world->CreateObject("hook");
-  hook.transform().SetPosition(rig.position());
-  hero.line = &hook.AddComponent<LineRenderer>();
-  hero.gp = &hook;
-  hero.grapTime = true;
-  rig.world->Destroy(hook, 2);
-  return hook;
-}
-}  // namespace
-
 TEST(HeroTraversal, RopeRouteOutlastingItsHookEndsAndTheLevelIsWon) {
   HeroRig rig;
+  // The rope-arm clip throws the hook through its timed event, as the shipped clip does.
+  for (engine::AnimatorState& state : rig.normalCtl.states)
+    if (state.name == "ropearm") state.events = {{0.2f, "Grap", {}}};
+  SceneObject& hookTemplate = rig.world->NewTemplate("Grap");
+  hookTemplate.AddComponent<LineRenderer>();
+  rig.hero->grap = &hookTemplate;
+  rig.world->CreateObject("anchor").SetTag("PoleaPoint");
+  SceneObject& trail = rig.world->CreateObject("trail", rig.normal);
+  trail.SetActive(false);
+  rig.normal->GetComponent<PowerInstancer>()->trail = &trail;
   Eventos& rope = rig.Record(1, 1, ClipName::ropearm);
   rope.correctChoise = true;
   rig.Record(1, 3, ClipName::laser, false);
@@ -273,8 +264,10 @@ TEST(HeroTraversal, RopeRouteOutlastingItsHookEndsAndTheLevelIsWon) {
   ASSERT_TRUE(rig.StepUntil([&] { return rig.director->timeStopOpen(); }));
   rig.director->Options(1);
   EXPECT_FALSE(rig.hero->canRun);
-  SceneObject& hook = ThrowHook(rig, route);
-  const Ref<SceneObject> alive(&hook);
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.hero->grapTime; }, 120)) << "the clip throws the hook";
+  ASSERT_TRUE(rig.hero->gp);
+  ASSERT_TRUE(rig.hero->line);
+  const Ref<SceneObject> alive = rig.hero->gp;
   int pointWhenHookWent = -1;
   rig.Step();
   ASSERT_TRUE(rig.StepUntil(
