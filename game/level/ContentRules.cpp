@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "game/core/SceneContract.h"
+#include "game/level/CharacterRules.h"
 #include "game/level/Gameplay.h"
 
 namespace {
@@ -94,6 +95,7 @@ std::vector<std::string> ValidateContent(const std::string& dir, const engine::T
 void CheckGameRules(engine::World& world, const engine::SceneSources& sources, std::vector<std::string>& errors) {
   const std::string& sceneFile = sources.file();
   engine::CheckClipEvents(world, sceneFile, errors);
+  CheckCharacterBodies(world, sources, errors);
   const int waypoints = TimeStopWaypoints(world);
   bool anyHero = false;
   const std::set<std::string> heroStates = HeroStates(world, anyHero);
