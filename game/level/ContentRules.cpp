@@ -59,12 +59,13 @@ std::set<std::string> HeroStates(const engine::World& world, bool& anyHero) {
   return names;
 }
 
-// A record whose clip has no state on the hero would play nothing at that stop.
+// A record whose clip has no state on the hero would play nothing at that stop; `nothing` is
+// a state like any other. A record of no plays needs none.
 void CheckClips(const Gameplay& g, const std::set<std::string>& states, const std::string& where,
                 std::vector<std::string>& errors) {
   for (const auto& ref : g.lstEventos) {
     const Eventos* rec = ref.get();
-    if (!rec || rec->clipName == ClipName::nothing) continue;
+    if (!rec || rec->instances <= 0) continue;
     const std::string state(StateName(rec->clipName));
     if (!states.count(state))
       errors.push_back(where + ": record '" + rec->assetName + "' plays \"" + state +

@@ -51,9 +51,23 @@ TEST(ContentRules, EveryStopNeedsAnOption3AndAMarker) {
 TEST(ContentRules, EveryRecordClipIsAStateOfTheHero) {
   LevelWorld lw;
   LevelKit kit;
-  kit.Record(1, 1, true, "laser").clipName = ClipName::laser;
-  kit.Record(1, 2, false, "shield").clipName = ClipName::shield;
-  kit.Record(1, 3, false, "wait", false);  // clip `nothing` plays no state
+  struct Plays {
+    int toma;
+    const char* name;
+    ClipName clip;
+    int instances;
+  };
+  // On the hero below: "laser" only. `nothing` is a state to play like the others; a record
+  // of no plays needs no state at all.
+  const Plays plays[] = {{1, "laser", ClipName::laser, 1},
+                         {2, "shield", ClipName::shield, 1},
+                         {3, "wait", ClipName::nothing, 2},
+                         {4, "idle", ClipName::hammer, 0}};
+  for (const Plays& p : plays) {
+    Eventos& rec = kit.Record(1, p.toma, p.toma == 1, p.name, p.toma != 3);
+    rec.clipName = p.clip;
+    rec.instances = p.instances;
+  }
   kit.options.totalEvents = 1;
   kit.InstallTemplates(*lw.world);
   kit.Build(*lw.world);
@@ -74,8 +88,9 @@ TEST(ContentRules, EveryRecordClipIsAStateOfTheHero) {
   model.SetActive(false);  // the hulk model starts hidden, and counts too
   model.AddComponent<engine::Animator>().controller = engine::Ref<engine::AnimatorController>(&controller);
   CheckGameRules(*lw.world, "scenes/x.json", errors);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("plays \"shield\"; expected a state of that name"), std::string::npos) << errors[0];
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("'test/shield' plays \"shield\"; expected a state of that name"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("'test/wait' plays \"nothing\"; expected a state of that name"), std::string::npos) << errors[1];
 }
 
 }  // namespace
