@@ -13,7 +13,10 @@ namespace engine {
 // Persistent integer, float and string entries with defaults, kept in `save.db` (SQLite, WAL).
 // Every plain set is its own committed transaction; WriteBatch groups several into one.
 // A file that cannot be opened or read as a store is renamed `save.db.corrupt-N` (kept) and
-// the store starts empty with a warning.
+// the store starts empty with a warning. An entry of another kind or out of range is read as
+// the default with a warning, after a copy of the file is kept under the same kind of name.
+// In a folder it may not write to, the store plays from a copy of the save in memory and says
+// once that progress will not be kept.
 class KeyValueStore : public Subsystem {
  public:
   static constexpr const char* kFileName = "save.db";
@@ -26,7 +29,8 @@ class KeyValueStore : public Subsystem {
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-  // Reads give `fallback` when the key is absent or holds another kind.
+  // Reads give `fallback` when the key is absent, and when it holds another kind or a value out
+  // of the kind's range (reported as by ReportBadEntry).
   int GetInt(std::string_view key, int fallback = 0) const;
   float GetFloat(std::string_view key, float fallback = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view fallback = {}) const;
@@ -43,18 +47,27 @@ class KeyValueStore : public Subsystem {
   // throws or a write fails, not at all. Nested calls join the outer batch.
   bool WriteBatch(const std::function<void(KeyValueStore&)>& writes);
 
-  // The database file, or ":memory:".
+  // Warns that entry `key` cannot be used (`problem` says why) and, the first time per store,
+  // keeps a copy of the file aside, so the value is not lost when the default overwrites it.
+  void ReportBadEntry(std::string_view key, std::string_view problem) const;
+
+  // The database file, or ":memory:" (also when playing from a save that cannot be written).
   const std::string& path() const { return path_; }
+  // Writes reach the disk (false for a memory store and a read-only data folder).
+  bool persistent() const { return path_ != kInMemory; }
 
  private:
   bool Open();
+  bool Prepare();  // on the open connection: journal, integrity check, schema, statements
   void Close();
+  void OpenFromReadOnlyFolder(const std::string& dataDir, std::string file);
   std::string MoveAside();  // the name the file was kept under, or "" on failure
+  std::string FreeCopyName() const;
   bool Exec(const char* sql);
   bool Step(sqlite3_stmt* s, std::string_view what, std::string_view key);
   bool Put(std::string_view key, const char* kind, const std::function<void(sqlite3_stmt*)>& bindValue);
-  template <class F>
-  auto Get(std::string_view key, const char* kind, F read) const -> decltype(read(nullptr));
+  template <class T, class F>
+  T Get(std::string_view key, const char* kind, T fallback, F read) const;
   void Fail(std::string_view what, std::string_view key);
 
   std::string path_;
@@ -67,6 +80,7 @@ class KeyValueStore : public Subsystem {
   std::string lastError_;
   int batchDepth_ = 0;
   bool batchFailed_ = false;
+  mutable std::string keptCopy_;  // where ReportBadEntry kept the file, once per store
 };
 
 }  // namespace engine

@@ -42,6 +42,10 @@ void GameCtrl::InitGameData() {
   auto* store = Store(*this);
   if (!store) return;
   levelCount = store->GetInt(contract::key::LevelCount, kDefaultLevelCount);
+  if (levelCount < kDefaultLevelCount) {
+    store->ReportBadEntry(contract::key::LevelCount, "holds " + std::to_string(levelCount) + ", not a level number (from 1)");
+    levelCount = kDefaultLevelCount;
+  }
   cash = store->GetInt(contract::key::Cash, kDefaultCash);
   latestSceneIDPlayed = store->GetInt(contract::key::LatestSceneIDPlayed, kDefaultLatestScene);
 }
@@ -49,6 +53,8 @@ void GameCtrl::InitGameData() {
 void GameCtrl::SaveCurrentState() {
   auto* store = Store(*this);
   if (!store) return;
+  // Money keeps its 32-bit wrap; a level number does not go below 1.
+  if (levelCount < kDefaultLevelCount) levelCount = kDefaultLevelCount;
   const bool ok = store->WriteBatch([this](engine::KeyValueStore& s) {
     s.SetInt(contract::key::Cash, cash);
     s.SetInt(contract::key::LevelCount, levelCount);

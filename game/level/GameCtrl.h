@@ -11,13 +11,17 @@ class GameCtrl : public engine::Behaviour {
   static engine::Ref<GameCtrl> Instance;  // the one progress holder
   int latestSceneIDPlayed = 1;            // build index the boot scene opens
   int cash = 0;
-  int levelCount = 1;  // counted over the whole game; keeps growing after the scenes wrap
+  // Counted over the whole game; keeps growing after the scenes wrap, and never shown or stored
+  // below 1: past 2147483647 it starts again at 1.
+  int levelCount = 1;
 
   // A later duplicate removes its own object; the first registers and survives loads.
   void Awake() override;
-  // Reads levelCount, cash and latestSceneIDPlayed from the store, with their defaults.
+  // Reads levelCount, cash and latestSceneIDPlayed from the store, with their defaults; a stored
+  // level below 1 is reported as a bad entry and read as 1.
   void InitGameData();
-  // Writes cash, levelCount and latestSceneIDPlayed in one store batch: all or none.
+  // Writes cash, levelCount and latestSceneIDPlayed in one store batch: all or none. A level
+  // below 1 (the counter wrapped) becomes 1 first.
   void SaveCurrentState();
 
   void SetCash(int newValue) { cash = newValue; }

@@ -45,8 +45,11 @@ TEST(Executable, VersionHelpAndUsageErrors) {
     const AppResult r = RunApp(c.args);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << Lines(r.out);
-    if (*c.err) EXPECT_EQ(Occurrences(r.err, c.err), 1u) << Lines(r.err);
-    else EXPECT_EQ(r.err, "");
+    if (*c.err) {
+      EXPECT_EQ(Occurrences(r.err, c.err), 1u) << Lines(r.err);
+    } else {
+      EXPECT_EQ(r.err, "");
+    }
   }
 }
 

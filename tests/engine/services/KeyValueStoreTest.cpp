@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -76,6 +78,99 @@ TEST_F(KeyValueStoreTest, ReadingAnotherKindGivesTheDefault) {
   EXPECT_EQ(store.GetInt("s", -1), -1);  // no conversion of the text "12"
   EXPECT_EQ(store.GetFloat("s", -1), -1);
   EXPECT_TRUE(store.HasKey("i") && store.HasKey("f") && store.HasKey("s"));
+}
+
+// Puts `value` (an SQL literal) under `key` with the stored kind `kind`, behind the store's back,
+// as an older build or a hand edit would.
+void Plant(const std::string& file, const std::string& key, const std::string& kind, const std::string& value) {
+  { KeyValueStore(fs::path(file).parent_path().string()).SetInt("other", 77); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  const std::string sql = "INSERT OR REPLACE INTO entries(key, kind, value) VALUES('" + key + "', '" + kind + "', " + value + ")";
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// The raw stored value of `key` in the database `file`, as text.
+std::string RawValue(const std::string& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::string out = "(absent)";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    const std::string sql = "SELECT kind || ':' || quote(value) FROM entries WHERE key = '" + key + "'";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+      out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+struct BadEntry {
+  const char* name;
+  const char* kind;   // as stored
+  const char* value;  // SQL literal
+  const char* readAs;  // int, float or string
+  const char* shown;   // how the warning shows the value
+};
+
+class KeyValueStoreBadEntryTest : public ::testing::TestWithParam<BadEntry> {
+ protected:
+  void SetUp() override { log::Clear(); }
+  TempDir dir;
+};
+
+// A value that cannot be what the game reads is not silently replaced by the default: the
+// player is told, and the file as it was stays beside the save.
+TEST_P(KeyValueStoreBadEntryTest, WarnsKeepsACopyAsideAndGivesTheDefault) {
+  const BadEntry& c = GetParam();
+  const std::string file = dir / "save.db";
+  Plant(file, "levelCount", c.kind, c.value);
+  const std::string planted = RawValue(file, "levelCount");
+  {
+    KeyValueStore store(dir.path());
+    const std::string kind = c.readAs;
+    if (kind == "int") {
+      EXPECT_EQ(store.GetInt("levelCount", 1), 1);
+    } else if (kind == "float") {
+      EXPECT_EQ(store.GetFloat("levelCount", 0.5f), 0.5f);
+    } else {
+      EXPECT_EQ(store.GetString("levelCount", "d"), "d");
+    }
+    EXPECT_EQ(log::Count("entry 'levelCount'", LogLevel::Warning), 1u);
+    EXPECT_TRUE(log::Contains(c.shown, LogLevel::Warning)) << log::Lines().back().text;
+    EXPECT_TRUE(log::Contains("save.db.corrupt-1", LogLevel::Warning));
+    // A second bad read warns again but keeps no second copy.
+    store.GetInt("levelCount", 1);
+    EXPECT_EQ(log::Count("entry 'levelCount'", LogLevel::Warning), 2u);
+    EXPECT_FALSE(fs::exists(dir / "save.db.corrupt-2"));
+    EXPECT_TRUE(store.SetInt("levelCount", 4));  // the game goes on and overwrites it
+    EXPECT_EQ(store.GetInt("other"), 77);
+  }
+  EXPECT_EQ(RawValue(dir / "save.db.corrupt-1", "levelCount"), planted);
+  EXPECT_EQ(RawValue(dir / "save.db.corrupt-1", "other"), "int:77");
+  EXPECT_EQ(KeyValueStore(dir.path()).GetInt("levelCount"), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, KeyValueStoreBadEntryTest,
+    ::testing::Values(BadEntry{"TextInAnIntEntry", "int", "'abc'", "int", "'abc'"},
+                      BadEntry{"IntPast32Bits", "int", "1000000000000", "int", "1000000000000"},
+                      BadEntry{"RealInAnIntEntry", "int", "1e12", "int", "1e+12"},
+                      BadEntry{"NothingInAnIntEntry", "int", "NULL", "int", "nothing"},
+                      BadEntry{"StoredAsText", "string", "'abc'", "int", "stored as string 'abc'"},
+                      BadEntry{"FloatPastFloatRange", "float", "1e300", "float", "1e+300"},
+                      BadEntry{"BinaryInAString", "string", "x'00ff'", "string", "2 bytes of binary data"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyValueStoreTest, AStoredNanReadsAsTheDefaultWithoutAWarning) {
+  KeyValueStore store(dir.path());
+  store.SetFloat("chinaUnlock", std::nanf(""));
+  EXPECT_EQ(store.GetFloat("chinaUnlock", 0.25f), 0.25f);
+  EXPECT_FALSE(log::Contains("save store", LogLevel::Warning));
+  EXPECT_FALSE(fs::exists(dir / "save.db.corrupt-1"));
 }
 
 TEST_F(KeyValueStoreTest, ASetReplacesTheKindAndDeleteRemoves) {

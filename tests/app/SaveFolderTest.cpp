@@ -1,0 +1,102 @@
+// The data folder as players leave it: read-only, holding odd entries.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/services/KeyValueStore.h"
+#include "tests/app/AppProcess.h"
+#include "tests/engine/services/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::AppResult;
+using apptest::Occurrences;
+using apptest::RunApp;
+using engine::test::TempDir;
+
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = apptest::ReadFile(e.path().string());
+  return files;
+}
+
+void SetMode(const std::string& dir, mode_t folder, mode_t files) {
+  for (const auto& e : fs::directory_iterator(dir)) chmod(e.path().c_str(), files);
+  chmod(dir.c_str(), folder);
+}
+
+enum class Save { Good, None, Unreadable };
+
+struct ReadOnly {
+  const char* name;
+  Save save;
+  const char* played;   // stdout
+  const char* message;  // the one warning, once
+};
+
+class ReadOnlyDataFolder : public ::testing::TestWithParam<ReadOnly> {};
+
+// Root ignores permission bits, so the game runs as the nobody user when the tests run as root.
+TEST_P(ReadOnlyDataFolder, PlaysFromWhatIsThereAndSaysOnceThatProgressWillNotBeKept) {
+  const ReadOnly& c = GetParam();
+  TempDir dir;
+  chmod(dir.path().c_str(), 0755);
+  const std::string data = dir / "data";
+  fs::create_directory(data);
+  if (c.save == Save::Good) {
+    const AppResult first = RunApp({"run", "--policy", "correct", "--levels", "2", "--data-dir", data});
+    ASSERT_EQ(first.status, 0) << first.err;
+  } else if (c.save == Save::Unreadable) {
+    apptest::WriteFile(data + "/save.db", std::string(4096, 'Z'));
+  }
+  const auto before = Snapshot(data);
+  SetMode(data, 0555, 0444);
+  const AppResult r = RunApp({{"run", "--policy", "correct", "--data-dir", data}, /*asNobody=*/true});
+  SetMode(data, 0755, 0644);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, c.played) << r.err;
+  EXPECT_EQ(Occurrences(r.err, "progress will not be kept"), 1u) << r.err;
+  EXPECT_EQ(Occurrences(r.err, c.message), 1u) << r.err;
+  EXPECT_EQ(Snapshot(data), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, ReadOnlyDataFolder,
+    ::testing::Values(ReadOnly{"GoodSave", Save::Good, "level 3 scene 2 won\n", "playing from this save"},
+                      ReadOnly{"NoSave", Save::None, "level 1 scene 1 won\n", "a new game starts"},
+                      ReadOnly{"UnreadableSave", Save::Unreadable, "level 1 scene 1 won\n", "unreadable"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveEntries, AnUnusableLevelIsWarnedAboutKeptAsideAndPlayedAsLevelOne) {
+  const struct {
+    const char* name;
+    void (*plant)(engine::KeyValueStore&);
+  } cases[] = {
+      {"stored as text", [](engine::KeyValueStore& s) { s.SetString("levelCount", "abc"); }},
+      {"below one", [](engine::KeyValueStore& s) { s.SetInt("levelCount", -3); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string data = dir / "data";
+    ASSERT_EQ(RunApp({"run", "--policy", "correct", "--levels", "2", "--data-dir", data}).status, 0);
+    {
+      engine::KeyValueStore store(data);
+      c.plant(store);
+    }
+    const AppResult r = RunApp({"run", "--policy", "correct", "--data-dir", data});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "level 1 scene 2 won\n");  // the saved scene still opens
+    EXPECT_EQ(Occurrences(r.err, "entry 'levelCount'"), 1u) << r.err;
+    EXPECT_EQ(Occurrences(r.err, "save.db.corrupt-1"), 1u) << r.err;
+    EXPECT_TRUE(fs::exists(data + "/save.db.corrupt-1"));
+    EXPECT_EQ(engine::KeyValueStore(data).GetInt("levelCount", -1), 2);
+  }
+}
+
+}  // namespace
