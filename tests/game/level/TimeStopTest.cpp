@@ -1,6 +1,8 @@
 // The time-stop loop: time-scale ramps, tutorial freeze, countdown and time-out.
 #include "engine/animation/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Slider.h"
 #include "tests/game/level/LevelTestBase.h"
 
@@ -163,6 +165,47 @@ TEST_F(TimeStop, PauseFreezesTimeAndTheRampDoesNotUndoIt) {
   g->Options(1);  // outside a tutorial a resolution leaves the scale alone
   lw.Step(120);
   EXPECT_EQ(Scale(), 0.0f);
+}
+
+TEST_F(TimeStop, TheBarFollowsTheRealTimeCounterEveryFrame) {
+  kit.ThreeStops();
+  kit.options.seconds = 3;
+  Load();
+  g->ActiveTimeStop();
+  const engine::Slider& bar = *g->countDown;
+  EXPECT_FLOAT_EQ(bar.maxValue(), 3);
+  EXPECT_FLOAT_EQ(bar.value(), 3);
+  float counter = 3;
+  // While time slows to a crawl the bar still drains one real frame per frame, to empty.
+  for (int frame = 1; g->timeStopOpen() && frame < 60 * 6; ++frame) {
+    lw.Step();
+    if (!g->timeStopOpen()) break;
+    counter -= kFrame;
+    ASSERT_NEAR(g->countdown(), counter, 1e-4f) << "frame " << frame;
+    ASSERT_NEAR(bar.value(), std::max(counter, 0.0f), 1e-4f) << "frame " << frame;
+  }
+  EXPECT_LT(Scale(), Gameplay::kFloor + Gameplay::kRampDown);
+  EXPECT_LT(counter, -Gameplay::kTimeoutPastEmpty + kFrame) << "drained to the time-out";
+}
+
+TEST_F(TimeStop, EachButtonShowsItsRecordsPicture) {
+  std::vector<std::unique_ptr<engine::Sprite>> pictures;
+  for (int toma = 1; toma <= 4; ++toma) {
+    pictures.push_back(std::make_unique<engine::Sprite>());
+    pictures.back()->caption = "option " + std::to_string(toma);
+    Eventos& rec = kit.Record(1, toma, toma == 1, "", toma != 3);
+    rec.main = engine::Ref<engine::Sprite>(pictures.back().get());
+  }
+  Load();
+  g->ActiveTimeStop();
+  const auto& buttons = g->optionButtons();
+  ASSERT_EQ(Tomas(), (std::vector<int>{1, 2, 4}));
+  for (const auto& b : buttons) {
+    const auto* image = b.button->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->sprite.get(), b.record->main.get()) << "option " << b.record->idToma;
+    EXPECT_EQ(image->sprite->caption, "option " + std::to_string(b.record->idToma));
+  }
 }
 
 }  // namespace
