@@ -186,6 +186,30 @@ TEST_F(SceneLoad, TemplateInstancesGetOverridesAndTheirOwnInternalReferences) {
   EXPECT_EQ(Mover::awoken, (std::vector<std::string>{"G1>wp", "Barrel", "G2>Eye", "Barrel", "Watcher>Eye", "Guard>Eye", "Barrel"}));
 }
 
+TEST_F(SceneLoad, AChildPathReachesPartsInsideATemplateInstance) {
+  dir.Write("templates/Guard.json", R"({"components": [{"type": "Mover"}],
+    "children": [{"name": "Eye", "components": [{"type": "Body"}]},
+                 {"name": "Gun", "children": [{"name": "Barrel"}]}]})");
+  dir.Write("scenes/s.json", R"({"objects": [
+    {"name": "Spotter", "components": [{"type": "Mover", "target": "#g/Gun/Barrel", "body": "#g/Eye",
+                                        "path": ["#g", "#g/Gun"], "arg": {"object": "#g/Eye"}}]},
+    {"id": "g", "template": "Guard", "name": "G"},
+    {"template": "Guard", "name": "Other"}
+  ]})");
+  World& w = Start();
+  ASSERT_EQ(w.LoadSceneNow(0), "");
+  SceneObject* g = Object("G");
+  ASSERT_TRUE(g);
+  const Mover& m = *Object("Spotter")->GetComponent<Mover>();
+  SceneObject& eye = g->transform().Find("Eye")->gameObject();
+  EXPECT_EQ(m.target.get(), &g->transform().Find("Gun/Barrel")->gameObject());
+  EXPECT_EQ(m.body.get(), eye.GetComponent<Body>());
+  ASSERT_EQ(m.path.size(), 2u);
+  EXPECT_EQ(m.path[0].get(), g);
+  EXPECT_EQ(m.path[1].get(), &g->transform().Find("Gun")->gameObject());
+  EXPECT_EQ(std::get<Ref<SceneObject>>(m.arg).get(), &eye);
+}
+
 TEST_F(SceneLoad, TemplatesNestAndReferToOtherTemplates) {
   dir.Write("templates/Bolt.json", R"({"components": [{"type": "Body"}]})");
   dir.Write("templates/Gun.json", R"({"components": [{"type": "Mover", "prefab": {"template": "Bolt"}, "target": "#tip"}],
