@@ -17,7 +17,7 @@ constexpr int kMaxHopsPerFrame = 16;
 }  // namespace
 
 void Animator::Describe(TypeBuilder<Animator>& b) {
-  b.Field("controller", &Animator::controller).Field("speed", &Animator::speed);
+  b.Field("controller", &Animator::controller).Required().Field("speed", &Animator::speed);
   b.Op("Play", &Animator::Play).Op("SetTrigger", &Animator::SetTrigger);
   b.Op("ResetTrigger", &Animator::ResetTrigger).Op("Rebind", &Animator::Rebind);
 }

@@ -90,6 +90,19 @@ bool FitArg(ArgKind want, const Arg& in, Arg& out) {
 }
 }  // namespace
 
+bool ArgFits(ArgKind want, ArgKind have) {
+  Arg probe;
+  switch (have) {
+    case ArgKind::None: break;
+    case ArgKind::Int: probe = 0; break;
+    case ArgKind::Float: probe = 0.0f; break;
+    case ArgKind::String: probe = std::string(); break;
+    case ArgKind::Object: probe = Ref<SceneObject>(); break;
+  }
+  Arg out;
+  return FitArg(want, probe, out);
+}
+
 bool HasOp(const Component& target, std::string_view op) {
   return target.type() && target.type()->FindOp(op) != nullptr;
 }

@@ -65,6 +65,8 @@ struct FieldInfo {
   bool ranged = false;
   double min = 0;
   double max = 0;
+  // References (and lists of them) a placed object cannot do without: set, non-empty, no nulls.
+  bool required = false;
 };
 
 struct StructInfo {
@@ -133,6 +135,11 @@ class TypeBuilder {
     f.ranged = true;
     f.min = lo;
     f.max = hi;
+    return *this;
+  }
+  // The reference (or list of references) just described must be set on every placed object.
+  TypeBuilder& Required() {
+    fields_.back().required = true;
     return *this;
   }
   // The operation just described takes the name of a state of its object's animators.
@@ -218,6 +225,9 @@ class TypeRegistry {
 bool CallOp(Component& target, std::string_view op, const Arg& arg = {});
 // Whether the component's class has the operation.
 bool HasOp(const Component& target, std::string_view op);
+// Whether a call with an argument of kind `have` reaches an operation taking `want` (numbers
+// convert, a missing argument is the kind's zero, an operation taking nothing ignores it).
+bool ArgFits(ArgKind want, ArgKind have);
 
 }  // namespace engine
 

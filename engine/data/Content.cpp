@@ -129,10 +129,10 @@ std::vector<std::string> Content::Check(const SceneRule& rule) {
   std::vector<std::string> errors;
   for (size_t i = 0; i < scenes_.size(); ++i) {
     World scratch(types_);
-    SceneSources sources(dir_ + "/scenes/" + scenes_[i] + ".json");
+    SceneSources sources(dir_ + "/scenes/" + scenes_[i] + ".json", dir_);
     std::vector<std::string> own = BuildScene(scratch, static_cast<int>(i), false, &sources);
     if (own.empty()) {
-      CheckFieldRanges(scratch, sources, own);
+      CheckPlacedFields(scratch, sources, own);
       if (rule) rule(scratch, sources, own);
     }
     data::AppendUnique(errors, own);
@@ -170,7 +170,22 @@ std::vector<std::string> Content::Check(const SceneRule& rule) {
   return errors;
 }
 
-void CheckFieldRanges(const World& world, const SceneSources& sources, std::vector<std::string>& errors) {
+namespace {
+// A required reference unset or a list of references with a null entry; "" when sound.
+std::string MissingReference(const FieldInfo& f, void* self) {
+  const FieldType& t = *f.type;
+  void* field = f.access(self);
+  if (t.kind == FieldKind::Ref) return f.required && !t.refGet(field) ? "is not set; expected a reference" : "";
+  if (t.kind != FieldKind::List || t.element->kind != FieldKind::Ref) return "";
+  const size_t n = t.size(field);
+  if (f.required && n == 0) return "is empty; expected at least one reference";
+  for (size_t i = 0; i < n; ++i)
+    if (!t.element->refGet(t.at(field, i))) return "entry " + std::to_string(i) + " is null; expected a reference";
+  return "";
+}
+}  // namespace
+
+void CheckPlacedFields(const World& world, const SceneSources& sources, std::vector<std::string>& errors) {
   for (const auto& o : world.objects()) {
     if (!o->alive()) continue;
     for (const auto& c : o->components()) {
@@ -179,10 +194,13 @@ void CheckFieldRanges(const World& world, const SceneSources& sources, std::vect
       void* self = type->cast(c.get());
       for (const auto& f : type->fields) {
         std::string shown;
-        if (data::HoldsInRange(f, self, shown)) continue;
-        std::string line = sources.Where(*c, f.name) + ": " + type->name + " " + f.name + " is " + shown;
-        if (!sources.Wrote(*c, f.name)) line += " (not set)";
-        errors.push_back(line + "; expected " + data::RangeText(f));
+        if (!data::HoldsInRange(f, self, shown)) {
+          std::string line = sources.Where(*c, f.name) + ": " + type->name + " " + f.name + " is " + shown;
+          if (!sources.Wrote(*c, f.name)) line += " (not set)";
+          errors.push_back(line + "; expected " + data::RangeText(f));
+        }
+        if (const std::string missing = MissingReference(f, self); !missing.empty())
+          errors.push_back(sources.Where(*c, f.name) + ": " + type->name + " " + f.name + " " + missing);
       }
     }
   }

@@ -8,7 +8,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
-#include "engine/data/SceneSources.h"
+#include "engine/core/SceneSources.h"
 
 namespace engine {
 
@@ -54,9 +54,10 @@ class Content {
   std::unique_ptr<data::AssetStore> assets_;
 };
 
-// Values of ranged fields (TypeBuilder::Range) that the objects of `world` hold outside their
-// range, such as a default nobody set: one error per field, placed by `sources`.
-void CheckFieldRanges(const World& world, const SceneSources& sources, std::vector<std::string>& errors);
+// Fields the objects of `world` hold that no level can use: ranged values (TypeBuilder::Range)
+// outside their range, such as a default nobody set; required references (Required) unset;
+// null entries in lists of references. One error per field, placed by `sources`.
+void CheckPlacedFields(const World& world, const SceneSources& sources, std::vector<std::string>& errors);
 
 // JSON description of every registered type: fields (name and type), operations and, for
 // assets, their folder and display label. Authoring tools read it.

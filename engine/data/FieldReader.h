@@ -8,7 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/data/JsonSupport.h"
-#include "engine/data/SceneSources.h"
+#include "engine/core/SceneSources.h"
 
 namespace engine::data {
 

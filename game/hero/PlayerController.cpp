@@ -62,6 +62,7 @@ void PlayerController::Describe(TypeBuilder<PlayerController>& t) {
       .Field("idPath", &PlayerController::idPath)
       .Field("idGrap", &PlayerController::idGrap)
       .Field("path", &PlayerController::path)
+      .Required()
       .Field("speed", &PlayerController::speed)
       .Range(0.5, 20)  // slower never gets anywhere, faster circles past the waypoints
       .Field("enemyDeleted", &PlayerController::enemyDeleted)
@@ -83,6 +84,17 @@ void PlayerController::Describe(TypeBuilder<PlayerController>& t) {
       .Op(std::string(contract::op::StopGame), &PlayerController::StopGameByName)
       .Op(std::string(contract::op::InstantiateWing), &PlayerController::InstantiateWing)
       .Op(std::string(contract::op::DestroylstInocents), &PlayerController::DestroylstInocents);
+  // Running, jumping, landing and dancing on the normal model; running and stomping as the hulk.
+  t.Plays([](const PlayerController& self, PlayedStates& out) {
+    namespace st = contract::state;
+    const SceneObject* normal = self.hero.get();
+    for (auto s : {st::Run, st::Jump, st::Land, st::Land2}) out.Add(s, normal);
+    for (auto s : st::Dance) out.Add(s, normal);
+    if (const SceneObject* hulk = self.hulk.get()) {
+      out.Add(st::HulkRun, hulk);
+      out.Add(st::HulkAttacking, hulk);
+    }
+  });
 }
 
 void PlayerController::Start() {

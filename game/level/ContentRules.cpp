@@ -1,88 +1,105 @@
 #include "game/level/ContentRules.h"
 
-#include <algorithm>
-#include <set>
+#include <filesystem>
+#include <map>
 
-#include "engine/animation/Animator.h"
-#include "engine/animation/AnimatorController.h"
 #include "engine/animation/ClipEventCheck.h"
+#include "engine/core/SceneSources.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "game/core/SceneContract.h"
 #include "game/level/CharacterRules.h"
+#include "game/level/GameCtrl.h"
 #include "game/level/Gameplay.h"
+#include "game/level/SceneRules.h"
+#include "game/level/Splash.h"
+#include "game/level/StateRules.h"
+#include "game/level/StopRules.h"
 
 namespace {
 
-int TimeStopWaypoints(const engine::World& world) {
-  int n = 0;
+bool HasComponentNamed(const engine::World& world, const char* typeName) {
+  const engine::TypeInfo* t = world.types().Find(typeName);
+  if (!t) return false;
   for (const auto& o : world.objects())
-    if (o->alive() && o->CompareTag(contract::tag::TimeStop)) ++n;
-  return n;
+    if (o->alive())
+      for (const auto& c : o->components())
+        if (c->type() == t) return true;
+  return false;
 }
 
-void CheckDirector(const Gameplay& g, int waypoints, const std::string& where, std::vector<std::string>& errors) {
-  std::set<int> withOption3;
-  int highest = 0;
-  for (size_t k = 0; k < g.lstEventos.size(); ++k) {
-    const Eventos* rec = g.lstEventos[k].get();
-    if (!rec) {
-      errors.push_back(where + ": lstEventos[" + std::to_string(k) + "] is empty; expected an option record");
-      continue;
+template <class T>
+bool Has(const engine::World& world) {
+  for (const auto& o : world.objects())
+    if (o->alive() && o->GetComponent<T>()) return true;
+  return false;
+}
+
+// Templates that behaviours of this scene load by name must be shipped.
+void CheckResources(const engine::World& world, const engine::SceneSources& sources, const engine::Content& content,
+                    std::vector<std::string>& errors) {
+  auto need = [&](contract::Name name, const std::string& who) {
+    const std::string file = content.dir() + "/templates/" + std::string(name) + ".json";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+      errors.push_back(sources.file() + ": " + who + " loads the resource \"" + std::string(name) +
+                       "\"; expected the template " + file);
+  };
+  if (Has<Gameplay>(world)) need(contract::resource::UILeftTop, "the level director");
+  for (const char* character : {"EnemyController", "InocentController"})
+    if (HasComponentNamed(world, character)) {
+      need(contract::resource::Exclamations, std::string("every ") + character);
+      break;
     }
-    if (rec->idEvento < 1)
-      errors.push_back(where + ": record '" + rec->assetName + "' has idEvento " + std::to_string(rec->idEvento) +
-                       "; expected a stop number from 1");
-    highest = std::max(highest, rec->idEvento);
-    if (rec->idToma == Gameplay::kTimeoutOption) withOption3.insert(rec->idEvento);
-  }
-  const int stops = std::max(highest, waypoints);
-  for (int stop = 1; stop <= stops; ++stop)
-    if (!withOption3.count(stop))
-      errors.push_back(where + ": stop " + std::to_string(stop) +
-                       " has no record with idToma 3; expected one, since the time-out selects it");
-  if (g.totalEvents < stops)
-    errors.push_back(where + ": totalEvents is " + std::to_string(g.totalEvents) + " but the level has " +
-                     std::to_string(stops) + " stops; expected at least one progress marker per stop");
 }
 
-// State names of every controller on the heroes (objects tagged "Player") and below them.
-std::set<std::string> HeroStates(const engine::World& world, bool& anyHero) {
-  std::set<std::string> names;
-  for (const auto& o : world.objects()) {
-    if (!o->alive() || !o->CompareTag(contract::tag::Player) || o->transform().parent()) continue;
-    anyHero = true;
-    for (const engine::Animator* a : o->GetComponentsInChildren<engine::Animator>(true))
-      if (a->controller)
-        for (const auto& state : a->controller->states) names.insert(state.name);
-  }
-  return names;
-}
-
-// A record whose clip has no state on the hero would play nothing at that stop; `nothing` is
-// a state like any other. A record of no plays needs none.
-void CheckClips(const Gameplay& g, const std::set<std::string>& states, const std::string& where,
-                std::vector<std::string>& errors) {
-  for (const auto& ref : g.lstEventos) {
-    const Eventos* rec = ref.get();
-    if (!rec || rec->instances <= 0) continue;
-    const std::string state(StateName(rec->clipName));
-    if (!states.count(state))
-      errors.push_back(where + ": record '" + rec->assetName + "' plays \"" + state +
-                       "\"; expected a state of that name on the hero's animation controllers");
-  }
-}
+struct SceneFacts {
+  bool checked = false;  // loaded cleanly, so the facts are known
+  bool boot = false;
+  bool level = false;
+};
 
 }  // namespace
+
+void CheckGameRules(engine::World& world, const engine::SceneSources& sources, std::vector<std::string>& errors,
+                    const engine::Content* content) {
+  engine::CheckClipEvents(world, sources, errors);
+  CheckStops(world, sources, errors);
+  CheckPlayedStates(world, sources, errors);
+  CheckSceneParts(world, sources, errors);
+  CheckCharacterBodies(world, sources, errors);
+  if (content) CheckResources(world, sources, *content, errors);
+}
 
 void CheckGameRules(engine::World& world, const std::string& sceneFile, std::vector<std::string>& errors) {
   CheckGameRules(world, engine::SceneSources(sceneFile), errors);
 }
 
 std::vector<std::string> ValidateContent(engine::Content& content) {
-  return content.Check([](engine::World& world, const engine::SceneSources& sources, std::vector<std::string>& errors) {
-    CheckGameRules(world, sources, errors);
-  });
+  std::map<std::string, SceneFacts> facts;  // by scene file
+  std::vector<std::string> errors =
+      content.Check([&](engine::World& world, const engine::SceneSources& sources, std::vector<std::string>& out) {
+        SceneFacts& f = facts[sources.file()];
+        f.checked = true;
+        f.boot = Has<Splash>(world) && Has<GameCtrl>(world);
+        f.level = Has<Gameplay>(world);
+        CheckGameRules(world, sources, out, &content);
+      });
+  const auto& names = content.sceneNames();
+  const std::string build = content.dir() + "/build.json";
+  auto factsOf = [&](size_t i) { return facts[content.dir() + "/scenes/" + names[i] + ".json"]; };
+  if (factsOf(0).checked && !factsOf(0).boot)
+    errors.push_back(build + ": /scenes/0: expected the boot scene first (one with Splash and GameCtrl), \"" +
+                     names[0] + "\" is not");
+  for (size_t i = 1; i < names.size(); ++i) {
+    const SceneFacts f = factsOf(i);
+    if (f.checked && !f.level)
+      errors.push_back(build + ": /scenes/" + std::to_string(i) + ": expected a level scene (one with a Gameplay) "
+                       "after the boot scene, \"" + names[i] + "\" has none");
+  }
+  if (names.size() < 2)
+    errors.push_back(build + ": /scenes: expected at least one level scene after the boot scene");
+  return errors;
 }
 
 std::vector<std::string> ValidateContent(const std::string& dir, const engine::TypeRegistry& types) {
@@ -91,26 +108,4 @@ std::vector<std::string> ValidateContent(const std::string& dir, const engine::T
   if (!content) return errors;
   for (auto& e : ValidateContent(*content)) errors.push_back(e);
   return errors;
-}
-
-void CheckGameRules(engine::World& world, const engine::SceneSources& sources, std::vector<std::string>& errors) {
-  const std::string& sceneFile = sources.file();
-  engine::CheckClipEvents(world, sceneFile, errors);
-  CheckCharacterBodies(world, sources, errors);
-  const int waypoints = TimeStopWaypoints(world);
-  bool anyHero = false;
-  const std::set<std::string> heroStates = HeroStates(world, anyHero);
-  bool anyDirector = false;
-  for (const auto& o : world.objects()) {
-    if (!o->alive()) continue;
-    for (const Gameplay* g : o->GetComponents<Gameplay>()) {
-      anyDirector = true;
-      const std::string where = sceneFile + ": Gameplay on '" + o->name() + "'";
-      CheckDirector(*g, waypoints, where, errors);
-      if (anyHero) CheckClips(*g, heroStates, where, errors);
-    }
-  }
-  if (!anyDirector && waypoints > 0)
-    errors.push_back(sceneFile + ": " + std::to_string(waypoints) +
-                     " \"TimeStop\" waypoints but no Gameplay; expected a level director to open them");
 }

@@ -46,15 +46,18 @@ void LayOutRow(const std::vector<engine::SceneObject*>& items) {
 }  // namespace
 
 void Gameplay::Describe(engine::TypeBuilder<Gameplay>& t) {
-  t.Field("sombra", &Gameplay::sombra).Field("btns", &Gameplay::btns).Field("progressBar", &Gameplay::progressBar);
-  t.Field("btnPrefab", &Gameplay::btnPrefab).Field("prgPrefab", &Gameplay::prgPrefab);
-  t.Field("win", &Gameplay::win).Field("lose", &Gameplay::lose).Field("countDown", &Gameplay::countDown);
+  // The HUD pieces a level cannot run without are required.
+  t.Field("sombra", &Gameplay::sombra).Required().Field("btns", &Gameplay::btns).Required();
+  t.Field("progressBar", &Gameplay::progressBar).Required();
+  t.Field("btnPrefab", &Gameplay::btnPrefab).Required().Field("prgPrefab", &Gameplay::prgPrefab).Required();
+  t.Field("win", &Gameplay::win).Required().Field("lose", &Gameplay::lose).Required();
+  t.Field("countDown", &Gameplay::countDown).Required();
   t.Field("startGame", &Gameplay::startGame).Field("stopGame", &Gameplay::stopGame);
   t.Field("winGame", &Gameplay::winGame).Field("tutorial", &Gameplay::tutorial);
   // Bounded so a level can end: markers and stops are counted, the countdown must run out.
   t.Field("idLevel", &Gameplay::idLevel).Range(0, 9999).Field("totalEvents", &Gameplay::totalEvents).Range(0, 99);
-  t.Field("seconds", &Gameplay::seconds).Range(0.5, 60).Field("lstEventos", &Gameplay::lstEventos);
-  t.Field("level", &Gameplay::level).Field("lstProgress", &Gameplay::lstProgress);
+  t.Field("seconds", &Gameplay::seconds).Range(0.5, 60).Field("lstEventos", &Gameplay::lstEventos).Required();
+  t.Field("level", &Gameplay::level).Required().Field("lstProgress", &Gameplay::lstProgress);
   t.Field("pass", &Gameplay::pass).Field("nopass", &Gameplay::nopass);
   t.Field("enemyAttack", &Gameplay::enemyAttack).Field("enemyWarning", &Gameplay::enemyWarning);
   t.Field("inocentDead", &Gameplay::inocentDead).Field("propAttack", &Gameplay::propAttack);

@@ -1,10 +1,12 @@
-// The content check that every clip event reaches an operation on the animator's object.
+// The content check of clip events: each reaches an operation on the animator's object, with an
+// argument it takes, and a state argument names a state that object's controllers have.
 #include <gtest/gtest.h>
 
 #include "engine/animation/AnimationTypes.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/ClipEventCheck.h"
+#include "engine/core/SceneSources.h"
 #include "engine/core/World.h"
 
 using namespace engine;
@@ -12,11 +14,48 @@ using namespace engine;
 namespace {
 struct Receiver : Behaviour {
   void Ping() {}
-  static void Describe(TypeBuilder<Receiver>& t) { t.Op("Ping", &Receiver::Ping); }
+  void Pick(int) {}
+  void Pose(const std::string&) {}
+  static void Describe(TypeBuilder<Receiver>& t) {
+    t.Op("Ping", &Receiver::Ping).Op("Pick", &Receiver::Pick).Op("Pose", &Receiver::Pose).ArgIsState();
+  }
 };
+
+struct EventCase {
+  const char* name;
+  AnimationEvent event;
+  bool receiverOnModel;
+  std::string expected;  // "" for none; the part after "state 'Run': the event at ..."
+};
+
+const std::string kAt = "animations/hero.json: /normal/states/0/events: state 'Run': the event at 0.2 s calls ";
+
+std::vector<EventCase> Cases() {
+  return {
+      {"SoundCall", {0.2f, "Pick", Arg(2)}, true, ""},
+      {"NumberConvertsAndNoArgumentIsZero", {0.2f, "Pick", Arg(1.5f)}, true, ""},
+      {"AnimatorsOwnOperation", {0.2f, "Play", Arg(std::string("Run"))}, false, ""},
+      {"StateThatExists", {0.2f, "Pose", Arg(std::string("Wave"))}, true, ""},
+      {"OperationOnlyOnTheParent", {0.2f, "Ping", {}}, false,
+       kAt + "'Ping'; expected an operation of a component on 'Hero/Model' (scenes/a.json: object \"Hero/Model\")"},
+      {"UnknownOperation", {0.2f, "Missing", {}}, true,
+       kAt + "'Missing'; expected an operation of a component on 'Hero/Model' (scenes/a.json: object \"Hero/Model\")"},
+      {"StringToAnInt", {0.2f, "Pick", Arg(std::string("two"))}, true,
+       kAt + "'Pick' with a string; expected an int, which it takes"},
+      {"StateThatDoesNotExist", {0.2f, "Pose", Arg(std::string("Bow"))}, true,
+       kAt + "'Pose' with \"Bow\"; expected a state of the controllers on 'Hero/Model' (scenes/a.json: object "
+             "\"Hero/Model\")"},
+  };
+}
+
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
+
+class ClipEvents : public ::testing::TestWithParam<EventCase> {};
+
 }  // namespace
 
-TEST(ClipEventCheck, ReportsEventsWithNoOperationOnTheirObject) {
+TEST_P(ClipEvents, ReportsWhatCannotReachItsReceiver) {
+  const EventCase& c = GetParam();
   TypeRegistry types;
   RegisterAnimationTypes(types);
   types.Register<Receiver>("Receiver");
@@ -26,25 +65,21 @@ TEST(ClipEventCheck, ReportsEventsWithNoOperationOnTheirObject) {
   AnimatorState run;
   run.name = "Run";
   run.length = 1;
-  run.events = {{0.2f, "Ping", {}}, {0.4f, "Missing", {}}, {0.6f, "Missing", {}}, {0.8f, "Play", Arg(std::string("Run"))}};
-  controller.states = {run};
+  run.events = {c.event};
+  AnimatorState wave;
+  wave.name = "Wave";
+  controller.states = {run, wave};
 
   auto& parent = world.CreateObject("Hero");
-  parent.AddComponent<Receiver>();  // on the parent: does not count for the child's animator
+  parent.AddComponent<Receiver>();  // on the parent: never reached by the child's events
   auto& model = world.CreateObject("Model", &parent);
   model.AddComponent<Animator>().controller = Ref<AnimatorController>(&controller);
+  if (c.receiverOnModel) model.AddComponent<Receiver>();
 
   std::vector<std::string> errors;
-  CheckClipEvents(world, "scenes/a.json", errors);
-  ASSERT_EQ(errors.size(), 2u);  // Ping is not on Model; Missing reported once; Play is the animator's own
-  EXPECT_EQ(errors[0],
-            "scenes/a.json: 'Hero/Model': controller 'hero/normal' state 'Run' has an event calling 'Ping'; "
-            "expected an operation of a component on that object");
-  EXPECT_NE(errors[1].find("calling 'Missing'"), std::string::npos);
-
-  model.AddComponent<Receiver>();
-  errors.clear();
-  CheckClipEvents(world, "scenes/a.json", errors);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("'Missing'"), std::string::npos);
+  CheckClipEvents(world, SceneSources("scenes/a.json"), errors);
+  EXPECT_EQ(errors, c.expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected});
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ClipEvents, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });

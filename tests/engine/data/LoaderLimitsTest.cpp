@@ -110,6 +110,8 @@ std::string Expand(std::string text, const std::string& root) {
   return text;
 }
 
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
 class LoaderLimits : public ::testing::TestWithParam<LimitCase> {
  protected:
   void SetUp() override { RegisterTestTypes(types); }

@@ -12,7 +12,8 @@ class SceneObject;
 // can name the file and the JSON pointer of what they find wrong ("file: /objects/4").
 class SceneSources {
  public:
-  explicit SceneSources(std::string file = {}) : file_(std::move(file)) {}
+  explicit SceneSources(std::string file = {}, std::string contentDir = {})
+      : file_(std::move(file)), contentDir_(std::move(contentDir)) {}
 
   // The file the scene was read from.
   const std::string& file() const { return file_; }
@@ -21,6 +22,8 @@ class SceneSources {
   // "file: /pointer" of `field` where content wrote it (an instance's "set", else the template
   // file), else of the component, else of its object.
   std::string Where(const Component& component, std::string_view field = {}) const;
+  // "file: /key/pointer" inside the asset named `assetName` ("file/key") of `folder`.
+  std::string WhereAsset(std::string_view folder, std::string_view assetName, const std::string& pointer = {}) const;
   // Whether content wrote `field` of `component` (anywhere: scene, "set" or template).
   bool Wrote(const Component& component, std::string_view field) const;
 
@@ -41,6 +44,7 @@ class SceneSources {
   std::string Fallback(const SceneObject& object) const;
 
   std::string file_;
+  std::string contentDir_;
   std::map<const SceneObject*, std::string> objects_;
   std::map<const Component*, Part> components_;
 };

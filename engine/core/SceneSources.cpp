@@ -1,4 +1,4 @@
-#include "engine/data/SceneSources.h"
+#include "engine/core/SceneSources.h"
 
 #include <vector>
 
@@ -27,6 +27,17 @@ std::string SceneSources::Where(const Component& component, std::string_view fie
   if (!field.empty())
     if (const auto f = it->second.fields.find(field); f != it->second.fields.end()) return f->second;
   return it->second.where;
+}
+
+std::string SceneSources::WhereAsset(std::string_view folder, std::string_view assetName,
+                                     const std::string& pointer) const {
+  const size_t slash = assetName.find('/');
+  const std::string_view file = assetName.substr(0, slash);
+  const std::string_view key = slash == std::string_view::npos ? std::string_view() : assetName.substr(slash + 1);
+  std::string token = "/";
+  for (char c : key) token += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+  const std::string dir = contentDir_.empty() ? "" : contentDir_ + "/";
+  return dir + std::string(folder) + "/" + std::string(file) + ".json: " + token + pointer;
 }
 
 bool SceneSources::Wrote(const Component& component, std::string_view field) const {

@@ -1,0 +1,367 @@
+// Broken copies of the shipped content, each as a level designer might break it: `freezeframe
+// check` exits 1 and names the file and the JSON pointer of the mistake, never crashing or
+// passing a level that cannot end.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/engine/services/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+std::string ShippedContent() {
+  const char* dir = std::getenv("FF_TEST_CONTENT");
+  return dir && *dir ? dir : std::string(FF_SOURCE_DIR) + "/content";
+}
+
+// A copy of the shipped content to break.
+class Copy {
+ public:
+  Copy() : root_(dir_ / "content") { fs::copy(ShippedContent(), root_, fs::copy_options::recursive); }
+  const std::string& root() const { return root_; }
+  std::string Path(const std::string& rel) const { return root_ + "/" + rel; }
+
+  Json Read(const std::string& rel) const { return Json::parse(std::ifstream(Path(rel))); }
+  void Write(const std::string& rel, const Json& j) const { std::ofstream(Path(rel)) << j.dump(2); }
+  void Edit(const std::string& rel, const std::function<void(Json&)>& fn) const {
+    Json j = Read(rel);
+    fn(j);
+    Write(rel, j);
+  }
+  std::string Text(const std::string& rel) const {
+    std::ostringstream s;
+    s << std::ifstream(Path(rel)).rdbuf();
+    return s.str();
+  }
+  // Replaces the first `from` in file `rel`; fails the test when it is not there.
+  void Replace(const std::string& rel, const std::string& from, const std::string& to) const {
+    std::string text = Text(rel);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " not in " << rel;
+    text.replace(at, from.size(), to);
+    std::ofstream(Path(rel)) << text;
+  }
+
+ private:
+  engine::test::TempDir dir_;
+  std::string root_;
+};
+
+// Index of the first object of scene `j` for which `match` holds.
+size_t ObjectIndex(const Json& scene, const std::function<bool(const Json&)>& match) {
+  const Json& objects = scene.at("objects");
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (match(objects[i])) return i;
+  ADD_FAILURE() << "no such object";
+  return 0;
+}
+size_t Instance(const Json& scene, const std::string& templateName) {
+  return ObjectIndex(scene, [&](const Json& o) { return o.value("template", "") == templateName; });
+}
+size_t Named(const Json& scene, const std::string& name) {
+  return ObjectIndex(scene, [&](const Json& o) { return o.value("name", o.value("id", "")) == name; });
+}
+std::string At(size_t i) { return "/objects/" + std::to_string(i); }
+
+// Index of state `name` in controller `key` of animations/hero.json.
+size_t StateIndex(const Json& controllers, const std::string& key, const std::string& name) {
+  const Json& states = controllers.at(key).at("states");
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i].at("name") == name) return i;
+  ADD_FAILURE() << "no state " << name;
+  return 0;
+}
+
+struct Result {
+  int status = -1;
+  std::string output;
+};
+
+Result Freezeframe(const std::string& args) {
+  Result r;
+  FILE* p = popen((std::string(FF_FREEZEFRAME) + " " + args + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
+  const int raw = pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  return r;
+}
+
+struct BrokenCase {
+  const char* name;
+  // Breaks the copy; returns the lines (their start: "file: pointer: message...") check must print.
+  std::function<std::vector<std::string>(const Copy&)> breakIt;
+};
+
+const char* kL1 = "scenes/level01.json";
+
+std::vector<BrokenCase> Cases() {
+  auto heroSpeed = [](double speed, const std::string& shown) {
+    return [speed, shown](const Copy& c) {
+      Json scene = c.Read(kL1);
+      const size_t hero = Instance(scene, "Hero");
+      scene["objects"][hero]["set"]["PlayerController"]["speed"] = speed;
+      c.Write(kL1, scene);
+      return std::vector<std::string>{c.Path(kL1) + ": " + At(hero) + "/set/PlayerController/speed: expected a number in "
+                                      "[0.5, 20], got " + shown};
+    };
+  };
+  auto record = [](const std::string& field, const Json& value, const std::string& message) {
+    return [=](const Copy& c) {
+      c.Edit("records/level01.json", [&](Json& r) { r["stop1-laser"][field] = value; });
+      return std::vector<std::string>{c.Path("records/level01.json") + ": /stop1-laser/" + field + ": " + message};
+    };
+  };
+  return {
+      {"HeroSpeedZero", heroSpeed(0, "0")},
+      {"HeroSpeedNegative", heroSpeed(-3, "-3")},
+      {"HeroSpeedAbsurd", heroSpeed(1e6, "1000000.0")},
+      {"CountdownNotPositive",
+       [](const Copy& c) {
+         Json scene = c.Read(kL1);
+         const size_t d = Instance(scene, "LevelDirector");
+         scene["objects"][d]["set"]["Gameplay"]["seconds"] = 0;
+         c.Write(kL1, scene);
+         return std::vector<std::string>{c.Path(kL1) + ": " + At(d) +
+                                         "/set/Gameplay/seconds: expected a number in [0.5, 60], got 0"};
+       }},
+      {"TotalEventsAbsurd",
+       [](const Copy& c) {
+         Json scene = c.Read(kL1);
+         const size_t d = Instance(scene, "LevelDirector");
+         scene["objects"][d]["set"]["Gameplay"]["totalEvents"] = 100000000;
+         c.Write(kL1, scene);
+         return std::vector<std::string>{c.Path(kL1) + ": " + At(d) +
+                                         "/set/Gameplay/totalEvents: expected an integer in [0, 99], got 100000000"};
+       }},
+      {"StopNumberAbsurd", record("idEvento", 2147483647, "expected an integer in [1, 99], got 2147483647")},
+      {"InstancesAbsurd", record("instances", 1000000, "expected an integer in [0, 20], got 1000000")},
+      {"SecondsResumeAbsurd", record("secondsResume", 1e9, "expected a number in [0, 30], got 1000000000.0")},
+      {"NumberPastDoubleRange",
+       [](const Copy& c) {
+         c.Replace("records/level01.json", "\"idToma\": 1,", "\"idToma\": 1e400,");
+         return std::vector<std::string>{c.Path("records/level01.json") +
+                                         ": /stop1-laser/idToma: expected a number within double range, got 1e400"};
+       }},
+      {"DuplicateKey",
+       [](const Copy& c) {
+         c.Replace("records/level01.json", "\"idToma\": 1,", "\"idToma\": 1, \"idToma\": 2,");
+         return std::vector<std::string>{c.Path("records/level01.json") +
+                                         ": /stop1-laser/idToma: expected each key once in an object"};
+       }},
+      {"MalformedJson",
+       [](const Copy& c) {
+         const std::string text = c.Text("records/level02.json");
+         std::ofstream(c.Path("records/level02.json")) << text.substr(0, text.size() / 2);
+         return std::vector<std::string>{c.Path("records/level02.json") + ": line "};
+       }},
+      {"DeepNesting",
+       [](const Copy& c) {
+         Json scene = c.Read(kL1);
+         std::string deep(100000, '[');
+         deep += std::string(100000, ']');
+         scene["objects"].push_back({{"name", "deep"}});
+         c.Write(kL1, scene);
+         c.Replace(kL1, "\"name\": \"deep\"", "\"name\": \"deep\", \"position\": " + deep);
+         return std::vector<std::string>{c.Path(kL1) + ": " + At(scene["objects"].size() - 1) +
+                                         "/position/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0"
+                                         "/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0: expected at most 64 levels"};
+       }},
+      {"DirectoryForAFile",
+       [](const Copy& c) {
+         fs::remove(c.Path("records/level02.json"));
+         fs::create_directories(c.Path("records/level02.json"));
+         return std::vector<std::string>{c.Path("records/level02.json") + ": expected a JSON file, got a directory"};
+       }},
+      {"NamedPipeForAFile",
+       [](const Copy& c) {
+         fs::remove(c.Path("templates/ProgressMarker.json"));
+         mkfifo(c.Path("templates/ProgressMarker.json").c_str(), 0600);
+         return std::vector<std::string>{c.Path("templates/ProgressMarker.json") +
+                                         ": expected a JSON file, got a named pipe (FIFO)"};
+       }},
+      {"LevelAnimatorWithoutController",
+       [](const Copy& c) {
+         Json scene = c.Read(kL1);
+         const size_t d = Instance(scene, "LevelDirector");
+         for (auto& comp : scene["objects"][d]["components"])
+           if (comp["type"] == "Animator") comp.erase("controller");
+         c.Write(kL1, scene);
+         return std::vector<std::string>{c.Path(kL1) + ": " + At(d) +
+                                         "/components/0: Animator controller is not set; expected a reference"};
+       }},
+      {"BuildListWithoutBoot",
+       [](const Copy& c) {
+         c.Edit("build.json", [](Json& b) { b["scenes"].erase(0); });
+         return std::vector<std::string>{c.Path("build.json") + ": /scenes/0: expected the boot scene first"};
+       }},
+      {"BuildListWithoutLevel",
+       [](const Copy& c) {
+         c.Edit("build.json", [](Json& b) { b["scenes"] = Json::array({b["scenes"][0]}); });
+         return std::vector<std::string>{c.Path("build.json") +
+                                         ": /scenes: expected at least one level scene after the boot scene"};
+       }},
+      {"WaypointFarOutside",
+       [](const Copy& c) {
+         Json scene = c.Read(kL1);
+         const size_t wp = Named(scene, "wp2");
+         scene["objects"][wp]["position"] = {0, 0, 100000};
+         const size_t hero = Instance(scene, "Hero");
+         c.Write(kL1, scene);
+         const Json& path = scene["objects"][hero]["set"]["PlayerController"]["path"];
+         size_t k = 0;
+         while (k < path.size() && path[k] != "#wp2") ++k;
+         return std::vector<std::string>{c.Path(kL1) + ": " + At(hero) + "/set/PlayerController/path/" +
+                                         std::to_string(k) + ": waypoint 'wp2' lies"};
+       }},
+      {"DirectorReferenceRemoved",
+       [](const Copy& c) {
+         c.Edit("templates/LevelDirector.json", [](Json& t) { t["components"][0].erase("sombra"); });
+         const size_t d = Instance(c.Read(kL1), "LevelDirector");
+         return std::vector<std::string>{c.Path(kL1) + ": " + At(d) + ": Gameplay sombra is not set; expected a reference"};
+       }},
+      {"EventArgumentOfTheWrongType",
+       [](const Copy& c) {
+         Json hero = c.Read("animations/hero.json");
+         const size_t s = StateIndex(hero, "levelStart", "intro");
+         hero["levelStart"]["states"][s]["events"].push_back(
+             {{"time", 0.3}, {"operation", "Options"}, {"argument", "three"}});
+         c.Write("animations/hero.json", hero);
+         return std::vector<std::string>{c.Path("animations/hero.json") + ": /levelStart/states/" + std::to_string(s) +
+                                         "/events: state 'intro': the event at 0.3 s calls 'Options' with a string; "
+                                         "expected an int"};
+       }},
+      {"ClipEventWithNoReceiver",
+       [](const Copy& c) {
+         Json hero = c.Read("animations/hero.json");
+         const size_t s = StateIndex(hero, "normal", "laser");
+         hero["normal"]["states"][s]["events"].push_back({{"time", 0.1}, {"operation", "Lazer"}});
+         c.Write("animations/hero.json", hero);
+         return std::vector<std::string>{c.Path("animations/hero.json") + ": /normal/states/" + std::to_string(s) +
+                                         "/events: state 'laser': the event at 0.1 s calls 'Lazer'; expected an "
+                                         "operation of a component on"};
+       }},
+      {"StateMissingFromTheController",
+       [](const Copy& c) {
+         Json hero = c.Read("animations/hero.json");
+         hero["normal"]["states"].erase(StateIndex(hero, "normal", "laser"));
+         c.Write("animations/hero.json", hero);
+         return std::vector<std::string>{c.Path("records/level01.json") +
+                                         ": /stop1-laser/clipName: plays \"laser\"; expected a state of that name"};
+       }},
+      {"MissingOption3",
+       [](const Copy& c) {
+         Json scene = c.Read(kL1);
+         const size_t d = Instance(scene, "LevelDirector");
+         Json& list = scene["objects"][d]["set"]["Gameplay"]["lstEventos"];
+         for (size_t k = 0; k < list.size(); ++k)
+           if (list[k]["asset"] == "level01/stop1-wait") list.erase(k);
+         c.Write(kL1, scene);
+         return std::vector<std::string>{c.Path(kL1) + ": " + At(d) +
+                                         "/set/Gameplay/lstEventos: stop 1 has no record with idToma 3"};
+       }},
+      {"StopWithoutButtons",
+       [](const Copy& c) {
+         c.Edit("records/level01.json", [](Json& r) {
+           for (auto& [key, rec] : r.items())
+             if (rec.value("idEvento", 0) == 2) rec["ButtonType"] = false;
+         });
+         const size_t d = Instance(c.Read(kL1), "LevelDirector");
+         return std::vector<std::string>{c.Path(kL1) + ": " + At(d) +
+                                         "/set/Gameplay/lstEventos: stop 2 has no record with ButtonType set"};
+       }},
+      {"TooFewMarkers",
+       [](const Copy& c) {
+         Json scene = c.Read(kL1);
+         const size_t d = Instance(scene, "LevelDirector");
+         scene["objects"][d]["set"]["Gameplay"]["totalEvents"] = 1;
+         c.Write(kL1, scene);
+         return std::vector<std::string>{c.Path(kL1) + ": " + At(d) + "/set/Gameplay/totalEvents: totalEvents is 1"};
+       }},
+      {"UnknownTag",
+       [](const Copy& c) {
+         Json scene = c.Read(kL1);
+         const size_t wp = Named(scene, "wp1");
+         scene["objects"][wp]["tag"] = "Pth";
+         c.Write(kL1, scene);
+         return std::vector<std::string>{c.Path(kL1) + ": " + At(wp) + ": 'wp1' is tagged \"Pth\", which no behaviour knows"};
+       }},
+      {"DanglingReference",
+       [](const Copy& c) {
+         Json scene = c.Read(kL1);
+         const size_t hero = Instance(scene, "Hero");
+         scene["objects"][hero]["set"]["PlayerController"]["path"][0] = "#wp9";
+         c.Write(kL1, scene);
+         return std::vector<std::string>{c.Path(kL1) + ": " + At(hero) +
+                                         "/set/PlayerController/path/0: expected the id of an object in this file, got "
+                                         "\"#wp9\""};
+       }},
+      {"TargetQueueHoldsAWaypoint",
+       [](const Copy& c) {
+         Json scene = c.Read(kL1);
+         const size_t hero = Instance(scene, "Hero");
+         scene["objects"][hero]["set"]["PlayerController"]["enemies"] = {"#wp1"};
+         c.Write(kL1, scene);
+         return std::vector<std::string>{c.Path(kL1) + ": " + At(hero) +
+                                         "/set/PlayerController/enemies/0: 'wp1' is tagged \"Path\"; expected a target"};
+       }},
+      {"RopeArmWithoutRoute",
+       [](const Copy& c) {
+         c.Edit("records/level01.json", [](Json& r) { r["stop1-laser"]["clipName"] = "ropearm"; });
+         Json scene = c.Read(kL1);
+         for (auto& o : scene["objects"])
+           if (o.value("tag", "") == "GrapPoint" || o.value("tag", "") == "PoleaPoint") o["tag"] = "Untagged";
+         c.Write(kL1, scene);
+         const size_t d = Instance(scene, "LevelDirector");
+         return std::vector<std::string>{
+             c.Path(kL1) + ": " + At(d) + "/set/Gameplay/lstEventos: a record plays \"ropearm\"; expected a \"GrapPoint\" route",
+             c.Path(kL1) + ": " + At(d) + "/set/Gameplay/lstEventos: a record plays \"ropearm\"; expected a \"PoleaPoint\" anchor"};
+       }},
+      {"HudResourceMissing",
+       [](const Copy& c) {
+         fs::remove(c.Path("templates/UILeftTop.json"));
+         return std::vector<std::string>{c.Path(kL1) + ": the level director loads the resource \"UILeftTop\""};
+       }},
+  };
+}
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
+class BrokenContent : public ::testing::TestWithParam<BrokenCase> {};
+
+}  // namespace
+
+TEST(BrokenContentBaseline, ShippedContentPassesTheCheck) {
+  const Result r = Freezeframe("check --content '" + ShippedContent() + "'");
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST_P(BrokenContent, CheckExitsOneNamingFileAndPointer) {
+  Copy copy;
+  const std::vector<std::string> expected = GetParam().breakIt(copy);
+  const Result r = Freezeframe("check --content '" + copy.root() + "'");
+  EXPECT_EQ(r.status, 1) << r.output;
+  std::vector<std::string> lines;
+  std::istringstream in(r.output);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (const auto& want : expected) {
+    bool found = false;
+    for (const auto& line : lines) found = found || line.rfind(want, 0) == 0;
+    EXPECT_TRUE(found) << "expected a line starting\n  " << want << "\ngot\n" << r.output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BrokenContent, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
