@@ -1,7 +1,7 @@
 #include "game/level/CharacterRules.h"
 
 #include "engine/core/World.h"
-#include "engine/data/SceneSources.h"
+#include "engine/core/SceneSources.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/SceneContract.h"

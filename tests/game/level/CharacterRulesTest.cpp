@@ -3,7 +3,7 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/core/World.h"
-#include "engine/data/SceneSources.h"
+#include "engine/core/SceneSources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/GameTypes.h"
