@@ -54,9 +54,9 @@ int RunHeadless(const Options& options) {
     }
     // A level that never ends is a fault of the content or the game, not a finished run.
     if (frame - attemptStart >= kLevelFrameCap) {
-      std::cerr << "freezeframe run: scene " << world.ActiveSceneIndex() << " did not end within "
-                << kLevelFrameCap / 3600 << " minutes of play (" << kLevelFrameCap << " frames); "
-                << player.levelsPlayed() << " of " << levels << " level(s) ended\n";
+      std::cerr << "freezeframe run: stuck in scene " << world.ActiveSceneIndex() << " for " << kLevelFrameCap / 3600
+                << " minutes of play (" << kLevelFrameCap << " frames): its level neither ended nor moved on; "
+                << player.levelsPlayed() << " of " << levels << " level(s) played\n";
       world.Quit();
       events.Close();
       return 1;

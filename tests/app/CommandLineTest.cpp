@@ -103,6 +103,17 @@ TEST(Executable, TheHalfHourGuardCountsEachLevelNotTheWholeRun) {
   EXPECT_NE(r.out.find("level 200 scene 2 won\n"), std::string::npos);
 }
 
+// A lose screen with no way back to the level: the run gives up on that level, not before.
+TEST(Executable, ALevelThatIsNeverLeftFailsTheRunAfterHalfAnHour) {
+  TempDir dir;
+  const std::string content = apptest::CopyContent(dir.path(), "templates/LevelDirector.json",
+                                                   "\"operation\": \"Restart\"", "\"operation\": \"EnemyAttack\"");
+  const AppResult r = RunApp({"run", "--policy", "wrong", "--content", content, "--data-dir", dir / "data"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "level 1 scene 1 lost\n");
+  EXPECT_NE(r.err.find("stuck in scene 1 for 30 minutes of play (108000 frames)"), std::string::npos) << r.err;
+}
+
 // `run` refuses content that `check` refuses, with the same message, printed once.
 struct Broken {
   const char* name;
