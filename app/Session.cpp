@@ -38,6 +38,10 @@ bool Session::Open(const Options& options, std::vector<std::string>& errors, Eve
     startScene_ = options.scene;
   }
   std::error_code ec;
+  if (std::filesystem::exists(dataDir, ec) && !std::filesystem::is_directory(dataDir, ec)) {
+    errors.push_back(dataDir + ": expected a data folder, this is a file");
+    return false;
+  }
   std::filesystem::create_directories(dataDir, ec);
   if (ec) {
     errors.push_back(dataDir + ": cannot create the data folder: " + ec.message());

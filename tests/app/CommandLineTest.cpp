@@ -93,6 +93,26 @@ TEST(Executable, UnwritableEventLogIsReportedBeforeTheRun) {
   EXPECT_FALSE(fs::exists(dir / "data"));
 }
 
+TEST(Executable, ADataFolderThatCannotBeOneIsAnErrorBeforeTheRun) {
+  TempDir dir;
+  apptest::WriteFile(dir / "file", "not a folder");
+  const struct {
+    std::string dataDir;
+    const char* error;
+  } cases[] = {
+      {dir / "file", "file: expected a data folder, this is a file"},
+      {dir / "file/below", "file/below: cannot create the data folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dataDir);
+    const AppResult r = RunApp({"run", "--policy", "correct", "--data-dir", c.dataDir});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Occurrences(r.err, c.error), 1u) << r.err;
+  }
+  EXPECT_EQ(apptest::ReadFile(dir / "file"), "not a folder");
+}
+
 // 200 levels take well over half an hour of game frames in all; the guard against a level that
 // never ends must not cut such a run short.
 TEST(Executable, TheHalfHourGuardCountsEachLevelNotTheWholeRun) {
