@@ -13,10 +13,16 @@
 #include "engine/data/Content.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/AnalyticsSink.h"
+#include "engine/services/AudioRecorder.h"
+#include "engine/services/Haptics.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/PublisherSdk.h"
+#include "engine/ui/Text.h"
 #include "game/GameTypes.h"
 #include "game/level/ContentRules.h"
+#include "game/level/Gameplay.h"
+#include "game/presentation/TextAnim.h"
+#include "game/presentation/UiPoint.h"
 #include "tests/engine/services/TempDir.h"
 #include "tests/support/GameRegistry.h"
 
@@ -111,12 +117,83 @@ TEST(ShippedLevels, CorrectChoicesWinEveryLevelAndTheNextRunContinues) {
 }
 
 TEST(ShippedLevels, WrongChoicesAndTimeOutsLoseAndStoreNothing) {
-  for (Player::Policy policy : {Player::Policy::Wrong, Player::Policy::Timeout}) {
+  {
     engine::test::TempDir dir;
     GameRun run(dir.path());
-    EXPECT_EQ(run.Play(policy, 2), "level 1 scene 1 lost\nlevel 1 scene 1 lost\n");
+    EXPECT_EQ(run.Play(Player::Policy::Wrong, 2), "level 1 scene 1 lost\nlevel 1 scene 1 lost\n");
     EXPECT_FALSE(run.store->HasKey("levelCount"));
     EXPECT_FALSE(run.store->HasKey("latestSceneIDPlayed"));
+  }
+  // The first level is a tutorial, which has no countdown: time-outs are met from level 2 on.
+  engine::test::TempDir dir;
+  GameRun run(dir.path());
+  EXPECT_EQ(run.Play(Player::Policy::Correct, 1), "level 1 scene 1 won\n");
+  EXPECT_EQ(run.Play(Player::Policy::Timeout, 2), "level 2 scene 2 lost\nlevel 2 scene 2 lost\n");
+  EXPECT_EQ(run.store->GetInt("levelCount", -1), 2);  // what the won level stored, nothing more
+  EXPECT_EQ(run.store->GetInt("latestSceneIDPlayed", -1), 2);
+}
+
+// The first level teaches: each of its first two stops freezes time, shows its tutorial text
+// typing itself out and the hand on the right option, and waits for as long as the player does.
+TEST(ShippedLevels, TheTutorialLevelFreezesItsStopsAndPointsTheHandAtTheRightOption) {
+  engine::test::TempDir dir;
+  GameRun run(dir.path());
+  engine::World& w = *run.world;
+  for (long f = 0; f < kMaxFrames && !(Gameplay::i && Gameplay::i->timeStopOpen()); ++f) w.Step(kFrame);
+  ASSERT_TRUE(Gameplay::i && Gameplay::i->timeStopOpen());
+  Gameplay& g = *Gameplay::i;
+  EXPECT_TRUE(g.tutorial);
+  for (int f = 0; f < 20 * 60; ++f) w.Step(kFrame);  // twenty seconds of waiting
+  EXPECT_TRUE(g.timeStopOpen());
+  EXPECT_EQ(w.time().timeScale, 0.0f);
+  engine::SceneObject* tutorial = w.Find("Tutorial 1");
+  ASSERT_NE(tutorial, nullptr);
+  const engine::Text* tip = tutorial->transform().Find("Tip")->gameObject().GetComponent<engine::Text>();
+  EXPECT_EQ(tip->text, tutorial->transform().Find("Tip")->gameObject().GetComponent<TextAnim>()->text);
+  EXPECT_EQ(w.Find("Tutorial 2"), nullptr);  // hidden until stop 2
+  // The hand sits on the button of the right option.
+  const Gameplay::OptionButton* right = nullptr;
+  for (const auto& b : g.optionButtons())
+    if (b.record && b.record->correctChoise) right = &b;
+  ASSERT_NE(right, nullptr);
+  const auto hand = UiWorldPosition(tutorial->transform().Find("Hand")->gameObject());
+  const auto button = UiWorldPosition(*right->button);
+  ASSERT_TRUE(hand && button);
+  EXPECT_NEAR(hand->x, button->x, 0.5f);
+  EXPECT_NEAR(hand->y, button->y, 0.5f);
+  // Every option still shows its hint.
+  for (const auto& b : g.optionButtons()) EXPECT_TRUE(b.button->transform().GetChild(0)->gameObject().activeSelf());
+}
+
+// Every stop's marker sounds its verdict with a pulse, and passed stops praise the player.
+TEST(ShippedLevels, StopsSoundTheirVerdictAndPassedOnesArePraised) {
+  struct Case {
+    const char* name;
+    Player::Policy policy;
+    size_t passSounds, loseSounds;
+    size_t banners;
+  };
+  const Case cases[] = {{"right choices", Player::Policy::Correct, 3, 0, 3},
+                        {"a wrong first choice", Player::Policy::Wrong, 0, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::test::TempDir dir;
+    GameRun run(dir.path());
+    auto& audio = run.world->AddSubsystem<engine::AudioRecorder>();
+    auto& haptics = run.world->AddSubsystem<engine::Haptics>(*run.world);
+    run.Play(c.policy, 1);
+    EXPECT_EQ(audio.Count("sounds/pass"), c.passSounds);
+    EXPECT_EQ(audio.Count("sounds/lose"), c.loseSounds);
+    size_t success = 0, failure = 0;
+    for (const auto& r : haptics.records) {
+      success += r.pulse == engine::HapticPulse::Success ? 1 : 0;
+      failure += r.pulse == engine::HapticPulse::Failure ? 1 : 0;
+    }
+    EXPECT_EQ(success, c.passSounds);
+    EXPECT_EQ(failure, c.loseSounds);
+    size_t banners = 0;
+    for (const auto* r : run.world->runLog().OfKind("spawn")) banners += r->Str("template") == "PraiseBanner" ? 1 : 0;
+    EXPECT_EQ(banners, c.banners);
   }
 }
 
