@@ -201,7 +201,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     }
     const OptionSpec* spec = FindOption(a);
     if (!spec || !Accepts(*spec, out.command)) {
-      error = where + "unknown option '" + a + "'";
+      error = where + (a.rfind('-', 0) == 0 ? "unknown option '" + a + "'" : "unexpected argument '" + a + "'");
       return false;
     }
     std::string value;

@@ -69,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"UnknownOptionWithValue", "run --policy correct --bogus 3", "unknown option '--bogus'"},
         Rejected{"OptionOfAnotherCommand", "check --levels 3", "freezeframe check: unknown option '--levels'"},
         Rejected{"ScreenshotOnRun", "run --policy correct --screenshot a.png", "unknown option '--screenshot'"},
+        Rejected{"StrayArgument", "run --policy correct levels", "unexpected argument 'levels'"},
         Rejected{"ValueMissingAtEnd", "run --policy", "option --policy needs a value"},
         Rejected{"ValueIsTheNextOption", "run --data-dir --policy correct", "option --data-dir needs a value"},
         Rejected{"UnknownCommand", "launch", "unknown command 'launch'"},
