@@ -140,7 +140,7 @@ void ObjectBuilder::ReadEnabled(Component& c, const Json& node, const std::strin
 void ObjectBuilder::NoteFields(const Component& c, const Json& node, const std::string& pointer, std::string_view skip) {
   if (!sources_ || !node.is_object()) return;
   for (const auto& [key, value] : node.items())
-    if (key != "enabled" && key != skip) sources_->NoteField(c, key, Place(diag_.file, pointer + Token(key)));
+    if (key != "enabled" && key != "fields" && key != skip) sources_->NoteField(c, key, Place(diag_.file, pointer + Token(key)));
 }
 
 void ObjectBuilder::AddComponent(SceneObject& obj, const Json& node, const std::string& pointer) {
@@ -168,7 +168,12 @@ void ObjectBuilder::AddComponent(SceneObject& obj, const Json& node, const std::
   if (sources_) sources_->NoteComponent(c, Place(diag_.file, pointer));
   NoteFields(c, node, pointer, "type");
   ReadEnabled(c, node, pointer);
-  reader_.ReadFields(info->fields, info->name, info->cast(&c), node, pointer, {"type", "enabled"});
+  reader_.ReadFields(info->fields, info->name, info->cast(&c), node, pointer, {"type", "enabled", "fields"});
+  // A field named like a key of the component spec itself ("type", "enabled") is written here.
+  if (const auto fields = node.find("fields"); fields != node.end()) {
+    NoteFields(c, *fields, pointer + "/fields", "");
+    reader_.ReadFields(info->fields, info->name, info->cast(&c), *fields, pointer + "/fields", {});
+  }
 }
 
 void ObjectBuilder::ApplySet(SceneObject& root, const Json& set, const std::string& pointer, const Json& templateName) {

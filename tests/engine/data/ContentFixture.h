@@ -45,7 +45,8 @@ struct Record : Asset {
 
 struct Body : Component {
   float mass = 1;
-  static void Describe(TypeBuilder<Body>& b) { b.Field("mass", &Body::mass); }
+  Mode type = Mode::Idle;  // named like the spec key that names the component class
+  static void Describe(TypeBuilder<Body>& b) { b.Field("mass", &Body::mass).Field("type", &Body::type); }
 };
 
 struct Mover : Behaviour {

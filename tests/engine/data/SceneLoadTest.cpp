@@ -54,7 +54,7 @@ TEST_F(SceneLoad, EveryFieldKindAndReferenceRoundTrips) {
                     {"type": "Mover", "enabled": false, "arg": 2.5, "tint": [0, 0.5, 1]}],
      "children": [{"id": "wp", "name": "Waypoint", "position": [0, 0, 8]},
                   {"name": "Off", "active": false, "components": [{"type": "Mover", "arg": 3}]}]},
-    {"id": "crate", "components": [{"type": "Body", "mass": 5}, {"type": "Mover", "arg": "boom"}]}
+    {"id": "crate", "components": [{"type": "Body", "mass": 5, "fields": {"type": "Fly"}}, {"type": "Mover", "arg": "boom"}]}
   ]})");
   World& w = Start();
   ASSERT_EQ(w.LoadSceneNow(0), "");
@@ -113,6 +113,9 @@ TEST_F(SceneLoad, EveryFieldKindAndReferenceRoundTrips) {
   EXPECT_EQ(std::get<float>(movers[1]->arg), 2.5f);
   EXPECT_EQ(movers[1]->tint, (Color{0, 0.5f, 1, 1}));
   EXPECT_EQ(std::get<std::string>(crate->GetComponent<Mover>()->arg), "boom");
+  // A field named "type" is written under "fields", beside the "type" naming the class.
+  EXPECT_EQ(crate->GetComponent<Body>()->type, Mode::Fly);
+  EXPECT_FLOAT_EQ(crate->GetComponent<Body>()->mass, 5);
   SceneObject* off = &hero->transform().Find("Off")->gameObject();
   EXPECT_FALSE(off->activeSelf());
   EXPECT_EQ(std::get<int>(off->GetComponent<Mover>()->arg), 3);
