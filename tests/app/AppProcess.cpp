@@ -1,5 +1,7 @@
 #include "tests/app/AppProcess.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <stdlib.h>
@@ -87,5 +89,16 @@ std::string CopyContent(const std::string& dir, const std::string& file, const s
   }
   return to.string();
 }
+
+int LevelScenes() {
+  // build.json is one list of scene names: count its strings.
+  const std::string text = ReadFile(std::string(FF_SOURCE_DIR) + "/content/build.json");
+  const size_t open = text.find('['), close = text.find(']');
+  if (open == std::string::npos || close == std::string::npos) return 0;
+  const std::string list = text.substr(open, close - open);
+  return static_cast<int>(std::count(list.begin(), list.end(), '"') / 2) - 1;
+}
+
+int SceneAfter(int scene) { return scene + 1 <= LevelScenes() ? scene + 1 : 2; }
 
 }  // namespace apptest

@@ -25,6 +25,11 @@ inline AppResult RunApp(std::vector<std::string> args) { return RunApp(AppRun{st
 std::string CopyContent(const std::string& dir, const std::string& file = {}, const std::string& find = {},
                         const std::string& replace = {});
 
+// Level scenes of the shipped build list (its scenes after the boot scene).
+int LevelScenes();
+// The scene the game moves on to after level scene `scene`: the next one, wrapping to 2.
+int SceneAfter(int scene);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text);
 size_t Occurrences(const std::string& text, const std::string& fragment);

@@ -62,7 +62,8 @@ TEST(Executable, RunPrintsOnlyItsResultsUnlessVerbose) {
 
   const AppResult verbose = RunApp({"run", "--policy", "correct", "--data-dir", dir / "data", "--verbose"});
   EXPECT_EQ(verbose.status, 0) << verbose.err;
-  EXPECT_EQ(verbose.out, "level 3 scene 2 won\n");  // one level unless --levels says more
+  // One level unless --levels says more.
+  EXPECT_EQ(verbose.out, "level 3 scene " + std::to_string(apptest::SceneAfter(2)) + " won\n");
   EXPECT_NE(verbose.err.find("EVENTO 0"), std::string::npos) << Lines(verbose.err);
 }
 
@@ -76,11 +77,13 @@ TEST(Executable, SceneOptionOpensThatLevelAfterTheBootScene) {
   r = RunApp({"run", "--policy", "correct", "--scene", "1", "--data-dir", data});
   EXPECT_EQ(r.out, "level 2 scene 1 won\n") << r.err;
 
-  r = RunApp({"run", "--policy", "correct", "--scene", "3", "--data-dir", data});
+  const std::string beyond = std::to_string(apptest::LevelScenes() + 1);
+  r = RunApp({"run", "--policy", "correct", "--scene", beyond, "--data-dir", data});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("--scene 3: "), std::string::npos) << Lines(r.err);
-  EXPECT_NE(r.err.find("level scenes 1 to 2"), std::string::npos) << Lines(r.err);
+  EXPECT_NE(r.err.find("--scene " + beyond + ": "), std::string::npos) << Lines(r.err);
+  EXPECT_NE(r.err.find("level scenes 1 to " + std::to_string(apptest::LevelScenes())), std::string::npos)
+      << Lines(r.err);
 }
 
 TEST(Executable, UnwritableEventLogIsReportedBeforeTheRun) {

@@ -35,7 +35,7 @@ enum class Save { Good, None, Unreadable };
 struct ReadOnly {
   const char* name;
   Save save;
-  const char* played;   // stdout
+  std::string played;   // stdout
   const char* message;  // the one warning, once
 };
 
@@ -67,7 +67,8 @@ TEST_P(ReadOnlyDataFolder, PlaysFromWhatIsThereAndSaysOnceThatProgressWillNotBeK
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, ReadOnlyDataFolder,
-    ::testing::Values(ReadOnly{"GoodSave", Save::Good, "level 3 scene 2 won\n", "playing from this save"},
+    ::testing::Values(ReadOnly{"GoodSave", Save::Good, "level 3 scene " + std::to_string(apptest::SceneAfter(2)) + " won\n",
+                               "playing from this save"},
                       ReadOnly{"NoSave", Save::None, "level 1 scene 1 won\n", "a new game starts"},
                       ReadOnly{"UnreadableSave", Save::Unreadable, "level 1 scene 1 won\n", "unreadable"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -91,7 +92,8 @@ TEST(SaveEntries, AnUnusableLevelIsWarnedAboutKeptAsideAndPlayedAsLevelOne) {
     }
     const AppResult r = RunApp({"run", "--policy", "correct", "--data-dir", data});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "level 1 scene 2 won\n");  // the saved scene still opens
+    // The saved scene still opens.
+    EXPECT_EQ(r.out, "level 1 scene " + std::to_string(apptest::SceneAfter(2)) + " won\n");
     EXPECT_EQ(Occurrences(r.err, "entry 'levelCount'"), 1u) << r.err;
     EXPECT_EQ(Occurrences(r.err, "save.db.corrupt-1"), 1u) << r.err;
     EXPECT_TRUE(fs::exists(data + "/save.db.corrupt-1"));

@@ -106,14 +106,18 @@ TEST(ShippedLevels, PassTheContentChecksWithTheGameRules) {
 
 TEST(ShippedLevels, CorrectChoicesWinEveryLevelAndTheNextRunContinues) {
   engine::test::TempDir dir;
+  int levels = 0;
   {
     GameRun run(dir.path());
-    EXPECT_EQ(run.Play(Player::Policy::Correct, 2), "level 1 scene 1 won\nlevel 2 scene 2 won\n");
-    EXPECT_EQ(run.store->GetInt("levelCount", -1), 3);
+    levels = run.world->SceneCount() - 1;
+    std::string expected;
+    for (int k = 1; k <= levels; ++k) expected += "level " + std::to_string(k) + " scene " + std::to_string(k) + " won\n";
+    EXPECT_EQ(run.Play(Player::Policy::Correct, levels), expected);
+    EXPECT_EQ(run.store->GetInt("levelCount", -1), levels + 1);
     EXPECT_EQ(run.store->GetInt("latestSceneIDPlayed", -1), 2);  // the last scene wraps to 2
   }
   GameRun again(dir.path());
-  EXPECT_EQ(again.Play(Player::Policy::Correct, 1), "level 3 scene 2 won\n");
+  EXPECT_EQ(again.Play(Player::Policy::Correct, 1), "level " + std::to_string(levels + 1) + " scene 2 won\n");
 }
 
 TEST(ShippedLevels, WrongChoicesAndTimeOutsLoseAndStoreNothing) {
