@@ -1,5 +1,6 @@
 #include "app/Commands.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -84,10 +85,24 @@ int CheckContent(const Options& options) {
   return 0;
 }
 
-int PrintSchema(const Options&) {
+int PrintSchema(const Options& options) {
   engine::TypeRegistry types;
   RegisterAllTypes(types);
-  std::cout << engine::Schema(types) << "\n";
+  if (options.jsonSchemaDir.empty()) {
+    std::cout << engine::Schema(types) << "\n";
+    return 0;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(options.jsonSchemaDir, ec);
+  for (const auto& [name, text] : engine::JsonSchemas(types)) {
+    const std::string path = options.jsonSchemaDir + "/" + name;
+    std::ofstream out(path, std::ios::trunc);
+    out << text << "\n";
+    if (!out) {
+      std::cerr << path << ": cannot write the schema" << (ec ? " (" + ec.message() + ")" : "") << "\n";
+      return 1;
+    }
+  }
   return 0;
 }
 

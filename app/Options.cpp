@@ -23,7 +23,8 @@ const CommandSpec kCommands[] = {
             "buttons the way a finger would, and one line is printed per level"},
     {"play", "opens the game window; mouse clicks and touches tap the buttons"},
     {"check", "loads every content file and applies the game's content rules; exit status 1 on any error"},
-    {"schema", "prints every component and asset type with its fields and operations (JSON)"},
+    {"schema", "prints every component and asset type with its fields and operations (JSON), or\n"
+               "writes a JSON Schema per content file kind for editors (--json-schema)"},
 };
 
 using Setter = std::function<bool(Options&, const std::string& value, std::string& why)>;
@@ -101,6 +102,8 @@ const std::vector<OptionSpec>& OptionTable() {
        Text("a file name", &Options::eventsPath)},
       {"--screenshot", "FILE.png", "play", "with --frames, save the last frame shown",
        Text("a file name", &Options::screenshot)},
+      {"--json-schema", "DIR", "schema", "write scene, template, build and asset-kind JSON Schema files to DIR",
+       Text("a folder", &Options::jsonSchemaDir)},
       {"--verbose", nullptr, "run play", "print the engine's info lines too (on stderr)",
        [](Options& o, const std::string&, std::string&) { return o.verbose = true; }},
   };

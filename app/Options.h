@@ -12,6 +12,7 @@ struct Options {
   std::string policy;      // correct, wrong, random, timeout; run needs one
   std::string eventsPath;  // full event log (JSON lines), optional
   std::string screenshot;  // play: PNG of the last frame shown (with --frames)
+  std::string jsonSchemaDir;  // schema: folder to write the JSON Schema files to
   uint64_t seed = 1;
   long frames = -1;  // -1: until the levels are played
   int levels = -1;   // -1: not given (run plays one level)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -62,5 +63,8 @@ void CheckPlacedFields(const World& world, const SceneSources& sources, std::vec
 // JSON description of every registered type: fields (name and type), operations and, for
 // assets, their folder and display label. Authoring tools read it.
 std::string Schema(const TypeRegistry& types);
+// JSON Schema (draft 2020-12) documents, by file name: "scene.schema.json",
+// "template.schema.json", "build.schema.json" and "<folder>.schema.json" per asset kind.
+std::vector<std::pair<std::string, std::string>> JsonSchemas(const TypeRegistry& types);
 
 }  // namespace engine

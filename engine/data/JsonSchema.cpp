@@ -1,0 +1,187 @@
+// JSON Schema (draft 2020-12) of every content file kind, generated from the type registry so
+// editors complete and check what the loader accepts.
+#include <climits>
+
+#include "engine/data/Content.h"
+#include "engine/data/JsonSupport.h"
+
+namespace engine {
+namespace {
+
+using data::Json;
+
+constexpr const char* kDraft = "https://json-schema.org/draft/2020-12/schema";
+constexpr const char* kSafeName = "^[A-Za-z0-9 _-]+$";
+
+Json Numbers(size_t n, Json item = {{"type", "number"}}) {
+  return {{"type", "array"}, {"items", item}, {"minItems", n}, {"maxItems", n}};
+}
+
+Json FieldsObject(const TypeRegistry& types, const std::vector<FieldInfo>& fields, const Json& extra = Json::object());
+
+Json TypeSchema(const TypeRegistry& types, const FieldType& t) {
+  switch (t.kind) {
+    case FieldKind::Bool: return {{"type", "boolean"}};
+    case FieldKind::Int: return {{"type", "integer"}, {"minimum", INT_MIN}, {"maximum", INT_MAX}};
+    case FieldKind::Float: return {{"type", "number"}};
+    case FieldKind::String: return {{"type", "string"}};
+    case FieldKind::Vec2: return Numbers(2);
+    case FieldKind::Vec3: return Numbers(3);
+    case FieldKind::Vec4: return Numbers(4);
+    case FieldKind::Quat: {
+      Json j = Numbers(3);
+      j["description"] = "Euler angles [x, y, z] in degrees";
+      return j;
+    }
+    case FieldKind::Color: {
+      Json unit = {{"type", "number"}, {"minimum", 0}, {"maximum", 1}};
+      return {{"anyOf",
+               {{{"type", "array"}, {"items", unit}, {"minItems", 3}, {"maxItems", 4}},
+                {{"type", "string"}, {"pattern", "^#([0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$"}}}}};
+    }
+    case FieldKind::Enum: {
+      Json names = Json::array();
+      for (const auto& e : t.enumEntries) names.push_back(e.name);
+      return {{"enum", names}};
+    }
+    case FieldKind::List: return {{"type", "array"}, {"items", TypeSchema(types, *t.element)}};
+    case FieldKind::Struct: return FieldsObject(types, t.structInfo->fields);
+    case FieldKind::Ref: {
+      if (t.refKind == RefKind::Asset) {
+        const TypeInfo* target = types.Find(t.refType);
+        Json asset = {{"type", "object"},
+                      {"properties", {{"asset", {{"type", "string"}, {"pattern", "^[A-Za-z0-9 _-]+/.+$"}}}}},
+                      {"required", {"asset"}},
+                      {"additionalProperties", false}};
+        if (target) asset["description"] = "a " + target->name + " asset: \"file/key\" of " + target->assetFolder + "/";
+        return {{"anyOf", {{{"type", "null"}}, asset}}};
+      }
+      Json tmpl = {{"type", "object"},
+                   {"properties", {{"template", {{"type", "string"}, {"pattern", kSafeName}}}}},
+                   {"required", {"template"}},
+                   {"additionalProperties", false}};
+      return {{"anyOf", {{{"type", "null"}}, {{"type", "string"}, {"pattern", "^#."}}, tmpl}}};
+    }
+    case FieldKind::Arg: {
+      Json object = {{"type", "object"},
+                     {"properties", {{"object", {{"type", "string"}, {"pattern", "^#."}}}}},
+                     {"required", {"object"}},
+                     {"additionalProperties", false}};
+      return {{"anyOf", {{{"type", "null"}}, {{"type", "number"}}, {{"type", "string"}}, object}}};
+    }
+  }
+  return Json::object();
+}
+
+Json FieldSchema(const TypeRegistry& types, const FieldInfo& f) {
+  Json j = TypeSchema(types, *f.type);
+  if (f.ranged) {
+    j["minimum"] = f.min;
+    j["maximum"] = f.max;
+  }
+  return j;
+}
+
+Json FieldsObject(const TypeRegistry& types, const std::vector<FieldInfo>& fields, const Json& extra) {
+  Json props = extra;
+  for (const auto& f : fields) props[f.name] = FieldSchema(types, f);
+  return {{"type", "object"}, {"properties", props}, {"additionalProperties", false}};
+}
+
+// Escapes a type name for a regular expression.
+std::string Literal(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (std::string_view(".^$|?*+()[]{}\\").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+Json ObjectSpecProperties() {
+  return {{"id", {{"type", "string"}, {"minLength", 1}}},
+          {"name", {{"type", "string"}}},
+          {"tag", {{"type", "string"}}},
+          {"active", {{"type", "boolean"}}},
+          {"position", Numbers(3)},
+          {"rotation", Numbers(3)},
+          {"scale", Numbers(3)},
+          {"components", {{"type", "array"}, {"items", {{"$ref", "#/$defs/component"}}}}},
+          {"children", {{"type", "array"}, {"items", {{"$ref", "#/$defs/object"}}}}},
+          {"template", {{"type", "string"}, {"pattern", kSafeName}}},
+          {"set", {{"$ref", "#/$defs/set"}}}};
+}
+
+// What scenes and templates share: objects, components and template overrides.
+Json ObjectDefs(const TypeRegistry& types) {
+  Json defs = Json::object();
+  Json anyComponent = Json::array();
+  Json setPatterns = Json::object();
+  for (const auto& t : types.all()) {
+    if (t->isAsset) continue;
+    Json comp = FieldsObject(types, t->fields, {{"type", {{"const", t->name}}}, {"enabled", {{"type", "boolean"}}}});
+    comp["required"] = {"type"};
+    const std::string def = "component." + t->name;
+    defs[def] = comp;
+    anyComponent.push_back({{"$ref", "#/$defs/" + def}});
+    setPatterns["^(.+:)?" + Literal(t->name) + "$"] = FieldsObject(types, t->fields, {{"enabled", {{"type", "boolean"}}}});
+  }
+  defs["component"] = {{"type", "object"},
+                       {"properties", {{"type", {{"type", "string"}}}}},
+                       {"required", {"type"}},
+                       {"anyOf", anyComponent}};
+  defs["set"] = {{"type", "object"}, {"patternProperties", setPatterns}, {"additionalProperties", false}};
+  defs["object"] = {{"type", "object"}, {"properties", ObjectSpecProperties()}, {"additionalProperties", false}};
+  return defs;
+}
+
+Json Document(const std::string& title, Json body) {
+  Json doc = {{"$schema", kDraft}, {"title", title}};
+  doc.update(body);
+  return doc;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> JsonSchemas(const TypeRegistry& types) {
+  std::vector<std::pair<std::string, std::string>> out;
+  const Json link = {{"type", "string"}, {"description", "the schema of this file, for editors"}};
+
+  Json scene = Document("Freezeframe scene",
+                        {{"type", "object"},
+                         {"properties", {{"$schema", link}, {"objects", {{"type", "array"}, {"items", {{"$ref", "#/$defs/object"}}}}}}},
+                         {"required", {"objects"}},
+                         {"additionalProperties", false},
+                         {"$defs", ObjectDefs(types)}});
+  out.emplace_back("scene.schema.json", scene.dump(1));
+
+  Json root = ObjectSpecProperties();
+  root.erase("template");
+  root.erase("set");
+  root["$schema"] = link;
+  Json tmpl = Document("Freezeframe template (the root object of templates/<Name>.json)",
+                       {{"type", "object"}, {"properties", root}, {"additionalProperties", false}, {"$defs", ObjectDefs(types)}});
+  out.emplace_back("template.schema.json", tmpl.dump(1));
+
+  Json build = Document("Freezeframe build list",
+                        {{"type", "object"},
+                         {"properties",
+                          {{"$schema", link},
+                           {"scenes", {{"type", "array"}, {"minItems", 1}, {"items", {{"type", "string"}, {"pattern", kSafeName}}}}}}},
+                         {"required", {"scenes"}},
+                         {"additionalProperties", false}});
+  out.emplace_back("build.schema.json", build.dump(1));
+
+  for (const auto& t : types.all()) {
+    if (!t->isAsset || t->assetFolder.empty()) continue;
+    Json asset = Document((t->displayLabel.empty() ? t->name : t->displayLabel) + " assets (" + t->assetFolder +
+                              "/<file>.json: key to fields)",
+                          {{"type", "object"},
+                           {"properties", {{"$schema", link}}},
+                           {"additionalProperties", FieldsObject(types, t->fields)}});
+    out.emplace_back(t->assetFolder + ".schema.json", asset.dump(1));
+  }
+  return out;
+}
+
+}  // namespace engine

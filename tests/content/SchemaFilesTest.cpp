@@ -1,0 +1,89 @@
+// The JSON Schema the game writes for editors accepts every shipped content file and refuses
+// what the loader refuses, checked with a JSON Schema validator of its own (python3-jsonschema).
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/services/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ShippedContent() {
+  const char* dir = std::getenv("FF_TEST_CONTENT");
+  return dir && *dir ? dir : std::string(FF_SOURCE_DIR) + "/content";
+}
+
+struct Result {
+  int status = -1;
+  std::string output;
+};
+
+Result Shell(const std::string& command) {
+  Result r;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
+  const int raw = pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  return r;
+}
+
+std::string Validate(const std::string& schemaDir, const std::string& content) {
+  return "python3 '" + std::string(FF_SOURCE_DIR) + "/tests/content/check_schema.py' '" + schemaDir + "' '" + content +
+         "'";
+}
+
+void Replace(const std::string& path, const std::string& from, const std::string& to) {
+  std::ostringstream s;
+  s << std::ifstream(path).rdbuf();
+  std::string text = s.str();
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from << " not in " << path;
+  text.replace(at, from.size(), to);
+  std::ofstream(path) << text;
+}
+
+class SchemaFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const Result r = Shell(std::string(FF_FREEZEFRAME) + " schema --json-schema '" + (dir / "schema") + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  engine::test::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(SchemaFiles, OneSchemaPerContentFileKind) {
+  for (const char* name : {"scene", "template", "build", "records", "animations", "sprites", "audio"})
+    EXPECT_TRUE(fs::exists(dir / ("schema/" + std::string(name) + ".schema.json"))) << name;
+}
+
+TEST_F(SchemaFiles, EveryShippedFileValidates) {
+  const Result r = Shell(Validate(dir / "schema", ShippedContent()));
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST_F(SchemaFiles, RefuseWhatTheLoaderRefuses) {
+  const std::string copy = dir / "content";
+  fs::copy(ShippedContent(), copy, fs::copy_options::recursive);
+  Replace(copy + "/records/level01.json", "\"idToma\": 1,", "\"idToma\": 1, \"idTomo\": 2,");
+  Replace(copy + "/records/level01.json", "\"instances\": 1,", "\"instances\": 100,");
+  Replace(copy + "/scenes/level01.json", "\"template\": \"Hero\"", "\"template\": \"Hero\", \"colour\": 3");
+  Replace(copy + "/build.json", "\"scenes\"", "\"levels\": [], \"scenes\"");
+  const Result r = Shell(Validate(dir / "schema", copy));
+  EXPECT_EQ(r.status, 1) << r.output;
+  for (const char* line : {"records/level01.json: /stop1-laser: Additional properties are not allowed ('idTomo'",
+                           "records/level01.json: /stop1-laser/instances: 100 is greater than the maximum of 20",
+                           "scenes/level01.json: /objects/", "build.json: : Additional properties are not allowed"})
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+}

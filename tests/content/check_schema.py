@@ -1,0 +1,37 @@
+#!/usr/bin/env python3
+"""Validates every JSON file of a content folder against the schema files the game writes
+(freezeframe schema --json-schema DIR): one line "file: pointer: message" per violation,
+exit status 1 when there is one."""
+import glob
+import json
+import os
+import sys
+
+from jsonschema import Draft202012Validator
+
+sch, content = sys.argv[1], sys.argv[2]
+kinds = {'scenes': 'scene', 'templates': 'template'}
+bad = 0
+for path in sorted(glob.glob(content + '/**/*.json', recursive=True)):
+    rel = os.path.relpath(path, content)
+    top = rel.split(os.sep)[0]
+    if rel == 'build.json':
+        name = 'build.schema.json'
+    elif top in kinds:
+        name = kinds[top] + '.schema.json'
+    else:
+        name = top + '.schema.json'
+    schema_file = os.path.join(sch, name)
+    if not os.path.exists(schema_file):
+        print(f'{rel}: no schema {name}')
+        bad += 1
+        continue
+    with open(schema_file) as f:
+        v = Draft202012Validator(json.load(f))
+    with open(path) as f:
+        doc = json.load(f)
+    for e in sorted(v.iter_errors(doc), key=lambda e: list(e.path)):
+        ptr = ''.join('/' + str(p) for p in e.path)
+        print(f'{rel}: {ptr}: {e.message[:300]}')
+        bad += 1
+sys.exit(1 if bad else 0)
