@@ -84,7 +84,8 @@ Json FieldSchema(const TypeRegistry& types, const FieldInfo& f) {
 
 Json FieldsObject(const TypeRegistry& types, const std::vector<FieldInfo>& fields, const Json& extra) {
   Json props = extra;
-  for (const auto& f : fields) props[f.name] = FieldSchema(types, f);
+  for (const auto& f : fields)
+    if (!props.contains(f.name)) props[f.name] = FieldSchema(types, f);  // spec keys win; see "fields"
   return {{"type", "object"}, {"properties", props}, {"additionalProperties", false}};
 }
 
@@ -119,7 +120,11 @@ Json ObjectDefs(const TypeRegistry& types) {
   Json setPatterns = Json::object();
   for (const auto& t : types.all()) {
     if (t->isAsset) continue;
-    Json comp = FieldsObject(types, t->fields, {{"type", {{"const", t->name}}}, {"enabled", {{"type", "boolean"}}}});
+    // A field named like a key of the spec ("type", "enabled") is written inside "fields".
+    Json comp = FieldsObject(types, t->fields,
+                             {{"type", {{"const", t->name}}},
+                              {"enabled", {{"type", "boolean"}}},
+                              {"fields", FieldsObject(types, t->fields)}});
     comp["required"] = {"type"};
     const std::string def = "component." + t->name;
     defs[def] = comp;
