@@ -413,10 +413,12 @@ TEST_F(Spawning, NoRouteMeansNoTraversal) {
   EXPECT_TRUE(hero->grapPoints.empty());
 }
 
+enum class Shown { Dust, Shield, Trail, Wing };
+
 struct ShowCase {
   const char* name;
-  void (PowerInstancer::*op)();
-  Ref<SceneObject> PowerInstancer::*shown;
+  const char* op;  // called by name, as an animation event does
+  Shown shown;
   double seconds;
 };
 
@@ -424,20 +426,25 @@ class ShownFor : public Spawning, public ::testing::WithParamInterface<ShowCase>
 
 TEST_P(ShownFor, EachCallHidesAfterItsOwnTimeAndARepeatDoesNotCancelTheFirst) {
   const ShowCase& c = GetParam();
-  for (auto field : {&PowerInstancer::dust, &PowerInstancer::wing, &PowerInstancer::trail, &PowerInstancer::shield}) {
-    SceneObject& o = Make("shown", {0, 1, 0}, "Untagged", model);
+  auto hidden = [&](const char* name) -> SceneObject* {
+    SceneObject& o = Make(name, {0, 1, 0}, "Untagged", model);
     o.SetActive(false);
-    instancer->*field = &o;
-  }
+    return &o;
+  };
+  SceneObject* objects[] = {hidden("dust"), hidden("heldShield"), hidden("trail"), hidden("wings")};
+  instancer->dust = objects[0];
+  instancer->shield = objects[1];
+  instancer->trail = objects[2];
+  instancer->wing = objects[3];
   SceneObject& r = Make("route", {0, 0, 50}, "GrapPoint");  // far, so traversals do not end early
   Make("p0", {0, 0, 60}, "Untagged", &r);
   Make("pulley", {0, 6, 60}, "PoleaPoint");
-  SceneObject& x = *(instancer->*c.shown);
+  SceneObject& x = *objects[static_cast<int>(c.shown)];
   const double t0 = now();
-  (instancer->*c.op)();
+  world->SendMessage(*model, c.op);
   EXPECT_TRUE(x.activeSelf());
   StepTo(t0 + c.seconds * 0.6);
-  (instancer->*c.op)();  // again, before the first timer is due
+  world->SendMessage(*model, c.op);  // again, before the first timer is due
   StepTo(t0 + c.seconds - 0.02);
   EXPECT_TRUE(x.activeSelf());
   StepTo(t0 + c.seconds + kFrame + 0.001);
@@ -446,11 +453,9 @@ TEST_P(ShownFor, EachCallHidesAfterItsOwnTimeAndARepeatDoesNotCancelTheFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, ShownFor,
-    ::testing::Values(ShowCase{"Dust", &PowerInstancer::Dust, &PowerInstancer::dust, 1.0},
-                      ShowCase{"ShieldON", &PowerInstancer::ShieldON, &PowerInstancer::shield, 2.0},
-                      ShowCase{"GrapTrail", &PowerInstancer::Grap, &PowerInstancer::trail, 1.0},
-                      ShowCase{"WingWings", &PowerInstancer::Wing, &PowerInstancer::wing, 1.5},
-                      ShowCase{"WingTrail", &PowerInstancer::Wing, &PowerInstancer::trail, 1.5}),
+    ::testing::Values(ShowCase{"Dust", "Dust", Shown::Dust, 1.0}, ShowCase{"ShieldON", "ShieldON", Shown::Shield, 2.0},
+                      ShowCase{"GrapTrail", "Grap", Shown::Trail, 1.0}, ShowCase{"WingWings", "Wing", Shown::Wing, 1.5},
+                      ShowCase{"WingTrail", "Wing", Shown::Trail, 1.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Spawning, EnemyAttackStaysRaisedAndIdPathIncrementPassesAJump) {
