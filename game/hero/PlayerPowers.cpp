@@ -33,11 +33,22 @@ constexpr float kStompRadius = 10.0f;
 constexpr float kStompUpwards = 30.0f;
 constexpr std::string_view kConfusedTarget = "ConfusedTarget";
 
+// The character a target belongs to: the entry itself or its nearest parent that is one (a
+// queued head belongs to its enemy).
+const SceneObject* CharacterOf(const SceneObject* target) {
+  for (const SceneObject* o = target; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr)
+    if (o->CompareTag(contract::tag::Enemy) || o->CompareTag(contract::tag::Inocent) || o->CompareTag(contract::tag::Hulk))
+      return o;
+  return target;
+}
+
 // The run log's line for a spawned power: what was made and what it is aimed at.
 void LogPower(World& world, std::string_view power, const SceneObject* made, const SceneObject* target) {
+  const SceneObject* character = CharacterOf(target);
   world.runLog().Add("power", {{"power", power},
                                {"object", made ? made->name() : std::string()},
-                               {"target", target ? target->name() : std::string()}});
+                               {"target", target ? target->name() : std::string()},
+                               {"character", character ? character->name() : std::string()}});
 }
 
 // The nearest of `objects` to `from`; a later one wins only when strictly nearer.
