@@ -68,12 +68,17 @@ void AddContacts(Event& e, const Seen& seen, const ColliderRecord& low) {
 
 bool Listening(const Ref<SceneObject>& o) { return o && !o->destroyed(); }
 
+// A collider switched off by a callback of an earlier pair of this step no longer touches
+// anything; both sides of one pair hear it, whatever the first side's callback switched off.
+bool Live(const Event& e) {
+  const SideInfo& a = e.side[0];
+  const SideInfo& b = e.side[1];
+  return a.collider && b.collider && a.collider->simulated() && b.collider->simulated();
+}
+
 void Deliver(World& world, const Event& e, int self) {
   const SideInfo& me = e.side[self];
   const SideInfo& other = e.side[1 - self];
-  // A collider switched off by an earlier callback of this step no longer touches anything.
-  if (!me.collider || !other.collider || !me.collider->simulated() || !other.collider->simulated())
-    return;
   Collision c;
   if (e.collision) {
     c.gameObject = other.body ? Ref<SceneObject>(&other.body->gameObject()) : other.object;
@@ -163,6 +168,7 @@ void PhysicsWorld::Impl::RaiseContactEvents() {
     events.push_back(std::move(e));
   }
   for (const Event& e : events) {
+    if (!Live(e)) continue;
     Deliver(world, e, 0);
     Deliver(world, e, 1);
   }

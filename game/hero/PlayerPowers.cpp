@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/Haptics.h"
+#include "game/characters/EnemyController.h"
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 #include "game/powers/Blast.h"
@@ -31,7 +32,6 @@ constexpr Vec3 kStompPropPush{20, 0, 0};
 constexpr float kStompForce = 30.0f;
 constexpr float kStompRadius = 10.0f;
 constexpr float kStompUpwards = 30.0f;
-constexpr std::string_view kConfusedTarget = "ConfusedTarget";
 
 // The character a target belongs to: the entry itself or its nearest parent that is one (a
 // queued head belongs to its enemy).
@@ -143,8 +143,10 @@ void PlayerController::InstantiateMindControl() {
   std::vector<SceneObject*> confused;
   for (const Ref<SceneObject>& e : enemies) {
     if (!e || !e->CompareTag(contract::tag::EnemyHead)) continue;
-    // A head whose enemy cannot be confused ends the walk there.
-    if (!powers::CallOnSelfOrParents(*e, kConfusedTarget)) return;
+    // A head without an enemy above it ends the walk there.
+    auto* enemy = e->GetComponentInParent<EnemyController>();
+    if (!enemy) return;
+    enemy->ConfusedTarget();
     LogPower(world(), "mindcontrol", nullptr, e.get());
     confused.push_back(e.get());
   }
@@ -185,7 +187,9 @@ void PlayerController::InstantiateAttack() {
       body->AddForce(kStompPropPush, ForceMode::Impulse);
     }
     if (o.CompareTag(contract::tag::Enemy)) {
-      if (!powers::CallOnObject(o, contract::message::Dead)) return;
+      auto* enemy = o.GetComponent<EnemyController>();
+      if (!enemy) return;
+      enemy->Dead();
       powers::BlastBodies(o, kStompForce, heroAt, kStompRadius, kStompUpwards);
     }
   }

@@ -1,7 +1,5 @@
 #include "game/powers/Blast.h"
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -19,18 +17,6 @@ SceneObject* SpawnEffect(World& world, const Ref<SceneObject>& effect, Vec3 at, 
 void BlastBodies(SceneObject& object, float force, Vec3 centre, float radius, float upwardsModifier) {
   for (Rigidbody* body : object.GetComponentsInChildren<Rigidbody>())
     body->AddExplosionForce(force, centre, radius, upwardsModifier, ForceMode::Impulse);
-}
-
-bool CallOnObject(SceneObject& object, std::string_view op) {
-  for (Behaviour* b : object.GetComponents<Behaviour>())
-    if (HasOp(*b, op)) return CallOp(*b, op);
-  return false;
-}
-
-bool CallOnSelfOrParents(SceneObject& object, std::string_view op) {
-  for (Transform* t = &object.transform(); t; t = t->parent())
-    if (CallOnObject(t->gameObject(), op)) return true;
-  return false;
 }
 
 }  // namespace powers

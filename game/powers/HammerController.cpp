@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/characters/EnemyController.h"
 #include "game/core/SceneContract.h"
 #include "game/powers/Blast.h"
 
@@ -34,7 +35,9 @@ void HammerController::Start() {
     }
     if (o.CompareTag(contract::tag::Enemy)) {
       // An "Enemy" collider away from its controller ends the blast there.
-      if (!powers::CallOnObject(o, contract::message::Dead)) return;
+      auto* enemy = o.GetComponent<EnemyController>();
+      if (!enemy) return;
+      enemy->Dead();
       powers::BlastBodies(o, kEnemyForce, centre, kEnemyRadius, kUpwardsModifier);
     }
   }

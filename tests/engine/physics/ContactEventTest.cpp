@@ -175,6 +175,34 @@ TEST_F(PhysicsTest, CallbacksThatDestroyRetagOrDisableDoNotBreakDispatch) {
   EXPECT_EQ(wrecker.hits, 2);
 }
 
+namespace {
+// Switches its own collider off when something enters it, as a character does when it dies.
+struct Faint : Behaviour {
+  static void Describe(TypeBuilder<Faint>&) {}
+  int heard = 0;
+  void OnTriggerEnter(Collider&) override {
+    ++heard;
+    gameObject().GetComponent<BoxCollider>()->SetEnabled(false);
+  }
+};
+}  // namespace
+
+TEST_F(PhysicsTest, BothSidesOfAPairHearItEvenWhenTheFirstSwitchesItselfOff) {
+  // Made first, so its side of the pair is told first.
+  SceneObject& victim = Thing("victim", {0, 0, 0}, Motion::Static, false);
+  auto& faint = victim.AddComponent<Faint>();
+  SceneObject& fist = Thing("fist", {0, 0, 0.8f}, Motion::Kinematic, true);
+  auto& ear = fist.AddComponent<Listener>();
+  // A second fist in the same step meets a collider already switched off.
+  SceneObject& late = Thing("late", {0, 0, -0.8f}, Motion::Kinematic, true);
+  auto& lateEar = late.AddComponent<Listener>();
+  Steps(1);
+  EXPECT_EQ(faint.heard, 1);
+  ASSERT_EQ(ear.triggers.size(), 1u);
+  EXPECT_EQ(ear.triggers[0], "victim");
+  EXPECT_TRUE(lateEar.triggers.empty());
+}
+
 TEST_F(PhysicsTest, SameSceneGivesSameEventsAndPositions) {
   struct Outcome {
     std::vector<std::string> heard;

@@ -68,11 +68,11 @@ TEST_F(Blasts, SuperPunchClimbsThenDivesSevenTimesLargerAndBlastsEnemiesAndHosta
   EXPECT_GT(glm::dot(fist->transform().forward(), toTarget), 0.99f);
   while (fist && now() < 3) Step();
   ASSERT_FALSE(fist) << "the blast removes it at once";
-  EXPECT_EQ(victim(near).deaths, 1);
-  EXPECT_EQ(victim(hostage).deaths, 1) << "hostages in the sphere get \"Dead\" too";
-  EXPECT_EQ(victim(crate).deaths, 0) << "other tags are left alone";
+  EXPECT_EQ(Deaths(near), 1);
+  EXPECT_EQ(Deaths(hostage), 1) << "hostages in the sphere get \"Dead\" too";
+  EXPECT_EQ(Deaths(crate), 0) << "other tags are left alone";
   EXPECT_EQ(glm::length(crate.GetComponent<Rigidbody>()->velocity()), 0.0f);
-  EXPECT_EQ(victim(far).deaths, 0);
+  EXPECT_EQ(Deaths(far), 0);
   EXPECT_GT(glm::length(hostage.GetComponent<Rigidbody>()->velocity()), 0.1f) << "caught bodies are thrown";
   EXPECT_GT(glm::length(near.transform().GetChild(1)->gameObject().GetComponent<Rigidbody>()->velocity()), 0.1f)
       << "bodies below the caught object are thrown as well";
@@ -171,8 +171,8 @@ TEST_P(HeadBombBlast, CharactersGetDeadPropsAreRetaggedAndThrownTwiceAsHardHosta
   const float speed = glm::length(caught.GetComponent<Rigidbody>()->velocity());
   ASSERT_GT(unit, 0.1f);
   EXPECT_NEAR(speed / unit, c.force, 0.02f * c.force + 1e-4f);
-  EXPECT_EQ(victim(caught).deaths, c.deaths);
-  EXPECT_EQ(victim(reference).deaths, 1);
+  EXPECT_EQ(Deaths(caught), c.deaths);
+  EXPECT_EQ(Deaths(reference), 1);
   EXPECT_EQ(caught.tag(), c.tagAfter);
   EXPECT_EQ(caught.GetComponent<Rigidbody>()->isKinematic, c.kinematic && c.force == 0);
 }

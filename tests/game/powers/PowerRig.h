@@ -22,6 +22,7 @@
 #include "engine/services/LineRenderer.h"
 #include "engine/services/MeshRenderer.h"
 #include "game/GameTypes.h"
+#include "game/characters/EnemyController.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/PowerInstancer.h"
 #include "game/level/Gameplay.h"
@@ -84,13 +85,13 @@ class PowerRig : public ::testing::Test {
     o.transform().SetPosition(at);
     return o;
   }
-  // An enemy standing at `at`: a root box tagged "Enemy" with its controller stand-in, a head
-  // tagged "EnemyHead" and one ragdoll piece with a body.
+  // An enemy standing at `at` that never attacks: a root box tagged "Enemy" with its
+  // controller, a head tagged "EnemyHead" and one ragdoll piece with a body.
   SceneObject& Enemy(const std::string& name, Vec3 at, const std::string& tag = "Enemy") {
     SceneObject& o = Make(name, at, tag);
     o.AddComponent<BoxCollider>().size = {1, 2, 1};
     o.AddComponent<Rigidbody>().isKinematic = true;
-    o.AddComponent<Victim>();
+    o.AddComponent<EnemyController>().type = EnemyType::Captor;
     SceneObject& head = Make(name + " head", at + Vec3{0, 0.8f, 0}, "EnemyHead", &o);
     head.AddComponent<SphereCollider>().radius = 0.3f;
     SceneObject& piece = Make(name + " spine", at, "Untagged", &o);
@@ -98,6 +99,12 @@ class PowerRig : public ::testing::Test {
     return o;
   }
   static Victim& victim(SceneObject& o) { return *o.GetComponent<Victim>(); }
+  // Deaths of an enemy (0 or 1) or of a stand-in (each "Dead" counted).
+  static int Deaths(SceneObject& o) {
+    if (auto* e = o.GetComponent<EnemyController>()) return e->dead ? 1 : 0;
+    return o.GetComponent<Victim>()->deaths;
+  }
+  static bool Confused(SceneObject& o) { return o.GetComponent<EnemyController>()->confused; }
   static SceneObject& headOf(SceneObject& enemy) { return enemy.transform().GetChild(0)->gameObject(); }
 
   // A prop: a box with a body, kinematic until something frees it.

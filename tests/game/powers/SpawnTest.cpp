@@ -243,9 +243,9 @@ TEST_P(MindControl, ConfusesEveryQueuedHeadAndRaisesTheAttackForOneFrameAfterOne
   instancer->MindControl();
   ASSERT_EQ(Named("MindFX").size(), 1u);
   EXPECT_LT(Distance(Named("MindFX")[0]->transform().position(), hero->head->transform().position()), 1e-4f);
-  EXPECT_EQ(victim(a).confused, GetParam().withHeads ? 1 : 0);
-  EXPECT_EQ(victim(b).confused, 0) << "only \"EnemyHead\" entries are confused";
-  EXPECT_EQ(victim(c).confused, GetParam().withHeads ? 1 : 0);
+  EXPECT_EQ(Confused(a), GetParam().withHeads);
+  EXPECT_FALSE(Confused(b)) << "only \"EnemyHead\" entries are confused";
+  EXPECT_EQ(Confused(c), GetParam().withHeads);
   EXPECT_EQ(QueueNow(), (std::vector<SceneObject*>{&b, &hostage}));
   std::vector<double> raised;
   while (now() - t0 < 3) {
@@ -341,8 +341,8 @@ TEST_F(Spawning, StompFellsEnemiesAndFreesPropsNearTheFistThenStandsOneSecond) {
   EXPECT_TRUE(hero->h_attack);
   EXPECT_EQ(hero->speed, 4);
   EXPECT_FALSE(hero->canRun);
-  EXPECT_EQ(victim(near).deaths, 1);
-  EXPECT_EQ(victim(far).deaths, 0);
+  EXPECT_EQ(Deaths(near), 1);
+  EXPECT_EQ(Deaths(far), 0);
   EXPECT_FALSE(crate.GetComponent<Rigidbody>()->isKinematic);
   Step();
   EXPECT_GT(crate.GetComponent<Rigidbody>()->velocity().x, 1.0f) << "props fly along world +x";

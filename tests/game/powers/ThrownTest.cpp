@@ -141,9 +141,9 @@ TEST_F(Thrown, HammerFellsOnlyWhatIsWithinTenUnitsAtItsFirstFrameAndSpins) {
   SceneObject& copy = Spawn(HammerTemplate(), {0, 1, 0});
   copy.GetComponent<Rigidbody>()->AddForce({0, 0, 20}, ForceMode::Impulse);  // flies into the far one
   Step();
-  EXPECT_EQ(victim(near).deaths, 1);
-  EXPECT_EQ(victim(edge).deaths, 1);
-  EXPECT_EQ(victim(beyond).deaths, 0);
+  EXPECT_EQ(Deaths(near), 1);
+  EXPECT_EQ(Deaths(edge), 1);
+  EXPECT_EQ(Deaths(beyond), 0);
   Rigidbody& prop = *behind.GetComponent<Rigidbody>();
   EXPECT_FALSE(prop.isKinematic) << "props in reach are freed, even behind the thrower";
   Step();
@@ -151,7 +151,7 @@ TEST_F(Thrown, HammerFellsOnlyWhatIsWithinTenUnitsAtItsFirstFrameAndSpins) {
   EXPECT_NEAR(prop.velocity().z, 0, 1e-3f);
   EXPECT_GT(glm::length(near.transform().GetChild(1)->gameObject().GetComponent<Rigidbody>()->velocity()), 0.1f);
   StepTo(1.0);
-  EXPECT_EQ(victim(beyond).deaths, 0) << "only the first frame fells";
+  EXPECT_EQ(Deaths(beyond), 0) << "only the first frame fells";
 }
 
 TEST_F(Thrown, HammerSpinsTenDegreesAboutItsOwnXEveryFrameWhateverTheFrameTime) {
@@ -172,7 +172,7 @@ TEST_F(Thrown, HammerBlastEndsAtAnEnemyColliderWithoutAController) {
   SceneObject& after = Enemy("after", {0, 0, 6});
   Spawn(HammerTemplate(), {0, 1, 0});
   Step();
-  EXPECT_EQ(victim(after).deaths, 0);
+  EXPECT_EQ(Deaths(after), 0);
 }
 
 TEST_F(Thrown, HookStopsHalfAUnitShortOfItsPulley) {
