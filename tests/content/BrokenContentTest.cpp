@@ -348,18 +348,25 @@ TEST(BrokenContentBaseline, ShippedContentPassesTheCheck) {
   EXPECT_EQ(r.status, 0) << r.output;
 }
 
-TEST_P(BrokenContent, CheckExitsOneNamingFileAndPointer) {
+// Both refuse it the same way: `run` validates exactly as `check` does before it starts.
+TEST_P(BrokenContent, CheckAndRunExitOneNamingFileAndPointer) {
   Copy copy;
   const std::vector<std::string> expected = GetParam().breakIt(copy);
-  const Result r = Freezeframe("check --content '" + copy.root() + "'");
-  EXPECT_EQ(r.status, 1) << r.output;
-  std::vector<std::string> lines;
-  std::istringstream in(r.output);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  for (const auto& want : expected) {
-    bool found = false;
-    for (const auto& line : lines) found = found || line.rfind(want, 0) == 0;
-    EXPECT_TRUE(found) << "expected a line starting\n  " << want << "\ngot\n" << r.output;
+  engine::test::TempDir data;
+  for (const std::string& command :
+       {"check --content '" + copy.root() + "'",
+        "run --policy correct --levels 1 --data-dir '" + data.path() + "' --content '" + copy.root() + "'"}) {
+    SCOPED_TRACE(command);
+    const Result r = Freezeframe(command);
+    EXPECT_EQ(r.status, 1) << r.output;
+    std::vector<std::string> lines;
+    std::istringstream in(r.output);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (const auto& want : expected) {
+      bool found = false;
+      for (const auto& line : lines) found = found || line.rfind(want, 0) == 0;
+      EXPECT_TRUE(found) << "expected a line starting\n  " << want << "\ngot\n" << r.output;
+    }
   }
 }
 
