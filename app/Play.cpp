@@ -33,7 +33,10 @@ int PlayWindow(const Options& options) {
     return 1;
   }
   engine::World& world = *session.world;
-  world.AddSubsystem<engine::Renderer>(world, window);
+  std::vector<std::string> viewErrors;
+  const engine::ViewContent look = engine::ViewContent::Load(session.content->dir(), viewErrors);
+  for (const auto& e : viewErrors) std::cerr << e << "\n";
+  world.AddSubsystem<engine::Renderer>(world, window, look);
 
   // Sounds go to the audio device as the recorder hears them; without one the game plays silent.
   if (!audio.Open(error)) std::cerr << "freezeframe play: no sound (" << error << ")\n";

@@ -1,8 +1,13 @@
 #include "engine/view/AudioOutput.h"
 
 #include <SDL.h>
+#ifdef __unix__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -83,7 +88,39 @@ AudioOutput::~AudioOutput() {
   if (state_->initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+namespace {
+// The sound libraries under SDL print pages of their own complaints to stderr when there is
+// no device; the caller reports the outcome in one line instead.
+class QuietStderr {
+ public:
+  QuietStderr() {
+#ifdef __unix__
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+#endif
+  }
+  ~QuietStderr() {
+#ifdef __unix__
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+#endif
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+}  // namespace
+
 bool AudioOutput::Open(std::string& error) {
+  QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "engine/core/Math.h"
@@ -42,5 +43,16 @@ struct CanvasViewport {
 
   Vec2 shownSize() const { return canvasSize * scale; }  // the canvas area in window pixels
 };
+
+// A window for `canvas` on a display of `display` pixels: the canvas's shape, as tall as
+// `fraction` of the display height but never wider than the display, nor bigger than the
+// canvas itself; at least 1 x 1.
+inline Vec2 FitWindowToDisplay(Vec2 display, Vec2 canvas, float fraction = 0.9f) {
+  if (canvas.x <= 0 || canvas.y <= 0 || display.x <= 0 || display.y <= 0) return {540, 960};
+  const float aspect = canvas.x / canvas.y;
+  float h = std::min(display.y * fraction, canvas.y);
+  if (h * aspect > display.x * fraction) h = display.x * fraction / aspect;
+  return {std::max(1.0f, std::floor(h * aspect)), std::max(1.0f, std::floor(h))};
+}
 
 }  // namespace engine

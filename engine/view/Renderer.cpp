@@ -8,19 +8,17 @@
 
 #include "engine/core/World.h"
 #include "engine/services/Camera.h"
-#include "engine/services/LineRenderer.h"
 #include "engine/services/MeshRenderer.h"
-#include "engine/services/ParticleEffect.h"
 #include "engine/services/SkinnedMeshRenderer.h"
+#include "engine/view/Billboards.h"
 #include "engine/view/CameraMatrices.h"
+#include "engine/view/Characters.h"
 #include "engine/view/Shapes.h"
 #include "engine/view/Window.h"
 
 namespace engine {
 
 namespace {
-constexpr Color kSky{0.55f, 0.70f, 0.85f, 1};
-
 void SetColor(Color c) { glColor4f(c.r, c.g, c.b, c.a); }
 
 void LoadModel(const glm::mat4& view, const glm::mat4& model) {
@@ -37,8 +35,8 @@ void SetUpLighting() {
   // One-sided: the z mirror flips every winding, and two-sided lighting would then turn
   // every normal away from the viewer.
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
-  const float ambient[] = {0.5f, 0.5f, 0.5f, 1};
-  const float diffuse[] = {0.65f, 0.65f, 0.6f, 1};
+  const float ambient[] = {0.55f, 0.55f, 0.55f, 1};
+  const float diffuse[] = {0.6f, 0.6f, 0.55f, 1};
   const float global[] = {0, 0, 0, 1};
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, global);
   glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
@@ -47,6 +45,13 @@ void SetUpLighting() {
 
 bool Translucent(Color c) { return c.a < 1; }
 }  // namespace
+
+ViewContent ViewContent::Load(const std::string& contentDir, std::vector<std::string>& errors) {
+  ViewContent c;
+  c.poses = PoseLibrary::Load(contentDir + "/animations/poses", errors);
+  c.style = ViewStyle::Load(contentDir + "/look.json", errors);
+  return c;
+}
 
 void Renderer::Render() {
   const CanvasViewport fb = window_.framebufferViewport();
@@ -62,11 +67,16 @@ void Renderer::Render() {
   glViewport(x, y, static_cast<GLsizei>(shown.x), static_cast<GLsizei>(shown.y));
   glScissor(x, y, static_cast<GLsizei>(shown.x), static_cast<GLsizei>(shown.y));
   glEnable(GL_SCISSOR_TEST);
-  glClearColor(kSky.r, kSky.g, kSky.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  if (Camera* camera = Camera::Main(world_)) DrawScene(*camera);
+  const std::string scene = world_.ActiveSceneIndex() >= 0 && world_.ActiveSceneIndex() < world_.SceneCount()
+                                ? world_.sceneNames()[static_cast<size_t>(world_.ActiveSceneIndex())]
+                                : "";
+  scenery_.DrawSky(content_->style.Scenery(scene));
+  glClear(GL_DEPTH_BUFFER_BIT);
+  Camera* camera = Camera::Main(world_);
+  if (camera) DrawScene(*camera);
   glDisable(GL_SCISSOR_TEST);
 
+  if (camera) PaintBillboards(world_, *camera, window_.viewport());
   ui_.Paint(world_, window_.viewport());
 }
 
@@ -94,9 +104,37 @@ void Renderer::DrawScene(Camera& camera) {
   const float towardsLight[] = {0.4f, 1.0f, -0.8f, 0};
   glLightfv(GL_LIGHT0, GL_POSITION, towardsLight);
 
-  DrawMeshes(false);
-  DrawMeshes(true);
-  DrawLines();
+  const std::string scene = world_.ActiveSceneIndex() >= 0 && world_.ActiveSceneIndex() < world_.SceneCount()
+                                ? world_.sceneNames()[static_cast<size_t>(world_.ActiveSceneIndex())]
+                                : "";
+  const ViewStyle& style = content_->style;
+  scenery_.DrawGround(view_, world_, style.Scenery(scene), !style.NamesScene(scene));
+
+  const float time = static_cast<float>(world_.time().time);
+  const std::vector<CharacterView> characters = FindCharacters(world_, content_->poses, style);
+  std::unordered_set<const SceneObject*> skip = FigurePieces(characters);
+  for (const SceneObject* g : world_.FindAllWithTag("Ground")) skip.insert(g);
+
+  // Shadows go under everything standing on the ground: characters and loose props.
+  std::vector<Vec4> shadows;
+  for (const CharacterView& c : characters)
+    if (!c.ragdoll) {
+      const Vec3 p = Vec3(c.root[3]);
+      shadows.push_back({p.x, p.y, p.z, 0.45f * c.look.height * std::max(1.0f, c.look.bulk * 0.8f)});
+    }
+  for (const MeshRenderer* mesh : world_.FindComponents<MeshRenderer>()) {
+    const SceneObject& o = mesh->gameObject();
+    if (!mesh->visible() || skip.contains(&o) || mesh->shape == PrimitiveShape::Plane) continue;
+    const Vec3 p = o.transform().position(), s = glm::abs(o.transform().lossyScale());
+    shadows.push_back({p.x, p.y - s.y / 2, p.z, 0.6f * std::max(s.x, s.z)});
+  }
+  scenery_.DrawShadows(view_, shadows);
+
+  DrawMeshes(false, skip);
+  for (const CharacterView& c : characters) figures_.Draw(view_, c, time);
+  effects_.DrawSolid(view_, world_, time);
+  DrawMeshes(true, skip);
+  effects_.DrawGlow(view_, world_, time);
 
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);
@@ -106,10 +144,10 @@ void Renderer::DrawScene(Camera& camera) {
   glLoadIdentity();
 }
 
-void Renderer::DrawMeshes(bool translucent) {
+void Renderer::DrawMeshes(bool translucent, const std::unordered_set<const SceneObject*>& skip) {
   glDepthMask(translucent ? GL_FALSE : GL_TRUE);
   for (const MeshRenderer* mesh : world_.FindComponents<MeshRenderer>()) {
-    if (!mesh->visible() || Translucent(mesh->material.color) != translucent) continue;
+    if (!mesh->visible() || Translucent(mesh->material.color) != translucent || skip.contains(&mesh->gameObject())) continue;
     LoadModel(view_, mesh->transform().localToWorld());
     SetColor(mesh->material.color);
     switch (mesh->shape) {
@@ -119,40 +157,15 @@ void Renderer::DrawMeshes(bool translucent) {
       case PrimitiveShape::Plane: shapes::Quad({1, 1}); break;
     }
   }
+  // Models no figure replaces (props with animated parts) keep their authored boxes.
   for (const SkinnedMeshRenderer* skin : world_.FindComponents<SkinnedMeshRenderer>()) {
     const Color color = skin->material().color;
-    if (!skin->visible() || Translucent(color) != translucent) continue;
-    // Models are authored as parts whose transforms place and size them: a unit box each.
+    if (!skin->visible() || Translucent(color) != translucent || skip.contains(&skin->gameObject())) continue;
     LoadModel(view_, skin->transform().localToWorld());
     SetColor(color);
     shapes::Box({1, 1, 1});
   }
-  if (translucent) {
-    // A playing effect shows as a puff that swells and fades over its cycle.
-    for (const ParticleEffect* fx : world_.FindComponents<ParticleEffect>()) {
-      if (!fx->isActiveAndEnabled() || !fx->isPlaying()) continue;
-      const float cycle = std::max(fx->duration, 0.01f);
-      const float t = std::clamp(std::fmod(fx->time(), cycle) / cycle, 0.0f, 1.0f);
-      LoadModel(view_, glm::translate(glm::mat4(1), fx->transform().position()));
-      SetColor({fx->color.r, fx->color.g, fx->color.b, fx->color.a * 0.6f * (1 - t)});
-      shapes::Sphere(0.3f + 0.9f * t);
-    }
-  }
   glDepthMask(GL_TRUE);
-}
-
-void Renderer::DrawLines() {
-  glDisable(GL_LIGHTING);
-  for (const LineRenderer* line : world_.FindComponents<LineRenderer>()) {
-    if (!line->visible() || line->positions.empty()) continue;
-    LoadModel(view_, line->useWorldSpace ? glm::mat4(1) : line->transform().localToWorld());
-    SetColor(line->color);
-    // Widths are world units; a fixed pixel width is close enough at the game's distances.
-    glLineWidth(std::clamp(line->width * 30, 1.0f, 8.0f));
-    shapes::LineStrip(line->positions.data(), line->positionCount());
-  }
-  glLineWidth(1);
-  glEnable(GL_LIGHTING);
 }
 
 }  // namespace engine

@@ -1,7 +1,14 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Math.h"
 #include "engine/core/Subsystem.h"
+#include "engine/view/EffectPainter.h"
+#include "engine/view/FigurePainter.h"
+#include "engine/view/PoseLibrary.h"
+#include "engine/view/SceneryPainter.h"
 #include "engine/view/UiPainter.h"
+#include "engine/view/ViewStyle.h"
 
 namespace engine {
 
@@ -9,22 +16,39 @@ class World;
 class Window;
 class Camera;
 
-// Draws the world into the window at the end of every frame: the visible renderers as seen
-// by the main camera, then every canvas's widgets in drawing order, last on top.
+// What the window dresses the scene with: key poses of animator states and the looks of
+// characters and levels.
+struct ViewContent {
+  PoseLibrary poses;
+  ViewStyle style;
+
+  // content/animations/poses/*.json and content/look.json; errors name file and place.
+  static ViewContent Load(const std::string& contentDir, std::vector<std::string>& errors);
+};
+
+// Draws the world into the window at the end of every frame: sky and road, characters as
+// posed figures, props, powers and effects as seen by the main camera, bubbles above heads,
+// then every canvas's widgets in drawing order, last on top.
 class Renderer : public Subsystem {
  public:
-  Renderer(World& world, Window& window) : world_(world), window_(window) {}
+  Renderer(World& world, Window& window, const ViewContent& content)
+      : world_(world), window_(window), content_(&content) {}
 
   void Render() override;
+  // Swapped on a content reload; must outlive the renderer's use of it.
+  void SetContent(const ViewContent& content) { content_ = &content; }
 
  private:
   void DrawScene(Camera& camera);
-  void DrawMeshes(bool translucent);
-  void DrawLines();
+  void DrawMeshes(bool translucent, const std::unordered_set<const SceneObject*>& skip);
 
   World& world_;
   Window& window_;
+  const ViewContent* content_;
   UiPainter ui_;
+  SceneryPainter scenery_;
+  FigurePainter figures_;
+  EffectPainter effects_;
   glm::mat4 view_{1};
 };
 

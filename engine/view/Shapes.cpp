@@ -108,6 +108,14 @@ void Quad(Vec2 size) {
   glEnd();
 }
 
+void Disc(float radius) {
+  const float pi = std::numbers::pi_v<float>;
+  glBegin(GL_TRIANGLE_FAN);
+  Vertex({0, 0, 0}, {0, 1, 0});
+  for (int i = 0; i <= kSlices; ++i) Vertex(Ring(-2 * pi * i / kSlices) * radius, {0, 1, 0});
+  glEnd();
+}
+
 void LineStrip(const Vec3* points, int count) {
   glBegin(GL_LINE_STRIP);
   for (int i = 0; i < count; ++i) glVertex3f(points[i].x, points[i].y, points[i].z);

@@ -7,6 +7,7 @@
 #include <imgui/backends/imgui_impl_sdl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -64,9 +65,19 @@ bool Window::Open(const Settings& settings, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  int width = settings.width, height = settings.height;
+  if (width <= 0 || height <= 0) {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    const Vec2 fit = FitWindowToDisplay({usable.w, usable.h}, settings.canvasSize);
+    width = static_cast<int>(fit.x);
+    height = static_cast<int>(fit.y);
+  }
   impl_->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   settings.width, settings.height, flags);
+                                   width, height, flags);
+  fullscreen_ = settings.fullscreen;
   if (!impl_->window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -104,6 +115,8 @@ void Window::UpdateViewports() {
 }
 
 void Window::PressAt(World& world, Vec2 windowPixel) {
+  // A press on the inspector's panels is the designer's, not the game's.
+  if (ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureMouse) return;
   if (auto point = viewport_.ToCanvas(windowPixel)) UiInput::Of(world).Press(*point);
 }
 
@@ -125,6 +138,17 @@ bool Window::PumpEvents(World& world) {
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
           PressAt(world, {e.button.x, e.button.y});
         break;
+      case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        const SDL_Keycode k = e.key.keysym.sym;
+        const bool typing = ImGui::GetIO().WantTextInput;
+        if (k == SDLK_F1) keys_[static_cast<int>(Key::Inspector)] = true;
+        else if (k == SDLK_F5) keys_[static_cast<int>(Key::Reload)] = true;
+        else if (k == SDLK_F11) keys_[static_cast<int>(Key::FullScreen)] = true;
+        else if (k == SDLK_PAUSE || (k == SDLK_p && !typing)) keys_[static_cast<int>(Key::Pause)] = true;
+        else if (k == SDLK_PERIOD && !typing) keys_[static_cast<int>(Key::Step)] = true;
+        break;
+      }
       case SDL_FINGERDOWN: {
         int w = 0, h = 0;
         SDL_GetWindowSize(impl_->window, &w, &h);
@@ -145,6 +169,39 @@ bool Window::PumpEvents(World& world) {
   return open;
 }
 
+bool Window::TakeKey(Key key) {
+  bool& k = keys_[static_cast<int>(key)];
+  const bool was = k;
+  k = false;
+  return was;
+}
+
+void Window::SetFullscreen(bool on) {
+  if (!isOpen()) return;
+  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+}
+
+Vec2 Window::size() const {
+  int w = 0, h = 0;
+  if (isOpen()) SDL_GetWindowSize(impl_->window, &w, &h);
+  return {w, h};
+}
+
+std::vector<unsigned char> Window::ReadPixels(int& width, int& height) const {
+  width = static_cast<int>(framebufferSize_.x);
+  height = static_cast<int>(framebufferSize_.y);
+  std::vector<unsigned char> pixels(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 3);
+  if (pixels.empty()) return pixels;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  // GL rows start at the bottom.
+  const size_t row = static_cast<size_t>(width) * 3;
+  for (int y = 0; y < height / 2; ++y)
+    std::swap_ranges(pixels.begin() + static_cast<long>(y * row), pixels.begin() + static_cast<long>((y + 1) * row),
+                     pixels.begin() + static_cast<long>((height - 1 - y) * row));
+  return pixels;
+}
+
 void Window::Present() {
   if (!isOpen() || !frameBegun_) return;
   ImGui::Render();
@@ -152,17 +209,15 @@ void Window::Present() {
   glViewport(0, 0, static_cast<GLsizei>(framebufferSize_.x), static_cast<GLsizei>(framebufferSize_.y));
   ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
   if (!capturePath_.empty()) Capture();  // the back buffer is undefined after the swap
+  if (afterDraw_) afterDraw_();
   SDL_GL_SwapWindow(impl_->window);
 }
 
 void Window::Capture() {
   const std::string path = std::move(capturePath_);
   capturePath_.clear();
-  const int w = static_cast<int>(framebufferSize_.x), h = static_cast<int>(framebufferSize_.y);
-  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-  stbi_flip_vertically_on_write(1);  // GL rows start at the bottom
+  int w = 0, h = 0;
+  const std::vector<unsigned char> pixels = ReadPixels(w, h);
   const bool ok = w > 0 && h > 0 && stbi_write_png(path.c_str(), w, h, 3, pixels.data(), w * 3) != 0;
   captureError_ = ok ? "" : path + ": cannot write the PNG file";
 }

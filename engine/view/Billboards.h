@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/view/CanvasViewport.h"
+
+namespace engine {
+
+class World;
+class Camera;
+
+// Pictures in the 3D scene (emoji bubbles): every image outside a canvas is drawn facing the
+// viewer at its object's position, as big as its object's scale, with its sprite's colour,
+// a face that fits the sprite's name and its caption.
+void PaintBillboards(const World& world, const Camera& camera, const CanvasViewport& viewport);
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/view/FigureRig.h"
+
+namespace engine {
+
+// The colours of a level's surroundings.
+struct SceneryColors {
+  Color sky{0.36f, 0.62f, 0.92f, 1};      // top of the sky
+  Color horizon{0.85f, 0.92f, 0.98f, 1};  // where the sky meets the land
+  Color road{0.27f, 0.28f, 0.31f, 1};
+  Color verge{0.45f, 0.68f, 0.33f, 1};    // land beside the road
+  Color markings{0.97f, 0.95f, 0.85f, 1};
+  Color kerb{0.85f, 0.2f, 0.18f, 1};
+  Color skyline{0.55f, 0.62f, 0.72f, 1};  // far blocks on the horizon
+};
+
+// How the window dresses what the scene holds, from content/look.json: figure looks by
+// character kind ("hero", "hulk", "enemy", "enemy/Attacker", "hostage", ...) and scenery
+// colours by scene name, over built-in defaults.
+class ViewStyle {
+ public:
+  // A missing file keeps the defaults; errors name the file, the JSON pointer and what was expected.
+  static ViewStyle Load(const std::string& path, std::vector<std::string>& errors);
+  void AddText(const std::string& file, const std::string& text, std::vector<std::string>& errors);
+
+  // The look for `kind`, else for its part before the last '/', ..., else a plain figure.
+  const FigureLook& Look(std::string_view kind) const;
+  const SceneryColors& Scenery(std::string_view scene) const;
+  bool NamesScene(std::string_view scene) const { return scenes_.find(scene) != scenes_.end(); }
+
+ private:
+  std::map<std::string, FigureLook, std::less<>> looks_;
+  std::map<std::string, SceneryColors, std::less<>> scenes_;
+  SceneryColors defaultScenery_;
+  FigureLook defaultLook_;
+};
+
+}  // namespace engine
