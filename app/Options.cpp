@@ -66,7 +66,7 @@ Setter Text(const char* what, std::string Options::*field) {
 
 const std::vector<OptionSpec>& OptionTable() {
   static const std::vector<OptionSpec> table = {
-      {"--policy", "P", "run", "who taps: correct, wrong, random (seeded) or timeout (never taps); required",
+      {"--policy", "P", "run play", "who taps: correct, wrong, random (seeded) or timeout (never taps); required by run",
        [](Options& o, const std::string& v, std::string& why) {
          if (v != "correct" && v != "wrong" && v != "random" && v != "timeout") {
            why = "expected correct, wrong, random or timeout";
@@ -106,6 +106,10 @@ const std::vector<OptionSpec>& OptionTable() {
        Text("a folder", &Options::jsonSchemaDir)},
       {"--verbose", nullptr, "run play", "print the engine's info lines too (on stderr)",
        [](Options& o, const std::string&, std::string&) { return o.verbose = true; }},
+      {"--fullscreen", nullptr, "play", "fill the screen (F11 switches while playing)",
+       [](Options& o, const std::string&, std::string&) { return o.fullscreen = true; }},
+      {"--stats", nullptr, "play", "print the median and worst frame time and the frame rate at exit",
+       [](Options& o, const std::string&, std::string&) { return o.stats = true; }},
   };
   return table;
 }

@@ -19,6 +19,8 @@ struct Options {
   int scene = -1;    // -1: the scene the save names; else this level scene after the boot scene
   float sdkDelay = 0.5f;
   bool verbose = false;  // info lines of the engine log on stderr too
+  bool fullscreen = false;  // play: fill the screen
+  bool stats = false;       // play: frame time figures at exit
   bool help = false;
   bool version = false;
 };

@@ -1,18 +1,57 @@
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "app/Commands.h"
+#include "app/Player.h"
 #include "app/Session.h"
 #include "engine/services/AudioClip.h"
 #include "engine/services/AudioRecorder.h"
 #include "engine/view/AudioOutput.h"
+#include "engine/view/FrameStats.h"
+#include "engine/view/Inspector.h"
 #include "engine/view/Renderer.h"
 #include "engine/view/Window.h"
+#include "game/level/ContentRules.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kFramePeriod = std::chrono::microseconds(16667);  // about 60 frames a second
+constexpr float kStepSeconds = 1.0f / 60.0f;                     // one frame stepped while paused
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Reads the content folder again and, when every file and rule holds, restarts the current
+// scene from it; otherwise the running scene stays and the errors come back.
+struct Reloader {
+  Session& session;
+  std::vector<std::unique_ptr<engine::Content>> retired;  // objects kept across loads still use them
+  std::vector<std::unique_ptr<engine::ViewContent>> retiredLooks;
+
+  bool Reload(std::unique_ptr<engine::ViewContent>& look, std::string& report) {
+    engine::World& world = *session.world;
+    const std::string dir = session.content->dir();
+    std::vector<std::string> errors;
+    auto fresh = engine::Content::Open(dir, session.types, errors);
+    if (fresh && errors.empty()) errors = ValidateContent(*fresh);
+    auto freshLook = std::make_unique<engine::ViewContent>(engine::ViewContent::Load(dir, errors));
+    const int scene = world.ActiveSceneIndex();
+    if (!errors.empty() || !fresh) {
+      report = "reload failed, the old scene keeps running:";
+      for (const auto& e : errors) report += "\n" + e;
+      return false;
+    }
+    retired.push_back(std::move(session.content));
+    session.content = std::move(fresh);
+    session.content->Install(world);
+    world.LoadScene(scene);
+    retiredLooks.push_back(std::move(look));
+    look = std::move(freshLook);
+    report = "reloaded scene " + std::to_string(scene) + " from " + dir;
+    return true;
+  }
+};
 }  // namespace
 
 int PlayWindow(const Options& options) {
@@ -27,19 +66,24 @@ int PlayWindow(const Options& options) {
     return 1;
   }
   std::string error;
-  if (!window.Open({}, error)) {
+  engine::Window::Settings settings;
+  settings.fullscreen = options.fullscreen;
+  if (!window.Open(settings, error)) {
     std::cerr << "freezeframe play: " << error
               << "\nno window can be shown here; 'freezeframe run' plays the game without one\n";
     return 1;
   }
   engine::World& world = *session.world;
-  std::vector<std::string> viewErrors;
-  const engine::ViewContent look = engine::ViewContent::Load(session.content->dir(), viewErrors);
-  for (const auto& e : viewErrors) std::cerr << e << "\n";
-  world.AddSubsystem<engine::Renderer>(world, window, look);
+  std::vector<std::string> lookErrors;
+  auto look = std::make_unique<engine::ViewContent>(engine::ViewContent::Load(session.content->dir(), lookErrors));
+  if (!lookErrors.empty()) {
+    for (const auto& e : lookErrors) std::cerr << e << "\n";
+    return 1;
+  }
+  auto& renderer = world.AddSubsystem<engine::Renderer>(world, window, *look);
 
   // Sounds go to the audio device as the recorder hears them; without one the game plays silent.
-  if (!audio.Open(error)) std::cerr << "freezeframe play: no sound (" << error << ")\n";
+  if (!audio.Open(error)) std::cerr << "freezeframe play: no audio device, playing without sound\n";
   const engine::TypeInfo* clipType = session.types.Find<engine::AudioClip>();
   if (auto* recorder = world.GetSubsystem<engine::AudioRecorder>(); recorder && clipType) {
     auto play = [&session, &audio, clipType](const engine::SoundRecord& r) {
@@ -54,28 +98,60 @@ int PlayWindow(const Options& options) {
     recorder->played.Subscribe(play);
   }
 
+  // With a policy the headless player taps for you, so a level can be watched solving itself.
+  std::unique_ptr<Player> player;
+  Player::Policy policy;
+  if (!options.policy.empty() && Player::ParsePolicy(options.policy, policy))
+    player = std::make_unique<Player>(policy, options.seed, options.levels, std::cout);
+
+  engine::Inspector inspector;
+  Reloader reloader{session, {}, {}};
+  engine::FrameStats stats;
   // --screenshot with --frames writes the last frame shown, for checks on machines nobody is
   // looking at.
   const std::string& shot = options.screenshot;
   int status = 0;
   auto last = Clock::now();
   for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    const auto start = Clock::now();
     if (!window.PumpEvents(world) || world.quitRequested()) break;
+    if (window.TakeKey(engine::Window::Key::Inspector)) inspector.shown = !inspector.shown;
+    if (window.TakeKey(engine::Window::Key::Pause)) inspector.paused = !inspector.paused;
+    if (window.TakeKey(engine::Window::Key::FullScreen)) window.SetFullscreen(!window.fullscreen());
+    const bool step = window.TakeKey(engine::Window::Key::Step) || inspector.TakeStep();
+    if (window.TakeKey(engine::Window::Key::Reload) || inspector.TakeReload()) {
+      std::string report;
+      const bool ok = reloader.Reload(look, report);
+      if (ok) renderer.SetContent(*look);
+      inspector.SetReloadResult(report, !ok);
+      std::cerr << "freezeframe play: " << report << "\n";
+    }
     const auto now = Clock::now();
-    session.Step(std::chrono::duration<float>(now - last).count());
+    const float elapsed = static_cast<float>(Seconds(now - last));
     last = now;
+    if (!inspector.paused) session.Step(elapsed);
+    else if (step) session.Step(kStepSeconds);
+    else renderer.Render();  // paused: the same moment, drawn again
     if (!world.lastLoadError().empty()) {  // the engine log has said why
       status = 1;
       break;
     }
+    if (player && (!inspector.paused || step)) {
+      player->Tick(world);
+      if (player->done()) break;
+    }
+    inspector.Draw(world);
     if (!shot.empty() && frame + 1 == options.frames) window.CaptureNextPresent(shot);
     window.Present();
-    std::this_thread::sleep_until(now + kFramePeriod);
+    stats.Add(Seconds(Clock::now() - start), 0);
+    std::this_thread::sleep_until(start + kFramePeriod);
+    stats.Add(-1, Seconds(Clock::now() - start));
   }
   if (!shot.empty() && !window.captureError().empty()) {
     std::cerr << window.captureError() << "\n";
     status = 1;
   }
   world.Quit();
+  if (options.stats) std::cout << "frame stats: " << stats.Summary() << "\n";
   return status;
 }
