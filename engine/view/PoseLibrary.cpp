@@ -229,9 +229,14 @@ void PoseLibrary::AddFile(const std::string& file, const std::string& text, std:
   }
 }
 
-const PoseTrack* PoseLibrary::Find(std::string_view controller, std::string_view state, std::string_view tag) const {
+const PoseTrack* PoseLibrary::FindOwn(std::string_view controller, std::string_view state) const {
   if (auto c = controllers_.find(controller); c != controllers_.end())
     if (auto s = c->second.find(state); s != c->second.end()) return &s->second;
+  return nullptr;
+}
+
+const PoseTrack* PoseLibrary::Find(std::string_view controller, std::string_view state, std::string_view tag) const {
+  if (const PoseTrack* own = FindOwn(controller, state)) return own;
   for (const std::string& text : {Lower(state), Lower(tag)}) {
     if (text.empty()) continue;
     for (const Fallback& f : fallback_)

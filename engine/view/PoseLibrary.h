@@ -24,6 +24,8 @@ class PoseLibrary {
 
   // The track for `state` of controller `controller`; a fallback by name or tag; else null.
   const PoseTrack* Find(std::string_view controller, std::string_view state, std::string_view tag) const;
+  // Only the controller's own track for `state`, without fallbacks; null when it has none.
+  const PoseTrack* FindOwn(std::string_view controller, std::string_view state) const;
   const Pose* FindPose(std::string_view name) const;
   bool empty() const { return controllers_.empty() && fallback_.empty(); }
 

@@ -169,6 +169,22 @@ bool Window::PumpEvents(World& world) {
   return open;
 }
 
+bool Window::PushMouseClick(Vec2 windowPixel) {
+  if (!isOpen()) return false;
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(impl_->window);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(windowPixel.x);
+    e.button.y = static_cast<Sint32>(windowPixel.y);
+    if (SDL_PushEvent(&e) != 1) return false;
+  }
+  return true;
+}
+
 bool Window::TakeKey(Key key) {
   bool& k = keys_[static_cast<int>(key)];
   const bool was = k;

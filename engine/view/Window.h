@@ -37,6 +37,9 @@ class Window {
   // Hands mouse and touch presses to the world's UI and begins a drawing frame; false once
   // the window was asked to close.
   bool PumpEvents(World& world);
+  // Queues a left-button press and release at a window pixel, as the mouse would send them;
+  // the next PumpEvents delivers it. False when the event queue refused it.
+  bool PushMouseClick(Vec2 windowPixel);
   // Whether `key` was pressed since the last call for it.
   bool TakeKey(Key key);
   void SetFullscreen(bool on);

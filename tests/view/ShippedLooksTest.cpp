@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/animation/AnimatorController.h"
+#include "engine/data/Content.h"
+#include "engine/view/Renderer.h"
+#include "tests/support/GameRegistry.h"
+
+namespace {
+
+std::string ContentDir() { return std::string(FF_SOURCE_DIR) + "/content"; }
+
+TEST(ShippedLooks, PoseAndLookFilesLoadClean) {
+  std::vector<std::string> errors;
+  const engine::ViewContent look = engine::ViewContent::Load(ContentDir(), errors);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_FALSE(look.poses.empty());
+}
+
+// A state added to a controller without key poses would be drawn from a guess; the hero's
+// controllers are posed state by state.
+TEST(ShippedLooks, EveryHeroStateHasItsOwnKeyPoses) {
+  std::vector<std::string> errors;
+  const engine::ViewContent look = engine::ViewContent::Load(ContentDir(), errors);
+  auto content = engine::Content::Open(ContentDir(), testsupport::GameRegistry(), errors);
+  ASSERT_TRUE(content && errors.empty());
+  const engine::TypeInfo* type = testsupport::GameRegistry().Find<engine::AnimatorController>();
+  ASSERT_TRUE(type);
+  for (const char* name : {"hero/normal", "hero/hulk"}) {
+    std::string why;
+    auto* controller = dynamic_cast<engine::AnimatorController*>(content->FindAsset(*type, name, why));
+    ASSERT_TRUE(controller) << why;
+    for (const engine::AnimatorState& s : controller->states) {
+      EXPECT_TRUE(look.poses.FindOwn(name, s.name)) << name << " state \"" << s.name << "\" has no key poses";
+    }
+  }
+}
+
+// Figures must differ by kind, or a player cannot tell a hostage from a gunman.
+TEST(ShippedLooks, KindsLookDifferent) {
+  std::vector<std::string> errors;
+  const engine::ViewContent look = engine::ViewContent::Load(ContentDir(), errors);
+  const engine::ViewStyle& s = look.style;
+  EXPECT_NE(s.Look("hostage").shirt, s.Look("enemy/Attacker").shirt);
+  EXPECT_GT(s.Look("hulk").height, s.Look("hero").height);
+  EXPECT_TRUE(s.Look("enemy/Attacker").gun);
+  EXPECT_FALSE(s.Look("hostage").gun);
+  EXPECT_NE(s.Scenery("level01").sky, s.Scenery("level02").sky);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// Plays the first level in a real window (under a virtual X server in CI) and checks what is
+// on screen by its pixels: the option buttons and the countdown where their rects are, the
+// hero's figure where the camera sees him, and the marker turning the pass colour after a
+// click on the right option.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Session.h"
+#include "engine/core/World.h"
+#include "engine/services/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiInput.h"
+#include "engine/view/Renderer.h"
+#include "engine/view/Window.h"
+#include "game/core/Eventos.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/Gameplay.h"
+
+namespace {
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  bool Near(Color c, int tolerance = 6) const {
+    auto ch = [](float v) { return static_cast<int>(std::lround(v * 255)); };
+    return std::abs(r - ch(c.r)) <= tolerance && std::abs(g - ch(c.g)) <= tolerance && std::abs(b - ch(c.b)) <= tolerance;
+  }
+  bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+// One frame's pixels, read just before the frame is shown.
+struct Shot {
+  std::vector<unsigned char> pixels;
+  int width = 0, height = 0;
+  Rgb At(Vec2 p) const {
+    const int x = std::clamp(static_cast<int>(p.x), 0, width - 1), y = std::clamp(static_cast<int>(p.y), 0, height - 1);
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+};
+
+class PlayWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    dataDir_ = std::filesystem::temp_directory_path() / ("ff-window-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir_);
+    Options options;
+    options.command = "play";
+    options.contentDir = std::string(FF_SOURCE_DIR) + "/content";
+    options.dataDir = dataDir_.string();
+    options.scene = 1;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(session_.Open(options, errors)) << (errors.empty() ? "" : errors.front());
+    engine::Window::Settings settings;
+    settings.width = 540;
+    settings.height = 960;
+    std::string error;
+    ASSERT_TRUE(window_.Open(settings, error)) << error;
+    look_ = engine::ViewContent::Load(options.contentDir, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    session_.world->AddSubsystem<engine::Renderer>(*session_.world, window_, look_);
+    window_.OnFrameDrawn([this] {
+      if (wantShot_) shot_.pixels = window_.ReadPixels(shot_.width, shot_.height);
+      wantShot_ = false;
+    });
+  }
+  void TearDown() override {
+    if (session_.world) session_.world->Quit();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+
+  // One frame as the window plays it, at a fixed 1/60 s.
+  void Frame(bool capture = false) {
+    wantShot_ = capture;
+    ASSERT_TRUE(window_.PumpEvents(*session_.world));
+    session_.Step(1.0f / 60);
+    window_.Present();
+  }
+  template <class Pred>
+  bool FramesUntil(Pred done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+
+  // A canvas point (y up) as a framebuffer pixel (y down).
+  Vec2 Pixel(Vec2 canvasPoint) const {
+    const engine::CanvasViewport& fb = window_.framebufferViewport();
+    return fb.ToWindow(canvasPoint);
+  }
+  engine::Rect ScreenRect(const engine::SceneObject& o) const {
+    auto* rect = o.GetComponent<engine::RectTransform>();
+    return rect ? engine::UiInput::Of(*session_.world).ScreenRect(*rect) : engine::Rect{};
+  }
+  // Points well inside a rect near its four corners (labels sit in the middle).
+  static std::vector<Vec2> Corners(const engine::Rect& r) {
+    const Vec2 in = r.size() * 0.1f;
+    return {r.min + in, {r.max.x - in.x, r.min.y + in.y}, r.max - in, {r.min.x + in.x, r.max.y - in.y}};
+  }
+
+  Session session_;
+  engine::Window window_;
+  engine::ViewContent look_;
+  std::filesystem::path dataDir_;
+  Shot shot_;
+  bool wantShot_ = false;
+};
+
+TEST_F(PlayWindow, FirstStopIsDrawnWhereItsRectsAreAndTheRightClickPasses) {
+  engine::World& world = *session_.world;
+  // The first stop opens once the hero has run to it; its buttons show a moment later.
+  auto stopShown = [&] {
+    Gameplay* g = Gameplay::i.get();
+    return g && g->timeStopOpen() && !g->optionButtons().empty() && g->optionButtons().front().button &&
+           g->optionButtons().front().button->activeInHierarchy() && g->countDown && g->countDown->gameObject().activeInHierarchy();
+  };
+  ASSERT_TRUE(FramesUntil(stopShown, 60 * 60)) << "the first stop never opened";
+  for (int i = 0; i < 20; ++i) Frame();  // the buttons' reveal has settled
+  Frame(true);
+  ASSERT_FALSE(shot_.pixels.empty());
+  Gameplay& g = *Gameplay::i;
+
+  // Every option button is painted in its own colour over its whole rect.
+  const engine::SceneObject* right = nullptr;
+  for (const auto& option : g.optionButtons()) {
+    ASSERT_TRUE(option.button && option.record);
+    const auto* image = option.button->GetComponentInChildren<engine::Image>();
+    ASSERT_TRUE(image);
+    const Color c = image->sprite ? Color{image->sprite->color.r * image->color.r, image->sprite->color.g * image->color.g,
+                                          image->sprite->color.b * image->color.b, 1}
+                                  : image->color;
+    const engine::Rect rect = ScreenRect(image->gameObject());
+    for (const Vec2 p : Corners(rect))
+      EXPECT_TRUE(shot_.At(Pixel(p)).Near(c)) << option.button->name() << " at canvas (" << p.x << ", " << p.y
+                                               << ") shows " << shot_.At(Pixel(p));
+    // Just above the button is no longer the button.
+    EXPECT_FALSE(shot_.At(Pixel({rect.center().x, rect.max.y + 12})).Near(c)) << option.button->name();
+    if (option.record->correctChoise) right = option.button.get();
+  }
+  ASSERT_TRUE(right) << "the first stop has no right option";
+
+  // The countdown bar: filled from its left edge, the track showing past the value.
+  const engine::Slider& bar = *g.countDown;
+  const engine::Rect barRect = ScreenRect(bar.gameObject());
+  ASSERT_GT(bar.normalizedValue(), 0.2f);
+  ASSERT_LT(bar.normalizedValue(), 0.95f);
+  const Color fill{90 / 255.0f, 200 / 255.0f, 90 / 255.0f, 1};
+  const float y = barRect.center().y;
+  EXPECT_TRUE(shot_.At(Pixel({barRect.min.x + 6, y})).Near(fill)) << shot_.At(Pixel({barRect.min.x + 6, y}));
+  const float filledTo = barRect.min.x + barRect.size().x * bar.normalizedValue();
+  EXPECT_TRUE(shot_.At(Pixel({filledTo - 8, y})).Near(fill));
+  EXPECT_FALSE(shot_.At(Pixel({filledTo + 8, y})).Near(fill, 30));
+  EXPECT_FALSE(shot_.At(Pixel({barRect.min.x + 6, barRect.max.y + 6})).Near(fill, 30)) << "the bar ends at its rect";
+
+  // The hero is a figure of several colours where the camera sees him: his head and his
+  // body differ from each other and from the road beside him.
+  engine::Camera* camera = engine::Camera::Main(world);
+  ASSERT_TRUE(camera && PlayerController::i);
+  const Vec3 feet = PlayerController::i->transform().position();
+  auto seen = [&](Vec3 p) {
+    const Vec3 s = camera->WorldToScreenPoint(p);
+    return shot_.At(Pixel({s.x, s.y}));
+  };
+  const Rgb head = seen(feet + Vec3{0, 1.75f, 0}), body = seen(feet + Vec3{0, 1.25f, 0}), road = seen(feet + Vec3{2.5f, 0, 0});
+  EXPECT_NE(head, body);
+  EXPECT_NE(head, road);
+  EXPECT_NE(body, road);
+
+  // The first marker is not yet the pass colour; a click on the right button makes it so.
+  engine::SceneObject* markers = g.progressBar.get();
+  ASSERT_TRUE(markers && markers->transform().childCount() > 0);
+  const engine::SceneObject& marker = markers->transform().GetChild(0)->gameObject();
+  const engine::Image* markerImage = marker.GetComponentInChildren<engine::Image>();
+  ASSERT_TRUE(markerImage);
+  const Vec2 markerAt = Pixel(ScreenRect(markerImage->gameObject()).center());
+  EXPECT_FALSE(shot_.At(markerAt).Near(g.pass, 20)) << shot_.At(markerAt);
+
+  const Vec2 click = window_.viewport().ToWindow(ScreenRect(*right).center());
+  ASSERT_TRUE(window_.PushMouseClick(click));
+  for (int i = 0; i < 90; ++i) Frame();
+  Frame(true);
+  EXPECT_EQ(g.selectedOption() > 0, true) << "the click selected nothing";
+  EXPECT_TRUE(shot_.At(markerAt).Near(g.pass, 8)) << "marker shows " << shot_.At(markerAt);
+}
+
+}  // namespace
