@@ -109,10 +109,11 @@ class PlayWindow : public testing::Test {
     auto* rect = o.GetComponent<engine::RectTransform>();
     return rect ? engine::UiInput::Of(*session_.world).ScreenRect(*rect) : engine::Rect{};
   }
-  // Points well inside a rect near its four corners (labels sit in the middle).
-  static std::vector<Vec2> Corners(const engine::Rect& r) {
-    const Vec2 in = r.size() * 0.1f;
-    return {r.min + in, {r.max.x - in.x, r.min.y + in.y}, r.max - in, {r.min.x + in.x, r.max.y - in.y}};
+  // Eight points just inside a rect's rim: corners and edge middles (labels sit in the middle).
+  static std::vector<Vec2> Rim(const engine::Rect& r) {
+    const Vec2 in = r.size() * 0.1f, c = r.center();
+    return {r.min + in, {c.x, r.min.y + in.y}, {r.max.x - in.x, r.min.y + in.y}, {r.max.x - in.x, c.y},
+            r.max - in, {c.x, r.max.y - in.y}, {r.min.x + in.x, r.max.y - in.y}, {r.min.x + in.x, c.y}};
   }
 
   Session session_;
@@ -132,10 +133,12 @@ TEST_F(PlayWindow, FirstStopIsDrawnWhereItsRectsAreAndTheRightClickPasses) {
            g->optionButtons().front().button->activeInHierarchy() && g->countDown && g->countDown->gameObject().activeInHierarchy();
   };
   ASSERT_TRUE(FramesUntil(stopShown, 60 * 60)) << "the first stop never opened";
-  for (int i = 0; i < 20; ++i) Frame();  // the buttons' reveal has settled
+  Gameplay& g = *Gameplay::i;
+  // The first level teaches: its stops may freeze the countdown, so the shot is taken once
+  // the buttons' reveal has settled, whatever the bar shows.
+  for (int i = 0; i < 30; ++i) Frame();
   Frame(true);
   ASSERT_FALSE(shot_.pixels.empty());
-  Gameplay& g = *Gameplay::i;
 
   // Every option button is painted in its own colour over its whole rect.
   const engine::SceneObject* right = nullptr;
@@ -147,27 +150,35 @@ TEST_F(PlayWindow, FirstStopIsDrawnWhereItsRectsAreAndTheRightClickPasses) {
                                           image->sprite->color.b * image->color.b, 1}
                                   : image->color;
     const engine::Rect rect = ScreenRect(image->gameObject());
-    for (const Vec2 p : Corners(rect))
-      EXPECT_TRUE(shot_.At(Pixel(p)).Near(c)) << option.button->name() << " at canvas (" << p.x << ", " << p.y
-                                               << ") shows " << shot_.At(Pixel(p));
+    // A tutorial hand or hint may cover a corner; the rest of the rim shows the button.
+    int matching = 0;
+    std::string seen;
+    for (const Vec2 p : Rim(rect)) {
+      const bool match = shot_.At(Pixel(p)).Near(c);
+      matching += match;
+      if (!match) seen += " (" + std::to_string(int(p.x)) + ", " + std::to_string(int(p.y)) + ")";
+    }
+    EXPECT_GE(matching, 6) << option.button->name() << " is not painted at" << seen;
     // Just above the button is no longer the button.
     EXPECT_FALSE(shot_.At(Pixel({rect.center().x, rect.max.y + 12})).Near(c)) << option.button->name();
     if (option.record->correctChoise) right = option.button.get();
   }
   ASSERT_TRUE(right) << "the first stop has no right option";
 
-  // The countdown bar: filled from its left edge, the track showing past the value.
+  // The countdown bar: green from its left edge to its value, nothing green past its rect.
+  // Hint panels may lie over it, so the fill is told by its hue rather than exact values.
   const engine::Slider& bar = *g.countDown;
   const engine::Rect barRect = ScreenRect(bar.gameObject());
   ASSERT_GT(bar.normalizedValue(), 0.2f);
-  ASSERT_LT(bar.normalizedValue(), 0.95f);
-  const Color fill{90 / 255.0f, 200 / 255.0f, 90 / 255.0f, 1};
+  auto green = [](Rgb c) { return c.g > c.r + 25 && c.g > c.b + 25; };
   const float y = barRect.center().y;
-  EXPECT_TRUE(shot_.At(Pixel({barRect.min.x + 6, y})).Near(fill)) << shot_.At(Pixel({barRect.min.x + 6, y}));
   const float filledTo = barRect.min.x + barRect.size().x * bar.normalizedValue();
-  EXPECT_TRUE(shot_.At(Pixel({filledTo - 8, y})).Near(fill));
-  EXPECT_FALSE(shot_.At(Pixel({filledTo + 8, y})).Near(fill, 30));
-  EXPECT_FALSE(shot_.At(Pixel({barRect.min.x + 6, barRect.max.y + 6})).Near(fill, 30)) << "the bar ends at its rect";
+  for (float x : {barRect.min.x + 6, (barRect.min.x + filledTo) / 2, filledTo - 8})
+    EXPECT_TRUE(green(shot_.At(Pixel({x, y})))) << "bar at canvas x " << x << " shows " << shot_.At(Pixel({x, y}));
+  if (bar.normalizedValue() < 0.95f) EXPECT_FALSE(green(shot_.At(Pixel({filledTo + 8, y}))));
+  for (Vec2 outside : {Vec2{barRect.min.x - 8, y}, Vec2{barRect.max.x + 8, y}, Vec2{barRect.center().x, barRect.max.y + 8},
+                       Vec2{barRect.center().x, barRect.min.y - 8}})
+    EXPECT_FALSE(green(shot_.At(Pixel(outside)))) << "green past the bar's rect at (" << outside.x << ", " << outside.y << ")";
 
   // The hero is a figure of several colours where the camera sees him: his head and his
   // body differ from each other and from the road beside him.
