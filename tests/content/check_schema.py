@@ -15,6 +15,9 @@ bad = 0
 for path in sorted(glob.glob(content + '/**/*.json', recursive=True)):
     rel = os.path.relpath(path, content)
     top = rel.split(os.sep)[0]
+    # The window's key poses and looks are not game content; the view checks them itself.
+    if rel == 'look.json' or rel.startswith(os.path.join('animations', 'poses') + os.sep):
+        continue
     if rel == 'build.json':
         name = 'build.schema.json'
     elif top in kinds:
