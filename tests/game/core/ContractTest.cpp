@@ -75,7 +75,7 @@ TEST(SceneContract, ClipNameValuesNameTheStatesTheyPlay) {
   ASSERT_EQ(entries.size(), std::size(names));
   for (int v = 0; v < static_cast<int>(std::size(names)); ++v) {
     EXPECT_EQ(StateName(static_cast<ClipName>(v)), names[v]) << "value " << v;
-    EXPECT_EQ(entries[static_cast<size_t>(v)].name, names[v]) << "value " << v;
+    EXPECT_EQ(std::string_view(entries[static_cast<size_t>(v)].name), names[v]) << "value " << v;
     EXPECT_EQ(entries[static_cast<size_t>(v)].value, v) << names[v];
   }
   EXPECT_EQ(StateName(static_cast<ClipName>(22)), "");
