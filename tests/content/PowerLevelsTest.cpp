@@ -128,7 +128,7 @@ TEST_F(PowerLevels, EachRightOptionSpawnsItsPowerAndWhatItGoesForDiesOfIt) {
       for (size_t j = k + 1; j < end; ++j) {
         if (r[j].kind == "power") {
           spawned.insert(r[j].Str("power"));
-          if (r[j].Str("power") == "rocketpunch" || r[j].Str("power") == "laser") targets.insert(r[j].Str("target"));
+          if (r[j].Str("power") == "rocketpunch" || r[j].Str("power") == "laser") targets.insert(r[j].Str("character"));
         }
       }
       // Deaths may land after the next stop has opened (a fist still flying): look to the end.
