@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -252,11 +253,15 @@ std::string UsageText(const std::string& command) {
     std::string what = c.what;
     what[0] = static_cast<char>(what[0] - 'a' + 'A');
     s << line << "\n\n" << what << ".\n\n";
+    auto left = [](const OptionSpec& o) { return std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : ""); };
+    size_t width = 0;
+    for (const auto& o : OptionTable())
+      if (Accepts(o, command)) width = std::max(width, left(o).size() + 2);
     for (const auto& o : OptionTable()) {
       if (!Accepts(o, command)) continue;
-      std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
-      left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
-      s << left << o.help << "\n";
+      std::string name = left(o);
+      name.resize(width, ' ');
+      s << name << o.help << "\n";
     }
     return s.str();
   }
