@@ -14,6 +14,7 @@
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/AnalyticsSink.h"
 #include "engine/services/AudioRecorder.h"
+#include "engine/services/Camera.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/PublisherSdk.h"
@@ -21,6 +22,7 @@
 #include "game/GameTypes.h"
 #include "game/level/ContentRules.h"
 #include "game/level/Gameplay.h"
+#include "game/presentation/BillboardFX.h"
 #include "game/presentation/TextAnim.h"
 #include "game/presentation/UiPoint.h"
 #include "tests/engine/services/TempDir.h"
@@ -199,6 +201,34 @@ TEST(ShippedLevels, StopsSoundTheirVerdictAndPassedOnesArePraised) {
     for (const auto* r : run.world->runLog().OfKind("spawn")) banners += r->Str("template") == "PraiseBanner" ? 1 : 0;
     EXPECT_EQ(banners, c.banners);
   }
+}
+
+// Mood bubbles and effects turn with the camera, so they face the player wherever it looks.
+TEST(ShippedLevels, BubblesAndEffectsTurnWithTheCamera) {
+  engine::test::TempDir dir;
+  GameRun run(dir.path());
+  std::ostringstream out;
+  Player player(Player::Policy::Correct, 1, 2, out);
+  engine::World& w = *run.world;
+  std::set<std::string> seen;
+  std::set<const BillboardFX*> before;  // an effect made late in a frame turns in its next one
+  for (long f = 0; f < kMaxFrames && !player.done(); ++f) {
+    w.Step(kFrame);
+    player.Tick(w);
+    const engine::Camera* cam = engine::Camera::Main(w);
+    std::set<const BillboardFX*> now;
+    for (const BillboardFX* b : w.FindComponents<BillboardFX>()) now.insert(b);
+    std::swap(before, now);
+    if (!cam) continue;
+    for (const BillboardFX* b : before) {
+      if (!now.count(b)) continue;
+      const engine::Transform& t = b->transform();
+      seen.insert(t.gameObject().name());
+      // The camera may have moved since the effect turned this frame: allow that much.
+      EXPECT_GT(std::abs(glm::dot(t.rotation(), cam->transform().rotation())), 0.995f) << t.gameObject().name();
+    }
+  }
+  EXPECT_TRUE(seen.count("Exclamations")) << "no mood bubble was shown";
 }
 
 // The run log tells a level's story: the scene, each stop opened and answered, the verdict.
