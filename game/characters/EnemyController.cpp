@@ -58,6 +58,21 @@ void EnemyController::Describe(TypeBuilder<EnemyController>& t) {
       .Field("_emojis", &EnemyController::_emojis);
   t.Op(std::string(contract::op::MoveNow), &EnemyController::MoveNow)
       .Op(std::string(contract::message::Dead), &EnemyController::Dead);
+  // What the content check must find on the animators: the normal body plays its default,
+  // the run to its spot and (a gunman's) shots; the hulk body roars and (an attacker's) charges.
+  t.Plays([](const EnemyController& self, PlayedStates& out) {
+    const SceneObject* normal = self.type == EnemyType::Hulk ? self.normalEnemy.get() : &self.gameObject();
+    if (!normal) return;
+    if (!self.defaultAnimation.empty()) out.Add(self.defaultAnimation, normal);
+    if (self.runToPosition) out.Add(contract::state::EnemyRun, normal);
+    if (self.runToPosition && self.hulkMode) out.Add(contract::state::EnemyHulk, normal);
+    if (self.type == EnemyType::Attacker && self.shoot.size() >= 2)
+      for (size_t k = 0; k < 2; ++k) out.Add(self.shoot[k], normal);
+    if (const SceneObject* hulk = self.hulk.get()) {
+      out.Add(contract::state::Roar, hulk);
+      if (self.hulkAttacker) out.Add(contract::state::HulkBodyAttack, hulk);
+    }
+  });
 }
 
 // ---------------------------------------------------------------- set-up

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
-void Vcam::Describe(engine::TypeBuilder<Vcam>& t) { t.Op("AnimPlay", &Vcam::AnimPlay); }
+void Vcam::Describe(engine::TypeBuilder<Vcam>& t) { t.Op("AnimPlay", &Vcam::AnimPlay).ArgIsState(); }
 
 void Vcam::Start() { anim = gameObject().GetComponent<engine::Animator>(); }
 
