@@ -30,10 +30,10 @@ TEST(RunLog, RecordsSpawnsCallsLogLinesAndDestructionsWithTheirFrame) {
   SceneObject& copy = world.Instantiate(proto);
   auto& caller = copy.AddComponent<Caller>();
   world.SendMessage(copy, "Take", Arg(7));
+  EXPECT_EQ(caller.got, 7);
   Log("hello");
   world.Destroy(copy);
   world.Step(1.0f / 60);  // frame 2: the destruction happens at its end
-  EXPECT_EQ(caller.got, 7);
 
   const auto& recs = world.runLog().records();
   ASSERT_EQ(Kinds(world.runLog()), (std::vector<std::string>{"spawn", "call", "log", "destroy"}));
