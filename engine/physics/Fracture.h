@@ -20,6 +20,7 @@ class Fracture : public Component {
 
   static void Describe(TypeBuilder<Fracture>& t) {
     t.Field("pieces", &Fracture::pieces)
+        .Range(1, 8)
         .Field("force", &Fracture::force)
         .Field("upwardsModifier", &Fracture::upwardsModifier)
         .Field("pieceLifetime", &Fracture::pieceLifetime)
