@@ -12,6 +12,7 @@
 #include "game/level/GameCtrl.h"
 #include "game/level/Gameplay.h"
 #include "game/level/SceneRules.h"
+#include "game/level/ScreenRules.h"
 #include "game/level/Splash.h"
 #include "game/level/StateRules.h"
 #include "game/level/StopRules.h"
@@ -68,6 +69,7 @@ void CheckGameRules(engine::World& world, const engine::SceneSources& sources, s
   CheckPlayedStates(world, sources, errors);
   CheckSceneParts(world, sources, errors);
   CheckCharacterBodies(world, sources, errors);
+  CheckLevelScreens(world, sources, errors);
   if (content) CheckResources(world, sources, *content, errors);
 }
 

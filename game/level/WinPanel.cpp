@@ -23,11 +23,12 @@ float StoredUnlock(engine::World& w) {
 }  // namespace
 
 void WinPanel::Describe(engine::TypeBuilder<WinPanel>& t) {
-  t.Field("win", &WinPanel::win).Field("newWorld", &WinPanel::newWorld);
-  t.Field("hostages", &WinPanel::hostages).Field("enemies", &WinPanel::enemies);
-  t.Field("next", &WinPanel::next).Field("btnUnlock", &WinPanel::btnUnlock);
-  t.Field("iCount", &WinPanel::iCount).Field("iMoney", &WinPanel::iMoney);
-  t.Field("eCount", &WinPanel::eCount).Field("eMoney", &WinPanel::eMoney);
+  // Every part takes a place in the reveal: none may be left out.
+  t.Field("win", &WinPanel::win).Required().Field("newWorld", &WinPanel::newWorld).Required();
+  t.Field("hostages", &WinPanel::hostages).Required().Field("enemies", &WinPanel::enemies).Required();
+  t.Field("next", &WinPanel::next).Required().Field("btnUnlock", &WinPanel::btnUnlock).Required();
+  t.Field("iCount", &WinPanel::iCount).Required().Field("iMoney", &WinPanel::iMoney).Required();
+  t.Field("eCount", &WinPanel::eCount).Required().Field("eMoney", &WinPanel::eMoney).Required();
 }
 
 template <class T>

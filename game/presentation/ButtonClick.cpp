@@ -4,7 +4,7 @@
 #include "engine/ui/Button.h"
 #include "game/presentation/UiPoint.h"
 
-void ButtonClick::Describe(engine::TypeBuilder<ButtonClick>& t) { t.Field("particles", &ButtonClick::particles); }
+void ButtonClick::Describe(engine::TypeBuilder<ButtonClick>& t) { t.Field("particles", &ButtonClick::particles).Required(); }
 
 void ButtonClick::OnPointerDown(const engine::PointerEvent& event) {
   auto* button = gameObject().GetComponent<engine::Button>();

@@ -8,7 +8,7 @@
 #include "game/presentation/EventsManager.h"
 
 void EventsListener::Describe(engine::TypeBuilder<EventsListener>& t) {
-  t.Field("prefabFeedback", &EventsListener::prefabFeedback);
+  t.Field("prefabFeedback", &EventsListener::prefabFeedback).Required();
   t.Field("congratsChallenges", &EventsListener::congratsChallenges);
   t.Op("OnSuccessChallenge", &EventsListener::OnSuccessChallenge);
 }

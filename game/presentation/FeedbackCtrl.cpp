@@ -6,7 +6,8 @@
 #include "engine/ui/UiTweens.h"
 
 void FeedbackCtrl::Describe(engine::TypeBuilder<FeedbackCtrl>& t) {
-  t.Field("background", &FeedbackCtrl::background).Field("textFeedback", &FeedbackCtrl::textFeedback);
+  t.Field("background", &FeedbackCtrl::background).Required();
+  t.Field("textFeedback", &FeedbackCtrl::textFeedback).Required();
 }
 
 // side -1: in to -near, drift to +near, out to +far; side +1 mirrors it.

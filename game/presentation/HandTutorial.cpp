@@ -15,7 +15,8 @@ std::string Point(engine::Vec3 p) {
 }  // namespace
 
 void HandTutorial::Describe(engine::TypeBuilder<HandTutorial>& t) {
-  t.Field("point", &HandTutorial::point).Field("cam", &HandTutorial::cam).Field("child", &HandTutorial::child);
+  t.Field("point", &HandTutorial::point).Required().Field("cam", &HandTutorial::cam).Required();
+  t.Field("child", &HandTutorial::child);
   t.Op("Assign", &HandTutorial::Assign);
 }
 

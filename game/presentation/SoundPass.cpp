@@ -6,7 +6,7 @@
 #include "game/level/Gameplay.h"
 
 void SoundPass::Describe(engine::TypeBuilder<SoundPass>& t) {
-  t.Field("pass", &SoundPass::pass).Field("lose", &SoundPass::lose);
+  t.Field("pass", &SoundPass::pass).Required().Field("lose", &SoundPass::lose).Required();
   t.Op("PlaySound", &SoundPass::PlaySound);
 }
 

@@ -1,0 +1,41 @@
+#include "game/level/ScreenRules.h"
+
+#include "engine/core/SceneSources.h"
+#include "engine/core/World.h"
+#include "game/core/SceneContract.h"
+#include "game/level/Gameplay.h"
+#include "game/level/Rewards.h"
+#include "game/level/WinPanel.h"
+
+void CheckLevelScreens(const engine::World& world, const engine::SceneSources& sources,
+                       std::vector<std::string>& errors) {
+  const Gameplay* director = nullptr;
+  std::vector<const Rewards*> rewards;
+  for (const auto& o : world.objects()) {
+    if (!o->alive()) continue;
+    if (!director) director = o->GetComponent<Gameplay>();
+    for (const Rewards* r : o->GetComponents<Rewards>()) rewards.push_back(r);
+  }
+  if (!director) return;
+  if (rewards.empty())
+    errors.push_back(sources.Where(*director) +
+                     ": the level has no Rewards; expected one, the win screen pays the level's money from it");
+  for (size_t k = 1; k < rewards.size(); ++k)
+    errors.push_back(sources.Where(*rewards[k]) +
+                     ": a second Rewards in the level; expected one, the win screen reads only the first");
+  if (director->win && !director->win->GetComponent<WinPanel>())
+    errors.push_back(sources.Where(*director, "win") + ": the win screen '" + director->win->name() +
+                     "' has no WinPanel; expected one to reveal the counts and pay the money");
+  if (!director->tutorial) return;
+  for (contract::Name name : {contract::object::Tutorial1, contract::object::Tutorial2}) {
+    const engine::SceneObject* found = nullptr;
+    for (const auto& o : world.objects())
+      if (o->alive() && o->name() == name) found = o.get();
+    if (!found)
+      errors.push_back(sources.Where(*director, "tutorial") + ": a tutorial level needs an object named \"" +
+                       std::string(name) + "\"; expected one in the scene");
+    else if (!found->activeInHierarchy())
+      errors.push_back(sources.Where(*found) + ": \"" + std::string(name) +
+                       "\" is hidden at load; expected it shown, the director finds and hides it itself");
+  }
+}
