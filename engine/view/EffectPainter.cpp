@@ -66,6 +66,17 @@ void Fist(std::vector<FigurePart>& parts, const glm::mat4& at, float size, Color
 }
 }  // namespace
 
+void EffectPainter::Replaced(const World& world, std::unordered_set<const SceneObject*>& out) {
+  for (const auto& owned : world.objects()) {
+    const SceneObject& o = *owned;
+    if (!FindOn(o, "PunchController") && !FindOn(o, "SuperPunchController") && !FindOn(o, "HeadExplosive") &&
+        !FindOn(o, "ShieldController") && !FindOn(o, "HammerController"))
+      continue;
+    out.insert(&o);
+    for (const MeshRenderer* m : o.GetComponentsInChildren<MeshRenderer>(true)) out.insert(&m->gameObject());
+  }
+}
+
 void EffectPainter::DrawSolid(const glm::mat4& view, const World& world, float time) {
   std::vector<FigurePart> parts;
   for (const auto& owned : world.objects()) {
@@ -77,7 +88,7 @@ void EffectPainter::DrawSolid(const glm::mat4& view, const World& world, float t
       // Hidden once it has hit: the burst takes over.
       const auto* mesh = o.GetComponentInChildren<MeshRenderer>(true);
       if (mesh && !mesh->enabled()) continue;
-      Fist(parts, at, s * 1.2f, mesh ? mesh->material.color : Color{0.85f, 0.15f, 0.15f, 1});
+      Fist(parts, at, s, mesh ? mesh->material.color : Color{0.85f, 0.15f, 0.15f, 1});
     } else if (FindOn(o, "HeadExplosive")) {
       parts.push_back({Shape::Sphere, at, Vec3{0.35f * s}, Color{0.1f, 0.1f, 0.12f, 1}});
       parts.push_back({Shape::Capsule, at * T({0, 0.42f * s, 0}), Vec3{0.04f * s, 0.2f * s, 0}, Color{0.75f, 0.6f, 0.35f, 1}});
@@ -180,12 +191,17 @@ void EffectPainter::DrawBurst(const glm::mat4& view, const ParticleEffect& fx) {
   const Vec3 at = o.transform().position();
   const Color c = fx.color;
   const uint32_t seed = static_cast<uint32_t>(std::hash<std::string>{}(o.name()));
-  const float size = std::max(0.5f, o.transform().lossyScale().y);
+  // Effects are authored at the size of what they cover; the burst stays within it.
+  const float size = std::clamp(glm::length(o.transform().lossyScale()) / 1.732f, 0.5f, 4.0f);
   enum class Kind { Explosion, Flash, Dust, Sparks, Rings, Puff } kind = Kind::Puff;
   if (NameHas(o, "explo") || NameHas(o, "boom") || NameHas(o, "blast")) kind = Kind::Explosion;
   else if (NameHas(o, "flash") || NameHas(o, "muzzle")) kind = Kind::Flash;
-  else if (NameHas(o, "dust") || NameHas(o, "smoke") || NameHas(o, "stomp") || NameHas(o, "ground")) kind = Kind::Dust;
-  else if (NameHas(o, "impact") || NameHas(o, "hit") || NameHas(o, "spark") || NameHas(o, "thunder")) kind = Kind::Sparks;
+  else if (NameHas(o, "dust") || NameHas(o, "smoke") || NameHas(o, "stomp") || NameHas(o, "ground") ||
+           NameHas(o, "particles"))
+    kind = Kind::Dust;
+  else if (NameHas(o, "impact") || NameHas(o, "hit") || NameHas(o, "spark") || NameHas(o, "thunder") ||
+           NameHas(o, "burst"))
+    kind = Kind::Sparks;
   else if (NameHas(o, "mind") || NameHas(o, "hulk") || NameHas(o, "wave")) kind = Kind::Rings;
   const float fade = 1 - t;
   auto ball = [&](Vec3 p, float r, Color col) {
@@ -195,12 +211,12 @@ void EffectPainter::DrawBurst(const glm::mat4& view, const ParticleEffect& fx) {
   };
   switch (kind) {
     case Kind::Explosion: {
-      ball(at, size * (0.4f + 1.8f * std::sqrt(t)), {1, 0.55f + 0.4f * fade, 0.15f, 0.75f * fade});
-      ball(at, size * (0.2f + 1.0f * std::sqrt(t)), {1, 0.95f, 0.7f, 0.9f * fade * fade});
+      ball(at, size * (0.2f + 0.35f * std::sqrt(t)), {1, 0.55f + 0.4f * fade, 0.15f, 0.75f * fade});
+      ball(at, size * (0.12f + 0.3f * std::sqrt(t)), {1, 0.95f, 0.7f, 0.9f * fade * fade});
       for (uint32_t k = 0; k < 18; ++k) {
         const Vec3 dir = glm::normalize(Vec3{Hash(seed, k) - 0.5f, Hash(seed, k + 50) * 0.8f + 0.1f, Hash(seed, k + 99) - 0.5f});
-        const Vec3 p = at + dir * (size * 3.0f * t) + Vec3{0, -2.0f * t * t, 0};
-        ball(p, size * 0.18f * (0.5f + fade), {0.25f + 0.5f * fade, 0.22f + 0.2f * fade, 0.2f, 0.8f * fade});
+        const Vec3 p = at + dir * (size * 1.2f * t) + Vec3{0, -1.5f * t * t, 0};
+        ball(p, size * 0.08f * (0.5f + fade), {0.25f + 0.5f * fade, 0.22f + 0.2f * fade, 0.2f, 0.8f * fade});
       }
       break;
     }
@@ -215,9 +231,9 @@ void EffectPainter::DrawBurst(const glm::mat4& view, const ParticleEffect& fx) {
     case Kind::Dust:
       for (uint32_t k = 0; k < 14; ++k) {
         const float a = 6.2832f * Hash(seed, k);
-        const float reach = size * (0.6f + 2.2f * t) * (0.6f + 0.4f * Hash(seed, k + 7));
+        const float reach = size * (0.2f + 0.6f * t) * (0.6f + 0.4f * Hash(seed, k + 7));
         ball(at + Vec3{std::cos(a) * reach, 0.2f + 0.8f * t * Hash(seed, k + 3), std::sin(a) * reach},
-             size * (0.25f + 0.35f * t), {0.55f * c.r + 0.3f, 0.5f * c.g + 0.25f, 0.45f * c.b + 0.2f, 0.55f * fade});
+             size * (0.08f + 0.1f * t), {0.55f * c.r + 0.3f, 0.5f * c.g + 0.25f, 0.45f * c.b + 0.2f, 0.55f * fade});
       }
       break;
     case Kind::Sparks:
@@ -232,7 +248,7 @@ void EffectPainter::DrawBurst(const glm::mat4& view, const ParticleEffect& fx) {
         const float rt = std::fmod(t + k / 3.0f, 1.0f);
         Load(view, T(at) * S({1, 0.15f, 1}));
         SetColor({c.r, c.g, c.b, 0.5f * (1 - rt)});
-        shapes::Sphere(size * (0.3f + 2.2f * rt));
+        shapes::Sphere(size * (0.2f + 0.8f * rt));
       }
       break;
     case Kind::Puff:

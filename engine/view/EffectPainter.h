@@ -16,6 +16,8 @@ class ParticleEffect;
 class EffectPainter {
  public:
   void DrawSolid(const glm::mat4& view, const World& world, float time);
+  // Objects whose own renderers the painter's drawing replaces (a fist instead of a ball).
+  static void Replaced(const World& world, std::unordered_set<const SceneObject*>& out);
   // Glows, beams and bursts, drawn after every solid with depth writes off.
   void DrawGlow(const glm::mat4& view, const World& world, float time);
 

@@ -1,5 +1,6 @@
 #include "engine/view/FigureRig.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
@@ -42,8 +43,13 @@ std::vector<FigurePart> BuildFigure(const glm::mat4& root, const Pose& pose, con
   b.Box(pelvis * T({0, -0.02f, 0}), {0.38f * bulk, 0.16f, 0.22f * bulk}, look.pants);
   b.Box(torso * T({0, kTorso / 2, 0}), {0.42f * bulk, kTorso, 0.24f * bulk}, look.shirt);
   b.Box(torso * T({0, 0.04f, 0}), {0.43f * bulk, 0.06f, 0.25f * bulk}, Darker(look.pants, 0.6f));  // belt
-  if (look.accent.a > 0)  // the cape hangs from the shoulders, off the back
-    b.Box(torso * T({0, kTorso * 0.45f, -0.14f * bulk}) * Rx(-8), {0.46f * bulk, kTorso * 1.1f, 0.03f}, look.accent);
+  if (look.accent.a > 0) {
+    // The cape hangs from the shoulders to the knees and trails back as the figure leans or runs.
+    const float trail = 12 + std::max(0.0f, pose[Joint::Lean]) * 1.5f;
+    const glm::mat4 cape = torso * T({0, kTorso - 0.02f, -0.13f * bulk}) * Rx(trail);
+    b.Box(cape * T({0, -0.45f, 0}), {0.5f * bulk, 0.9f, 0.025f}, look.accent);
+    b.Box(torso * T({0, kTorso - 0.02f, 0}), {0.44f * bulk, 0.05f, 0.27f * bulk}, look.accent);  // collar
+  }
 
   const glm::mat4 head = torso * T({0, kTorso + kNeck, 0}) * Rx(pose[Joint::Head]);
   if (!look.headless) {

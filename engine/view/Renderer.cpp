@@ -114,6 +114,7 @@ void Renderer::DrawScene(Camera& camera) {
   const std::vector<CharacterView> characters = FindCharacters(world_, content_->poses, style);
   std::unordered_set<const SceneObject*> skip = FigurePieces(characters);
   for (const SceneObject* g : world_.FindAllWithTag("Ground")) skip.insert(g);
+  EffectPainter::Replaced(world_, skip);
 
   // Shadows go under everything standing on the ground: characters and loose props.
   std::vector<Vec4> shadows;
