@@ -76,7 +76,7 @@ const std::vector<OptionSpec>& OptionTable() {
          o.policy = v;
          return true;
        }},
-      {"--levels", "N", "run", "levels to play to their end before stopping (default 1)",
+      {"--levels", "N", "run play", "levels to play to their end before stopping (run: default 1; play: with a policy)",
        Whole(1, kMaxLevels, [](Options& o, uint64_t n) { o.levels = static_cast<int>(n); })},
       {"--scene", "N", "run play", "after the boot scene, open level scene N of the build instead of the saved one",
        Whole(1, INT_MAX, [](Options& o, uint64_t n) { o.scene = static_cast<int>(n); })},
