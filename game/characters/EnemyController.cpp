@@ -58,19 +58,24 @@ void EnemyController::Describe(TypeBuilder<EnemyController>& t) {
       .Field("_emojis", &EnemyController::_emojis);
   t.Op(std::string(contract::op::MoveNow), &EnemyController::MoveNow)
       .Op(std::string(contract::message::Dead), &EnemyController::Dead);
-  // What the content check must find on the animators: the normal body plays its default,
-  // the run to its spot and (a gunman's) shots; the hulk body roars and (an attacker's) charges.
+  // Idle, running and the change cue on the playing model; shots for an attacker; the hulk
+  // model's roar and, for an attacking hulk, the charge on either model.
   t.Plays([](const EnemyController& self, PlayedStates& out) {
-    const SceneObject* normal = self.type == EnemyType::Hulk ? self.normalEnemy.get() : &self.gameObject();
-    if (!normal) return;
-    if (!self.defaultAnimation.empty()) out.Add(self.defaultAnimation, normal);
-    if (self.runToPosition) out.Add(contract::state::EnemyRun, normal);
-    if (self.runToPosition && self.hulkMode) out.Add(contract::state::EnemyHulk, normal);
-    if (self.type == EnemyType::Attacker && self.shoot.size() >= 2)
-      for (size_t k = 0; k < 2; ++k) out.Add(self.shoot[k], normal);
-    if (const SceneObject* hulk = self.hulk.get()) {
-      out.Add(contract::state::Roar, hulk);
-      if (self.hulkAttacker) out.Add(contract::state::HulkBodyAttack, hulk);
+    namespace st = contract::state;
+    const bool brute = self.type == EnemyType::Hulk;
+    const SceneObject* model = brute ? self.normalEnemy.get() : nullptr;
+    if (brute && !model) return;
+    if (!self.defaultAnimation.empty()) out.Add(self.defaultAnimation, model);
+    out.Add(st::EnemyRun, model);  // MoveNow may come from any clip
+    if (self.hulkMode) out.Add(st::EnemyHulk, model);
+    if (self.type == EnemyType::Attacker)
+      for (const std::string& s : self.shoot) out.Add(s, model);
+    if (!brute) return;
+    if (self.hulkAttacker) out.Add(st::HulkBodyAttack, model);
+    if (const SceneObject* big = self.hulk.get()) {
+      if (!self.defaultAnimation.empty()) out.Add(self.defaultAnimation, big);
+      out.Add(st::Roar, big);
+      if (self.hulkAttacker) out.Add(st::HulkBodyAttack, big);
     }
   });
 }
@@ -89,6 +94,11 @@ void EnemyController::Start() {
     for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) ragdoll.emplace_back(c);
     anim = Ref<Animator>(gameObject().GetComponent<Animator>());
   }
+  // The pieces sit inside the root's collider; a "Hulk" contact that reaches a dead enemy must
+  // not shove them out of it.
+  for (const Ref<Collider>& piece : ragdoll)
+    if (&piece->gameObject() != &gameObject())
+      for (Collider* own : gameObject().GetComponents<Collider>()) IgnoreCollisions(*piece, *own);
   RagdollActive(false);
   Play(defaultAnimation);
 }

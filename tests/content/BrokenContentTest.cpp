@@ -334,6 +334,30 @@ std::vector<BrokenCase> Cases() {
          fs::remove(c.Path("templates/UILeftTop.json"));
          return std::vector<std::string>{c.Path(kL1) + ": the level director loads the resource \"UILeftTop\""};
        }},
+      {"EnemyIdleNotOnItsController",
+       [](const Copy& c) {
+         const std::string l3 = "scenes/level03.json";
+         Json scene = c.Read(l3);
+         const size_t lookout = Named(scene, "Lookout");
+         scene["objects"][lookout]["set"]["EnemyController"]["defaultAnimation"] = "sleep";
+         c.Write(l3, scene);
+         return std::vector<std::string>{c.Path(l3) + ": " + At(lookout) + ": EnemyController plays \"sleep\"; expected a "
+                                         "state of that name on 'Lookout'"};
+       }},
+      {"BruteWithoutItsSmash",
+       [](const Copy& c) {
+         Json clips = c.Read("animations/enemy.json");
+         clips["bruteHulk"]["states"].erase(StateIndex(clips, "bruteHulk", "h_attack"));
+         c.Write("animations/enemy.json", clips);
+         const std::string l3 = "scenes/level03.json";
+         return std::vector<std::string>{c.Path(l3) + ": " + At(Named(c.Read(l3), "Brute")) +
+                                         ": EnemyController plays \"h_attack\"; expected a state of that name on 'Brute/hulk'"};
+       }},
+      {"BubbleResourceMissing",
+       [](const Copy& c) {
+         fs::remove(c.Path("templates/Exclamations.json"));
+         return std::vector<std::string>{c.Path(kL1) + ": every EnemyController loads the resource \"Exclamations\""};
+       }},
   };
 }
 

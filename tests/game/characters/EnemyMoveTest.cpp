@@ -122,3 +122,31 @@ TEST(EnemyHulkChange, TheArrivalClipsEventTurnsTheEnemyIntoItsHulkModel) {
   EXPECT_EQ(e.hulk->GetComponent<Animator>()->currentStateName(), "guard");
   EXPECT_TRUE(e.hulkMode);
 }
+
+TEST(EnemyRunTo, ItsRagdollRidesAlongAndFallsWhereItDies) {
+  EnemyRig rig;
+  EnemyController& e = rig.Enemy("Runner", {0, 0, 10});
+  SceneObject& ground = rig.world->CreateObject("Ground");
+  ground.transform().SetPosition({0, -0.5f, 10});
+  ground.AddComponent<BoxCollider>().size = {40, 1, 40};
+  SceneObject& spot = rig.world->CreateObject("Spot");
+  spot.transform().SetPosition({6, 0, 10});
+  e.moveToPosition = &spot.transform();
+  e.runToPosition = true;
+  rig.Begin();
+  rig.StepSeconds(3);
+  ASSERT_FALSE(e.runToPosition);
+  Transform& body = e.transform().Find("Body")->gameObject().transform();
+  const Vec3 pose = e.transform().InverseTransformPoint(body.position());
+  EXPECT_NEAR(glm::distance(pose, Vec3(0, 0.9f, 0)), 0.0f, 1e-3f) << "the piece kept its place on the moving root";
+  const Transform& root = e.transform();
+  for (const Ref<Collider>& piece : e.ragdoll)
+    if (&piece->gameObject() != &root.gameObject())
+      EXPECT_TRUE(CollisionsIgnored(*piece, *root.gameObject().GetComponent<Collider>()));
+  e.Dead();
+  rig.StepSeconds(1.5);
+  const Vec3 fell = body.position();
+  EXPECT_LT(fell.y, 0.6f);
+  EXPECT_NEAR(fell.x, root.position().x, 1.0f);
+  EXPECT_NEAR(fell.z, 10.0f, 1.0f);
+}
