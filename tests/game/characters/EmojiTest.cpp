@@ -49,15 +49,17 @@ TEST(Emoji, EveryBubbleGrowsHoldsShrinksAndIsGoneWithinItsLifetime) {
     SceneObject& copy = rig.world->Instantiate(*rig.bubble, Vec3(0, 2.5f, 0));
     Ref<SceneObject> alive(&copy);
     EmojiController& bubble = *copy.GetComponent<EmojiController>();
-    Transform& container = bubble.emojiContainer->transform();
+    Ref<SceneObject> container = bubble.emojiContainer;
     const double t0 = rig.world->time().time;
     bubble.ShowHappy();
     float peak = 0;
     double heldFrom = -1;
     while (alive && rig.world->time().time - t0 < 3) {
       rig.Step();
-      peak = std::max(peak, container.localScale.x);
-      if (heldFrom < 0 && container.localScale == Vec3(0.65f)) heldFrom = rig.world->time().time - t0;
+      if (!container) continue;  // gone with the bubble
+      const Vec3 scale = container->transform().localScale;
+      peak = std::max(peak, scale.x);
+      if (heldFrom < 0 && scale == Vec3(0.65f)) heldFrom = rig.world->time().time - t0;
     }
     ASSERT_FALSE(alive) << "seed " << seed;
     const double life = rig.world->time().time - t0;
