@@ -23,6 +23,7 @@ AssetStore::File& AssetStore::LoadFile(const std::string& folder, const std::str
     diag.Add("", "expected an object mapping asset keys to their fields, got " + Describe(f.json));
     return f;
   }
+  for (const auto& [key, value] : f.json.items()) f.keys[key] = &value;
   f.ok = true;
   return f;
 }
@@ -53,12 +54,12 @@ Object* AssetStore::Find(const TypeInfo& type, const std::string& name, std::vec
       entry.ok = false;
       entry.errors = f.errors;
       entry.why = "expected an asset of " + type.name + ", " + shownFile + " has errors";
-    } else if (!f.json.contains(key)) {
+    } else if (!f.keys.count(key)) {
       entry.ok = false;
       entry.why = "expected a key of " + shownFile + ", got " + Quote(key);
     } else {
       ++building_;
-      Build(entry, type, name, shownFile, key, f.json.at(key));
+      Build(entry, type, name, shownFile, key, *f.keys.at(key));
       --building_;
     }
   }

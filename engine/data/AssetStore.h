@@ -35,6 +35,7 @@ class AssetStore {
     bool exists = false;
     bool ok = false;
     Json json;
+    std::map<std::string, const Json*> keys;  // into `json`: a file may hold many assets
     std::vector<std::string> errors;
   };
   File& LoadFile(const std::string& folder, const std::string& file);

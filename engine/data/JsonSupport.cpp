@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace engine::data {
@@ -102,7 +103,7 @@ class StrictBuilder {
   bool end_array() { return Close(); }
   bool key(std::string& k) {
     Frame& top = stack_.back();
-    if (top.value->contains(k)) {
+    if (!top.keys.insert(k).second) {
       diag_.Add(Pointer() + Token(k), "expected each key once in an object, got " + Quote(k) + " again");
       ok_ = false;
     }
@@ -132,6 +133,7 @@ class StrictBuilder {
     Json* value;
     std::string token;  // where this container sits in its parent
     std::string key;    // objects: the key whose value comes next
+    std::set<std::string> keys;  // objects: keys so far (the document's own lookup is linear)
   };
 
   std::string NextToken() const {
@@ -172,9 +174,10 @@ class StrictBuilder {
       top.push_back(std::move(v));
       return &top.back();
     }
-    Json& slot = top[stack_.back().key];
-    slot = std::move(v);
-    return &slot;
+    // Appended without the map's linear lookup: keys were checked once, in key().
+    auto& members = top.get_ref<Json::object_t&>();
+    members.emplace_back(stack_.back().key, std::move(v));
+    return &members.back().second;
   }
   bool Put(Json&& v) {
     Add(std::move(v));
@@ -189,7 +192,7 @@ class StrictBuilder {
     }
     std::string token = NextToken();
     Json* slot = Add(std::move(container));
-    stack_.push_back({slot, std::move(token), {}});
+    stack_.push_back({slot, std::move(token), {}, {}});
     return true;
   }
   bool Close() {
