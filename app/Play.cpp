@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/Commands.h"
+#include "app/ContentReload.h"
 #include "app/Player.h"
 #include "app/Session.h"
 #include "engine/services/AudioClip.h"
@@ -13,7 +14,6 @@
 #include "engine/view/Inspector.h"
 #include "engine/view/Renderer.h"
 #include "engine/view/Window.h"
-#include "game/level/ContentRules.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -22,36 +22,6 @@ constexpr float kStepSeconds = 1.0f / 60.0f;                     // one frame st
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Reads the content folder again and, when every file and rule holds, restarts the current
-// scene from it; otherwise the running scene stays and the errors come back.
-struct Reloader {
-  Session& session;
-  std::vector<std::unique_ptr<engine::Content>> retired;  // objects kept across loads still use them
-  std::vector<std::unique_ptr<engine::ViewContent>> retiredLooks;
-
-  bool Reload(std::unique_ptr<engine::ViewContent>& look, std::string& report) {
-    engine::World& world = *session.world;
-    const std::string dir = session.content->dir();
-    std::vector<std::string> errors;
-    auto fresh = engine::Content::Open(dir, session.types, errors);
-    if (fresh && errors.empty()) errors = ValidateContent(*fresh);
-    auto freshLook = std::make_unique<engine::ViewContent>(engine::ViewContent::Load(dir, errors));
-    const int scene = world.ActiveSceneIndex();
-    if (!errors.empty() || !fresh) {
-      report = "reload failed, the old scene keeps running:";
-      for (const auto& e : errors) report += "\n" + e;
-      return false;
-    }
-    retired.push_back(std::move(session.content));
-    session.content = std::move(fresh);
-    session.content->Install(world);
-    world.LoadScene(scene);
-    retiredLooks.push_back(std::move(look));
-    look = std::move(freshLook);
-    report = "reloaded scene " + std::to_string(scene) + " from " + dir;
-    return true;
-  }
-};
 }  // namespace
 
 int PlayWindow(const Options& options) {
@@ -105,7 +75,7 @@ int PlayWindow(const Options& options) {
     player = std::make_unique<Player>(policy, options.seed, options.levels, std::cout);
 
   engine::Inspector inspector;
-  Reloader reloader{session, {}, {}};
+  ContentReload reloader(session);
   engine::FrameStats stats;
   // --screenshot with --frames writes the last frame shown, for checks on machines nobody is
   // looking at.
@@ -121,8 +91,20 @@ int PlayWindow(const Options& options) {
     const bool step = window.TakeKey(engine::Window::Key::Step) || inspector.TakeStep();
     if (window.TakeKey(engine::Window::Key::Reload) || inspector.TakeReload()) {
       std::string report;
-      const bool ok = reloader.Reload(look, report);
-      if (ok) renderer.SetContent(*look);
+      std::vector<std::string> freshLookErrors;
+      auto freshLook = std::make_unique<engine::ViewContent>(
+          engine::ViewContent::Load(session.content->dir(), freshLookErrors));
+      bool ok = freshLookErrors.empty();
+      if (!ok) {
+        report = "reload failed, the running scene goes on:";
+        for (const auto& e : freshLookErrors) report += "\n" + e;
+      } else {
+        ok = reloader.Reload(report);
+      }
+      if (ok) {
+        renderer.SetContent(*freshLook);
+        look = std::move(freshLook);
+      }
       inspector.SetReloadResult(report, !ok);
       std::cerr << "freezeframe play: " << report << "\n";
     }

@@ -18,6 +18,7 @@ class Inspector {
 
   // Draws into the current ImGui frame when shown.
   void Draw(World& world);
+  void Select(SceneObject& object) { selected_ = Ref<SceneObject>(&object); }
   // A step was asked for while paused; true once per request.
   bool TakeStep();
   // The reload button was pressed; true once per press.

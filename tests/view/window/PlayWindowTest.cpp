@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiInput.h"
+#include "engine/view/Inspector.h"
 #include "engine/view/Renderer.h"
 #include "engine/view/Window.h"
 #include "game/core/Eventos.h"
@@ -193,6 +194,21 @@ TEST_F(PlayWindow, FirstStopIsDrawnWhereItsRectsAreAndTheRightClickPasses) {
   EXPECT_NE(head, body);
   EXPECT_NE(head, road);
   EXPECT_NE(body, road);
+
+  // The inspector draws over the game where it opens, with the hero's behaviours listed.
+  {
+    const Shot game = shot_;
+    engine::Inspector inspector;
+    inspector.shown = true;
+    inspector.Select(PlayerController::i->gameObject());
+    wantShot_ = true;
+    ASSERT_TRUE(window_.PumpEvents(world));
+    inspector.Draw(world);
+    session_.world->GetSubsystem<engine::Renderer>()->Render();
+    window_.Present();
+    EXPECT_NE(shot_.At({40, 40}), game.At({40, 40}));
+    shot_ = game;
+  }
 
   // The first marker is not yet the pass colour; a click on the right button makes it so.
   engine::SceneObject* markers = g.progressBar.get();
