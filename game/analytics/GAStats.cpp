@@ -46,7 +46,7 @@ float Value(int component) { return static_cast<float>(component); }
 }  // namespace
 
 void GAStats::Describe(engine::TypeBuilder<GAStats>& t) {
-  t.Field("_sessionNumber", &GAStats::_sessionNumber).Field("_lastLevelNumber", &GAStats::_lastLevelNumber);
+  // Its counters come from the store, never from level data: no authorable fields.
   t.Op("LevelStart", &GAStats::LevelStart).Op("LevelFail", &GAStats::LevelFail);
   t.Op("LevelCompleted", &GAStats::LevelCompleted).Op("SessionPlayed", &GAStats::SessionPlayed);
 }

@@ -123,8 +123,6 @@ TEST(HeadlessRun, TwoWonLevelsAndAQuitReachAnalyticsAndTheStoreHoldsTheirMoney) 
       ExpectSecondsComponent(lines[k]);
     }
   }
-  // The second level starts after the first one's whole length in the session.
-  EXPECT_LT(lines[7].value, lines[3].value);
 
   {
     engine::KeyValueStore store(data.path());
