@@ -48,7 +48,8 @@ void LogPower(World& world, std::string_view power, const SceneObject* made, con
   world.runLog().Add("power", {{"power", power},
                                {"object", made ? made->name() : std::string()},
                                {"target", target ? target->name() : std::string()},
-                               {"character", character ? character->name() : std::string()}});
+                               {"character", character ? character->name() : std::string()},
+                               {"characterTag", character ? character->tag() : std::string()}});
 }
 
 // The nearest of `objects` to `from`; a later one wins only when strictly nearer.

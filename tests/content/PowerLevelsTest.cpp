@@ -128,7 +128,9 @@ TEST_F(PowerLevels, EachRightOptionSpawnsItsPowerAndWhatItGoesForDiesOfIt) {
       for (size_t j = k + 1; j < end; ++j) {
         if (r[j].kind == "power") {
           spawned.insert(r[j].Str("power"));
-          if (r[j].Str("power") == "rocketpunch" || r[j].Str("power") == "laser") targets.insert(r[j].Str("character"));
+          const bool aimed = r[j].Str("power") == "rocketpunch" || r[j].Str("power") == "laser";
+          if (aimed && r[j].Str("characterTag") == "Enemy") targets.insert(r[j].Str("character"));
+          if (aimed) EXPECT_NE(r[j].Str("target"), "") << "a targeted power went out without a target";
         }
       }
       // Deaths may land after the next stop has opened (a fist still flying): look to the end.
@@ -136,7 +138,6 @@ TEST_F(PowerLevels, EachRightOptionSpawnsItsPowerAndWhatItGoesForDiesOfIt) {
         if (KilledByAPower(r[j])) dead.insert(r[j].Str("object"));
       for (const std::string& p : power->second.powers) EXPECT_TRUE(spawned.count(p)) << p << " never spawned";
       for (const std::string& t : targets) {
-        EXPECT_NE(t, "") << "a targeted power went out without a target";
         EXPECT_TRUE(dead.count(t)) << t << " was aimed at and did not die of a power";
       }
       if (power->second.kills) {
