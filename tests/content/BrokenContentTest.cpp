@@ -276,7 +276,7 @@ std::vector<BrokenCase> Cases() {
        [](const Copy& c) {
          c.Edit("records/level01.json", [](Json& r) {
            for (auto& [key, rec] : r.items())
-             if (rec.value("idEvento", 0) == 2) rec["ButtonType"] = false;
+             if (rec.is_object() && rec.value("idEvento", 0) == 2) rec["ButtonType"] = false;
          });
          const size_t d = Instance(c.Read(kL1), "LevelDirector");
          return std::vector<std::string>{c.Path(kL1) + ": " + At(d) +
