@@ -9,6 +9,7 @@
 #include "engine/data/Content.h"
 #include "game/core/SceneContract.h"
 #include "game/level/CharacterRules.h"
+#include "game/level/EnemyRules.h"
 #include "game/level/GameCtrl.h"
 #include "game/level/Gameplay.h"
 #include "game/level/SceneRules.h"
@@ -69,6 +70,7 @@ void CheckGameRules(engine::World& world, const engine::SceneSources& sources, s
   CheckPlayedStates(world, sources, errors);
   CheckSceneParts(world, sources, errors);
   CheckCharacterBodies(world, sources, errors);
+  CheckEnemies(world, sources, errors);
   CheckLevelScreens(world, sources, errors);
   if (content) CheckResources(world, sources, *content, errors);
 }

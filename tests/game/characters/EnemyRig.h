@@ -146,16 +146,19 @@ struct EnemyRig {
     engine::SceneObject& muzzle = w.CreateObject("Muzzle", &root);
     muzzle.transform().localPosition = {0.25f, 1.3f, 0.8f};
     e.firePoint = &muzzle.transform();
-    Piece(root, "Body", {0, 0.9f, 0});
-    Piece(root, "Head", {0, 1.6f, 0}).SetTag("EnemyHead");
-    if (type == EnemyType::Hulk) {
+    if (type != EnemyType::Hulk) {
+      Piece(root, "Body", {0, 0.9f, 0});
+      Piece(root, "Head", {0, 1.6f, 0}).SetTag("EnemyHead");
+    } else {
+      // A brute's models carry no ragdoll: its body parts ride on it.
       engine::SceneObject& normal = w.CreateObject("normal", &root);
       normal.AddComponent<engine::Animator>().controller = &enemyCtl;
       normal.AddComponent<PowerInstancer>();
+      w.CreateObject("Head", &normal).SetTag("EnemyHead");
       engine::SceneObject& big = w.CreateObject("hulk", &root);
       big.AddComponent<engine::Animator>().controller = &hulkCtl;
       big.AddComponent<PowerInstancer>();
-      Piece(big, "HulkBody", {0, 1.2f, 0});
+      Piece(big, "HulkBody", {0, 1.2f, 0}).GetComponent<engine::Rigidbody>()->isKinematic = true;
       big.SetActive(false);
       e.normalEnemy = &normal;
       e.hulk = &big;
