@@ -5,6 +5,7 @@
 #include "game/characters/EmojiController.h"
 #include "game/characters/EnemyController.h"
 #include "game/characters/EnemyHulkController.h"
+#include "game/characters/InocentController.h"
 #include "game/core/Eventos.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/PowerInstancer.h"
@@ -36,6 +37,11 @@
 #include "game/presentation/SoundPass.h"
 #include "game/presentation/TextAnim.h"
 #include "game/presentation/Vcam.h"
+#include "game/props/BricksController.h"
+#include "game/props/ContainerController.h"
+#include "game/props/DeadPropTrigger.h"
+#include "game/props/Demolish.h"
+#include "game/props/PropController.h"
 
 void RegisterGameTypes(engine::TypeRegistry& types) {
   // core
@@ -66,6 +72,13 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   types.Register<EmojiController>("EmojiController");
   types.Register<EnemyController>("EnemyController");
   types.Register<EnemyHulkController>("EnemyHulkController");
+  types.Register<InocentController>("InocentController");
+  // props
+  types.Register<PropController>("PropController");
+  types.Register<BricksController>("BricksController");
+  types.Register<ContainerController>("ContainerController");
+  types.Register<DeadPropTrigger>("DeadPropTrigger");
+  types.Register<Demolish>("Demolish");
   // presentation
   types.Register<AudioPlay>("AudioPlay");
   types.Register<BillboardFX>("BillboardFX");

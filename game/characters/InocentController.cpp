@@ -1,0 +1,196 @@
+#include "game/characters/InocentController.h"
+
+#include "engine/core/RunLog.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/tween/Tweens.h"
+#include "game/characters/EmojiController.h"
+#include "game/core/SceneContract.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/Gameplay.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kStartMoveDelay = 1.0f;
+constexpr float kDeadDelay = 1.0f;
+constexpr float kFeedFxLifetime = 1.0f;
+constexpr Vec3 kBubbleScale{0.8f, 0.8f, 0.8f};
+constexpr float kBubbleHold = 1.5f;
+constexpr float kBubbleShrink = 0.8f;
+constexpr int kDanceCount = 7;
+
+Ref<SceneObject> Pick(World& world, const std::vector<Ref<SceneObject>>& list) {
+  return list[static_cast<size_t>(world.random().Range(0, static_cast<int>(list.size())))];
+}
+}  // namespace
+
+void InocentController::Describe(TypeBuilder<InocentController>& t) {
+  t.Field("defaultAnimation", &InocentController::defaultAnimation)
+      .Field("helpme", &InocentController::helpme)
+      .Field("rope", &InocentController::rope)
+      .Field("feedFX", &InocentController::feedFX)
+      .Field("lstGratitude", &InocentController::lstGratitude)
+      .Field("lstDead", &InocentController::lstDead)
+      .Field("anim", &InocentController::anim)
+      .Field("ragdoll", &InocentController::ragdoll)
+      .Field("dead", &InocentController::dead)
+      .Field("save", &InocentController::save)
+      .Field("win", &InocentController::win)
+      .Field("canRun", &InocentController::canRun)
+      .Field("lose", &InocentController::lose)
+      .Field("hero", &InocentController::hero)
+      .Field("saveDistance", &InocentController::saveDistance)
+      .Field("speed", &InocentController::speed)
+      .Field("_emojis", &InocentController::_emojis);
+  t.Op(std::string(contract::message::Dead), &InocentController::DeadByMessage)
+      .Op(std::string(contract::op::PlayAnim), &InocentController::PlayAnim);
+}
+
+void InocentController::Start() {
+  _emojis = Ref<SceneObject>(world().LoadTemplate(contract::resource::Exclamations));
+  ragdoll.clear();
+  for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) ragdoll.emplace_back(c);
+  RagdollActive(false);
+  anim = Ref<Animator>(gameObject().GetComponent<Animator>());
+  PlayAnim(defaultAnimation);
+}
+
+void InocentController::RagdollActive(bool active) {
+  const Transform& root = transform();
+  for (const Ref<Collider>& c : ragdoll) {
+    if (!c) return;
+    if (c->transform().parent() != &root) continue;
+    c->SetEnabled(active);
+    Rigidbody* body = c->gameObject().GetComponent<Rigidbody>();
+    if (!body) return;
+    body->useGravity = active;
+  }
+}
+
+// ---------------------------------------------------------------- release and following
+
+void InocentController::Update() {
+  if (!hero || save || lose) return;
+  if (!(Distance(hero->position(), transform().position()) < saveDistance)) return;
+  DisableHelp();
+  PlayAnim(std::string(contract::state::Yes));
+  save = true;
+  Record("freed");
+  StartRoutine(StartMove());
+}
+
+Routine InocentController::StartMove() {
+  co_await WaitSeconds(kStartMoveDelay);
+  canRun = true;
+}
+
+void InocentController::DisableHelp() {
+  if (!feedFX || !rope) return;
+  SceneObject& fx = world().Instantiate(*feedFX, rope->transform().position(), Quat{1, 0, 0, 0});
+  world().Destroy(fx, kFeedFxLifetime);
+  rope->SetActive(false);
+  if (!helpme) return;
+  helpme->SetActive(false);
+  if (lstGratitude.empty()) return;
+  ShowBubble(Pick(world(), lstGratitude));
+}
+
+void InocentController::LateUpdate() {
+  if (dead) return;
+  Gameplay* director = Gameplay::i.get();
+  if (!director) return;
+  if (director->winGame) {
+    if (!win) {
+      win = true;
+      PlayAnim(std::string(contract::state::Dance[world().random().Range(0, kDanceCount)]));
+    }
+  } else if (canRun) {
+    if (!hero) return;
+    Transform& self = transform();
+    const Vec3 offset = hero->position() - self.position();
+    const float d = glm::length(offset);
+    if (d > kNearHero) {
+      PlayAnim(std::string(contract::state::Follow));
+      const float dt = world().time().deltaTime;
+      self.SetRotation(Slerp(self.rotation(), LookRotation(offset / d), kTurnRate * dt));
+      self.Translate(kForward * speed * dt);
+    } else {
+      PlayAnim(std::string(contract::state::Reacting));
+    }
+  }
+  const PlayerController* player = PlayerController::i.get();
+  if (!player || !player->dead || !save) return;
+  save = false;
+  canRun = false;
+  lose = true;
+  Record("lost");
+  if (EmojiController* bubble = Emoji()) bubble->ShowCry();
+  PlayAnim(std::string(world().random().Range(0, 2) == 0 ? contract::state::Cry : contract::state::Sad));
+}
+
+EmojiController* InocentController::Emoji() {
+  if (!_emojis) return nullptr;
+  SceneObject& copy = world().Instantiate(*_emojis, transform().position() + kUp * kEmojiHeight, Quat{1, 0, 0, 0});
+  return copy.GetComponent<EmojiController>();
+}
+
+void InocentController::PlayAnim(const std::string& _anim) {
+  if (anim) anim->Play(_anim);
+}
+
+// ---------------------------------------------------------------- bubbles
+
+void InocentController::ShowBubble(Ref<SceneObject> bubble) {
+  if (!bubble) return;
+  bubble->SetActive(true);
+  Tweens::Of(world()).Cancel(*bubble);
+  bubble->transform().localScale = kBubbleScale;
+  StartRoutine(HideBubble(bubble));
+}
+
+Routine InocentController::HideBubble(Ref<SceneObject> bubble) {
+  co_await WaitSeconds(kBubbleHold);
+  if (!bubble) co_return;
+  Tweens::Of(world()).Scale(*bubble, Vec3{0, 0, 0}, kBubbleShrink).SetEase(Ease::OutBack);
+}
+
+// ---------------------------------------------------------------- death
+
+void InocentController::Dead() {
+  if (!helpme) return;
+  helpme->SetActive(false);
+  if (lstDead.empty()) return;
+  ShowBubble(Pick(world(), lstDead));
+  if (!anim) return;
+  anim->SetEnabled(false);
+  RagdollActive(true);
+  StartRoutine(IsDead());
+}
+
+void InocentController::DeadBy(std::string_view cause) {
+  world().runLog().Add("death", {{"object", gameObject().name()}, {"tag", gameObject().tag()}, {"cause", cause}});
+  Dead();
+}
+
+void InocentController::DeadByMessage() { DeadBy(contract::message::Dead); }
+
+Routine InocentController::IsDead() {
+  co_await WaitSeconds(kDeadDelay);
+  dead = true;
+  Record("dead");
+  if (Gameplay* director = Gameplay::i.get()) director->inocentDead = true;
+}
+
+void InocentController::OnCollisionEnter(const Collision& collision) {
+  if (collision.gameObject && collision.gameObject->CompareTag(contract::tag::Bullet)) DeadBy(contract::tag::Bullet);
+}
+
+void InocentController::OnTriggerEnter(Collider& other) {
+  if (other.gameObject().CompareTag(contract::tag::Bullet)) DeadBy(contract::tag::Bullet);
+}
+
+void InocentController::Record(std::string_view state) {
+  world().runLog().Add("hostage", {{"object", gameObject().name()}, {"state", state}});
+}

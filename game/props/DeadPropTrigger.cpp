@@ -1,0 +1,31 @@
+#include "game/props/DeadPropTrigger.h"
+
+#include "engine/core/RunLog.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/SceneContract.h"
+#include "game/level/Gameplay.h"
+
+using namespace engine;
+
+void DeadPropTrigger::Describe(TypeBuilder<DeadPropTrigger>& t) { t.Field("deadProp", &DeadPropTrigger::deadProp); }
+
+void DeadPropTrigger::Drop() {
+  Gameplay* director = Gameplay::i.get();
+  if (!director || !director->propAttack) return;
+  if (!deadProp) return;
+  Rigidbody* body = deadProp->GetComponent<Rigidbody>();
+  if (!body) return;
+  if (body->isKinematic) world().runLog().Add("drop", {{"object", deadProp->name()}, {"trigger", gameObject().name()}});
+  body->useGravity = true;
+  body->isKinematic = false;
+}
+
+void DeadPropTrigger::OnCollisionEnter(const Collision& collision) {
+  if (collision.gameObject && collision.gameObject->CompareTag(contract::tag::Power)) Drop();
+}
+
+void DeadPropTrigger::OnTriggerEnter(Collider& other) {
+  if (other.gameObject().CompareTag(contract::tag::Power)) Drop();
+}

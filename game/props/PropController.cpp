@@ -1,0 +1,109 @@
+#include "game/props/PropController.h"
+
+#include "engine/core/RunLog.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/tween/Tweens.h"
+#include "game/characters/InocentController.h"
+#include "game/core/SceneContract.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/Gameplay.h"
+
+using namespace engine;
+
+namespace {
+constexpr Vec3 kPulseBig{115, 115, 115};
+constexpr Vec3 kPulseRest{100, 100, 100};
+constexpr float kPulseHalf = 1.0f;
+constexpr Vec3 kKnock{5, 0, 0};
+
+void Blast(Rigidbody& body, Vec3 centre) {
+  body.AddExplosionForce(PropController::kForce, centre, PropController::kRadius, PropController::kUpwards,
+                         ForceMode::Impulse);
+}
+}  // namespace
+
+void PropController::Describe(TypeBuilder<PropController>& t) {
+  t.Field("explosive", &PropController::explosive)
+      .Field("explosionFX", &PropController::explosionFX)
+      .Field("seconds", &PropController::seconds)
+      .Field("once", &PropController::once);
+}
+
+void PropController::Update() {
+  Gameplay* director = Gameplay::i.get();
+  if (!director || !director->startGame || once) return;
+  once = true;
+  Animation();
+  if (explosive && seconds > 0) StartRoutine(StartExplosion());
+}
+
+void PropController::Animation() {
+  Tweens& tweens = Tweens::Of(world());
+  SceneObject& self = gameObject();
+  tweens.Cancel(self);
+  Ref<PropController> me(this);
+  tweens.Scale(self, kPulseBig, kPulseHalf).SetEase(Ease::InOutSine).OnComplete([me] {
+    if (!me) return;
+    Tweens::Of(me->world()).Scale(me->gameObject(), kPulseRest, kPulseHalf).SetEase(Ease::InOutSine).OnComplete([me] {
+      if (me) me->Animation();
+    });
+  });
+}
+
+Routine PropController::StartExplosion() {
+  co_await WaitSeconds(seconds);
+  Explode();
+}
+
+void PropController::Hit() {
+  if (explosive) {
+    Explode();
+    return;
+  }
+  Rigidbody* body = gameObject().GetComponent<Rigidbody>();
+  if (!body) return;
+  body->isKinematic = false;
+  body->AddForce(kKnock, ForceMode::Impulse);
+}
+
+void PropController::OnCollisionEnter(const Collision& collision) {
+  if (collision.collider && collision.collider->gameObject().CompareTag(contract::tag::Power)) Hit();
+}
+
+void PropController::OnTriggerEnter(Collider& other) {
+  if (other.gameObject().CompareTag(contract::tag::Power)) Hit();
+}
+
+void PropController::Explode() {
+  StopAllRoutines();
+  SceneObject& self = gameObject();
+  const Vec3 centre = transform().position();
+  if (explosionFX) world().Instantiate(*explosionFX, centre, Quat{1, 0, 0, 0});
+  RunLog& log = world().runLog();
+  log.Add("explode", {{"object", self.name()}});
+  for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(centre, kRadius)) {
+    SceneObject& hit = c->gameObject();
+    if (hit.CompareTag(contract::tag::Player) || hit.CompareTag(contract::tag::Inocent)) {
+      if (auto* hero = hit.GetComponent<PlayerController>()) {
+        log.Add("death", {{"object", hit.name()}, {"tag", hit.tag()}, {"cause", "Explosion"}, {"by", self.name()}});
+        hero->Dead();
+      } else if (auto* hostage = hit.GetComponent<InocentController>()) {
+        log.Add("death", {{"object", hit.name()}, {"tag", hit.tag()}, {"cause", "Explosion"}, {"by", self.name()}});
+        hostage->Dead();
+      }
+      for (Rigidbody* body : hit.GetComponentsInChildren<Rigidbody>()) Blast(*body, centre);
+    }
+    if (hit.CompareTag(contract::tag::Props)) {
+      // A prop without a body of its own has nothing to throw; the blast goes on.
+      Rigidbody* body = c->attachedRigidbody();
+      if (!body) body = hit.GetComponent<Rigidbody>();
+      if (!body) continue;
+      body->isKinematic = false;
+      Blast(*body, centre);
+    }
+  }
+  world().Destroy(self);
+}
