@@ -52,6 +52,10 @@ void InocentController::Start() {
   _emojis = Ref<SceneObject>(world().LoadTemplate(contract::resource::Exclamations));
   ragdoll.clear();
   for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) ragdoll.emplace_back(c);
+  // The pieces sit inside her own collider; they fall through it rather than be shoved out.
+  for (const Ref<Collider>& piece : ragdoll)
+    if (&piece->gameObject() != &gameObject())
+      for (Collider* own : gameObject().GetComponents<Collider>()) IgnoreCollisions(*piece, *own);
   RagdollActive(false);
   anim = Ref<Animator>(gameObject().GetComponent<Animator>());
   PlayAnim(defaultAnimation);

@@ -46,6 +46,7 @@ TEST(Hostage, SetUpPlaysTheBoundStateAndSwitchesOnlyDirectChildPiecesOff) {
   EXPECT_FALSE(h.spine->GetComponent<Rigidbody>()->useGravity);
   EXPECT_TRUE(h.hand->GetComponent<Collider>()->enabled()) << "deeper pieces are left alone";
   EXPECT_TRUE(h.hand->GetComponent<Rigidbody>()->useGravity);
+  EXPECT_TRUE(CollisionsIgnored(*h.spine->GetComponent<Collider>(), *h.root->GetComponent<Collider>()));
 }
 
 TEST(Hostage, ReleaseNeedsADistanceStrictlyBelowSaveDistance) {
@@ -321,12 +322,17 @@ TEST(Hostage, KilledWhileFollowingKeepsMovingUntilDeadIsSet) {
   w.Step();
   w.PlaceHero({0, 0, 0});
   w.StepUntil([&] { return h.c->canRun; });
+  w.Step(20);
+  // The ragdoll pieces ride along with her...
+  EXPECT_TRUE(Near(h.spine->transform().position(), h.position() + Vec3(0, 1, 0), 1e-3f));
+  h.hand->SetActive(false);  // the kit's grandchild piece would shove the spine about
   h.c->Dead();
   const double t0 = w.now();
   const float z0 = h.position().z;
   w.StepUntil([&] { return w.now() - t0 >= 0.9; });
   EXPECT_LT(h.position().z, z0 - 4.0f);
   w.StepUntil([&] { return h.c->dead; });
+  EXPECT_LT(h.spine->transform().position().y, 0.9f) << "... and fall once she dies";
   const Vec3 stopped = h.position();
   w.Step(30);
   EXPECT_EQ(h.position(), stopped);

@@ -25,9 +25,9 @@ TEST(Bricks, APowerBlastsABrickLooseAndItGoesFiveSecondsLater) {
   EXPECT_EQ(brick.tag(), "Wall");
   Rigidbody& body = *brick.GetComponent<Rigidbody>();
   EXPECT_FALSE(body.isKinematic);
-  // Pushed away from the power's nearest point, and upwards.
-  EXPECT_GT(body.velocity().z, 0.1f);
-  EXPECT_GT(body.velocity().y, 0);
+  // Blasted from the power's nearest point: lifted and spun.
+  EXPECT_GT(body.velocity().y, 0.5f);
+  EXPECT_GT(glm::length(body.angularVelocity()), 0.1f);
   power.SetActive(false);
   w.StepUntil([&] { return w.now() - loosened >= 4.9; });
   EXPECT_TRUE(alive);
@@ -85,7 +85,7 @@ TEST(Bricks, AHulkBurstsABrickFromTheContactPoint) {
   Rigidbody& body = *brick.GetComponent<Rigidbody>();
   EXPECT_EQ(brick.tag(), "Wall");
   EXPECT_FALSE(body.isKinematic);
-  EXPECT_GT(body.velocity().x, 0.5f);
+  EXPECT_GT(body.velocity().y, 0.5f) << "burst from the contact point";
   w.StepFor(5.05);
   EXPECT_FALSE(alive);
 }

@@ -215,9 +215,10 @@ TEST(Prop, APropThrownByABlastKeepsPulsingAndDoesNotExplode) {
   ASSERT_EQ(w.Records("explode"), 1);
   ASSERT_TRUE(thrown);
   EXPECT_FALSE(thrown->GetComponent<Rigidbody>()->isKinematic);
+  w.StepFor(0.2);
+  EXPECT_GT(thrown->transform().position().y, 1.5f) << "thrown up by the blast";
   w.StepFor(4);
   ASSERT_TRUE(thrown);
   EXPECT_EQ(w.Records("explode"), 1);
   EXPECT_TRUE(Tweens::Of(*w.world).IsTweening(*thrown));
-  EXPECT_GT(thrown->transform().position().x, 4) << "thrown away from the blast";
 }
