@@ -50,6 +50,8 @@ class InocentController : public engine::Behaviour {
 
   // Kills the hostage; every call repeats all of its effects.
   void Dead();
+  // Dead(), recording what killed her in the run log.
+  void DeadBy(std::string_view cause);
   // Release effects: effect at the rope, rope and sign hidden, a thank-you bubble.
   void DisableHelp();
   void PlayAnim(const std::string& _anim);
@@ -64,6 +66,5 @@ class InocentController : public engine::Behaviour {
   engine::Routine HideBubble(engine::Ref<engine::SceneObject> bubble);
   // The "Dead" message: the same death, recorded as caused by the message.
   void DeadByMessage();
-  void DeadBy(std::string_view cause);
   void Record(std::string_view state);
 };

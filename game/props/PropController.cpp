@@ -18,6 +18,7 @@ constexpr Vec3 kPulseBig{115, 115, 115};
 constexpr Vec3 kPulseRest{100, 100, 100};
 constexpr float kPulseHalf = 1.0f;
 constexpr Vec3 kKnock{5, 0, 0};
+constexpr std::string_view kCause = "Explosion";  // what the run log says killed them
 
 void Blast(Rigidbody& body, Vec3 centre) {
   body.AddExplosionForce(PropController::kForce, centre, PropController::kRadius, PropController::kUpwards,
@@ -82,18 +83,13 @@ void PropController::Explode() {
   SceneObject& self = gameObject();
   const Vec3 centre = transform().position();
   if (explosionFX) world().Instantiate(*explosionFX, centre, Quat{1, 0, 0, 0});
-  RunLog& log = world().runLog();
-  log.Add("explode", {{"object", self.name()}});
+  // The deaths it causes follow this record in the same frame.
+  world().runLog().Add("explode", {{"object", self.name()}});
   for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(centre, kRadius)) {
     SceneObject& hit = c->gameObject();
     if (hit.CompareTag(contract::tag::Player) || hit.CompareTag(contract::tag::Inocent)) {
-      if (auto* hero = hit.GetComponent<PlayerController>()) {
-        log.Add("death", {{"object", hit.name()}, {"tag", hit.tag()}, {"cause", "Explosion"}, {"by", self.name()}});
-        hero->Dead();
-      } else if (auto* hostage = hit.GetComponent<InocentController>()) {
-        log.Add("death", {{"object", hit.name()}, {"tag", hit.tag()}, {"cause", "Explosion"}, {"by", self.name()}});
-        hostage->Dead();
-      }
+      if (auto* hero = hit.GetComponent<PlayerController>()) hero->DeadBy(kCause);
+      else if (auto* hostage = hit.GetComponent<InocentController>()) hostage->DeadBy(kCause);
       for (Rigidbody* body : hit.GetComponentsInChildren<Rigidbody>()) Blast(*body, centre);
     }
     if (hit.CompareTag(contract::tag::Props)) {

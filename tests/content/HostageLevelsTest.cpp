@@ -194,9 +194,11 @@ TEST(HostageLevels, WrongOptionsArePunishedAsAuthored) {
     run.Play(c.choices, Player::Policy::Timeout);
     EXPECT_TRUE(run.lost);
     if (*c.killedBy) {
-      const auto deaths = run.Of("death", "by", c.killedBy);
+      const auto blasts = run.Of("explode", "object", c.killedBy);
+      ASSERT_EQ(blasts.size(), 1u);
+      const auto deaths = run.Of("death", "object", "Hero");
       ASSERT_EQ(deaths.size(), 1u);
-      EXPECT_EQ(deaths[0]->Str("object"), "Hero");
+      EXPECT_EQ(deaths[0]->frame, blasts[0]->frame) << "killed by that blast";
       EXPECT_EQ(deaths[0]->Str("tag"), "Player");
       EXPECT_EQ(deaths[0]->Str("cause"), "Explosion");
     }

@@ -1,6 +1,9 @@
 // Pulsing, fuses, knocks and explosions of props.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/core/RunLog.h"
 #include "engine/tween/Ease.h"
 #include "tests/game/props/PropKit.h"
 
@@ -118,10 +121,14 @@ TEST(Prop, ExplosionKillsByTagAndCarrierAndLeavesEnemiesAlone) {
   EXPECT_GT(glm::length(near.spine->GetComponent<Rigidbody>()->velocity()), 0.1f);
   EXPECT_EQ(enemy.GetComponent<Rigidbody>()->velocity(), Vec3(0, 0, 0));
   // The run log names each victim.
-  EXPECT_EQ(w.Records("death", "cause", "Explosion"), 2);
-  EXPECT_EQ(w.Records("death", "object", "Hero"), 1);
-  EXPECT_EQ(w.Records("death", "object", "near"), 1);
-  EXPECT_EQ(w.Records("explode", "object", "barrel"), 1);
+  const auto& records = w.world->runLog().records();
+  const auto blast = std::find_if(records.begin(), records.end(), [](const RunLog::Record& r) { return r.kind == "explode"; });
+  ASSERT_NE(blast, records.end());
+  EXPECT_EQ(blast->Str("object"), "barrel");
+  std::vector<std::string> victims;
+  for (auto r = blast + 1; r != records.end(); ++r)
+    if (r->kind == "death" && r->Str("cause") == "Explosion") victims.push_back(r->Str("object") + "/" + r->Str("tag"));
+  EXPECT_EQ(victims, (std::vector<std::string>{"Hero/Player", "near/Inocent"}));
 
   Ref<SceneObject> gone(&barrel.gameObject());
   w.Step();
