@@ -123,7 +123,9 @@ TEST(Executable, TheHalfHourGuardCountsEachLevelNotTheWholeRun) {
   const AppResult r = RunApp({"run", "--policy", "correct", "--levels", "200", "--data-dir", dir / "data"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Occurrences(r.out, " won\n"), 200u) << Lines(r.out);
-  EXPECT_NE(r.out.find("level 200 scene 2 won\n"), std::string::npos);
+  int scene = 1;
+  for (int level = 2; level <= 200; ++level) scene = apptest::SceneAfter(scene);
+  EXPECT_NE(r.out.find("level 200 scene " + std::to_string(scene) + " won\n"), std::string::npos) << Lines(r.out);
 }
 
 // A lose screen with no way back to the level: the run gives up on that level, not before.

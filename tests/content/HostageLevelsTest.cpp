@@ -30,7 +30,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr long kMaxFrames = 60L * 90;
-constexpr double kAftermath = 4.0;  // game seconds watched after the level ends
+constexpr double kAftermath = 5.5;  // game seconds watched after the level ends
 
 const char* const kHostageLevels[] = {"level08", "level09"};
 
