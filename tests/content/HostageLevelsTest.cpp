@@ -32,7 +32,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr long kMaxFrames = 60L * 90;
 constexpr double kAftermath = 5.5;  // game seconds watched after the level ends
 
-const char* const kHostageLevels[] = {"level08", "level09"};
+const char* const kHostageLevels[] = {"level08", "level09", "level10"};
+const char* const kWallLevels[] = {"level08", "level09"};
 
 int SceneIndex(const engine::World& world, const std::string& name) {
   const auto& names = world.sceneNames();
@@ -163,7 +164,7 @@ TEST(HostageLevels, CorrectChoicesFreeEveryHostageWhoFollowsAndDancesAtTheWin) {
 }
 
 TEST(HostageLevels, TheHulkCrumblesTheWholeWall) {
-  for (const char* scene : kHostageLevels) {
+  for (const char* scene : kWallLevels) {
     SCOPED_TRACE(scene);
     LevelRun run(scene);
     run.Play({});
@@ -179,20 +180,26 @@ TEST(HostageLevels, WrongOptionsArePunishedAsAuthored) {
     const char* name;
     const char* scene;
     std::vector<int> choices;
-    const char* killedBy;   // explosive prop whose blast kills the hero, or ""
+    const char* killedBy;     // explosive prop whose blast kills the hero, or ""
     const char* lostHostage;  // freed hostage left crying by the hero's death, or ""
+    const char* heroCause;    // what the run log says killed the hero
   };
   const Case cases[] = {
-      {"dancing at the wall", "level08", {2}, "", "Mia"},
-      {"dancing by the lit keg", "level09", {1}, "Lit Keg", ""},
-      {"letting the keg burn", "level09", {}, "Lit Keg", ""},
-      {"calming down at the back wall", "level09", {2, 2}, "", "Zoe"},
+      {"dancing at the wall", "level08", {2}, "", "Mia", "DeadInSeconds"},
+      {"dancing by the lit keg", "level09", {1}, "Lit Keg", "", "Explosion"},
+      {"letting the keg burn", "level09", {}, "Lit Keg", "", "Explosion"},
+      {"calming down at the back wall", "level09", {2, 2}, "", "Zoe", "DeadInSeconds"},
+      {"punching past the crane", "level10", {1}, "", "Ivy", "DeadProp"},
+      {"dancing under the sniper", "level10", {2, 1}, "", "Ivy", "Bullet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LevelRun run(c.scene);
     run.Play(c.choices, Player::Policy::Timeout);
     EXPECT_TRUE(run.lost);
+    const auto heroDeaths = run.Of("death", "object", "Hero");
+    ASSERT_EQ(heroDeaths.size(), 1u);
+    EXPECT_EQ(heroDeaths[0]->Str("cause"), c.heroCause);
     if (*c.killedBy) {
       const auto blasts = run.Of("explode", "object", c.killedBy);
       ASSERT_EQ(blasts.size(), 1u);
@@ -207,4 +214,29 @@ TEST(HostageLevels, WrongOptionsArePunishedAsAuthored) {
     }
     for (const auto* r : run.Of("hostage", "state", "lost")) EXPECT_EQ(r->Str("object"), c.lostHostage);
   }
+}
+
+TEST(HostageLevels, ThePunchThatRattlesTheCraneDropsItsLoadAndOnlyThatOne) {
+  struct Case {
+    const char* name;
+    std::vector<int> choices;
+    bool drops;
+  };
+  const Case cases[] = {{"rocket punch", {1}, true}, {"laser", {2, 2}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelRun run("level10");
+    run.Play(c.choices, Player::Policy::Timeout);
+    EXPECT_EQ(run.Of("drop", "object", "load").size(), c.drops ? 1u : 0u);
+    EXPECT_EQ(run.Of("death", "object", "Lookout").size(), 1u) << "either power takes the lookout down";
+  }
+}
+
+TEST(HostageLevels, TheSnipersPunchKnocksTheContainerOffItsLedgeInACloudOfDust) {
+  LevelRun run("level10");
+  run.Play({2, 2});
+  EXPECT_TRUE(run.won);
+  EXPECT_EQ(run.Of("fall", "object", "Container").size(), 1u);
+  EXPECT_GE(run.Of("spawn", "template", "ContainerDust").size(), 1u);
+  EXPECT_EQ(run.Of("demolish", "object", "Cracked Pillar").size(), 1u);
 }
