@@ -240,3 +240,14 @@ TEST(HostageLevels, TheSnipersPunchKnocksTheContainerOffItsLedgeInACloudOfDust) 
   EXPECT_GE(run.Of("spawn", "template", "ContainerDust").size(), 1u);
   EXPECT_EQ(run.Of("demolish", "object", "Cracked Pillar").size(), 1u);
 }
+
+TEST(HostageLevels, EveryLevelPaysForTheHostagesItHolds) {
+  LevelRun run("level08");
+  for (int scene = 1; scene < run.world->SceneCount(); ++scene) {
+    ASSERT_EQ(run.world->LoadSceneNow(scene), "");
+    const std::string name = run.world->sceneNames()[static_cast<size_t>(scene)];
+    ASSERT_TRUE(Rewards::i) << name;
+    EXPECT_EQ(Rewards::i->totalInocents, static_cast<int>(run.world->FindComponents<InocentController>().size()))
+        << name;
+  }
+}
