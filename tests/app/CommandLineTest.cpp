@@ -116,16 +116,24 @@ TEST(Executable, ADataFolderThatCannotBeOneIsAnErrorBeforeTheRun) {
   EXPECT_EQ(apptest::ReadFile(dir / "file"), "not a folder");
 }
 
-// 200 levels take well over half an hour of game frames in all; the guard against a level that
+// Levels enough for well over half an hour of game frames in all: the guard against a level that
 // never ends must not cut such a run short.
 TEST(Executable, TheHalfHourGuardCountsEachLevelNotTheWholeRun) {
+  constexpr long kHalfHour = 60L * 60 * 30;
   TempDir dir;
-  const AppResult r = RunApp({"run", "--policy", "correct", "--levels", "200", "--data-dir", dir / "data"});
+  const std::string events = dir / "events.jsonl";
+  const AppResult r =
+      RunApp({"run", "--policy", "correct", "--levels", "130", "--data-dir", dir / "data", "--events", events});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Occurrences(r.out, " won\n"), 200u) << Lines(r.out);
+  EXPECT_EQ(Occurrences(r.out, " won\n"), 130u) << Lines(r.out);
   int scene = 1;
-  for (int level = 2; level <= 200; ++level) scene = apptest::SceneAfter(scene);
-  EXPECT_NE(r.out.find("level 200 scene " + std::to_string(scene) + " won\n"), std::string::npos) << Lines(r.out);
+  for (int level = 2; level <= 130; ++level) scene = apptest::SceneAfter(scene);
+  EXPECT_NE(r.out.find("level 130 scene " + std::to_string(scene) + " won\n"), std::string::npos) << Lines(r.out);
+  // The run must really have outlasted the guard, or this proves nothing.
+  const std::string log = apptest::ReadFile(events);
+  const size_t last = log.rfind("{\"frame\":");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_GT(std::stol(log.substr(last + 9)), kHalfHour);
 }
 
 // A lose screen with no way back to the level: the run gives up on that level, not before.
