@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/EngineTypes.h"
+#include "engine/core/Log.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/AnalyticsSink.h"
 #include "engine/services/AudioRecorder.h"
@@ -67,6 +68,14 @@ bool Session::Open(const Options& options, std::vector<std::string>& errors, Eve
 
 void Session::Step(float deltaSeconds) {
   world->Step(deltaSeconds);
+  // Sounds, pulses and log lines reach their outputs as they happen; the copies the services
+  // keep are for tests, and a session of thousands of levels must not pile them up.
+  if (world->scenesLoaded() != scenesSeen_) {
+    scenesSeen_ = world->scenesLoaded();
+    if (auto* sounds = world->GetSubsystem<engine::AudioRecorder>()) sounds->Clear();
+    if (auto* pulses = world->GetSubsystem<engine::Haptics>()) pulses->records.clear();
+    engine::log::Clear();
+  }
   // The boot routine reads the progress, waits, then opens latestSceneIDPlayed: pointing it at
   // the chosen scene while the boot scene shows leaves the rest of the boot as it is.
   if (startScene_ >= 0 && world->ActiveSceneIndex() == 0 && GameCtrl::Instance)

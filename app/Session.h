@@ -24,6 +24,7 @@ struct Session {
 
  private:
   int startScene_ = -1;
+  int scenesSeen_ = 0;
 };
 
 void RegisterAllTypes(engine::TypeRegistry& types);
