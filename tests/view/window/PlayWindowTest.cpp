@@ -176,7 +176,9 @@ TEST_F(PlayWindow, FirstStopIsDrawnWhereItsRectsAreAndTheRightClickPasses) {
   const float filledTo = barRect.min.x + barRect.size().x * bar.normalizedValue();
   for (float x : {barRect.min.x + 6, (barRect.min.x + filledTo) / 2, filledTo - 8})
     EXPECT_TRUE(green(shot_.At(Pixel({x, y})))) << "bar at canvas x " << x << " shows " << shot_.At(Pixel({x, y}));
-  if (bar.normalizedValue() < 0.95f) EXPECT_FALSE(green(shot_.At(Pixel({filledTo + 8, y}))));
+  if (bar.normalizedValue() < 0.95f) {
+    EXPECT_FALSE(green(shot_.At(Pixel({filledTo + 8, y}))));
+  }
   for (Vec2 outside : {Vec2{barRect.min.x - 8, y}, Vec2{barRect.max.x + 8, y}, Vec2{barRect.center().x, barRect.max.y + 8},
                        Vec2{barRect.center().x, barRect.min.y - 8}})
     EXPECT_FALSE(green(shot_.At(Pixel(outside)))) << "green past the bar's rect at (" << outside.x << ", " << outside.y << ")";
