@@ -62,19 +62,33 @@ void FigurePainter::Draw(const glm::mat4& view, const CharacterView& c, float ti
 }
 
 void FigurePainter::DrawRagdoll(const glm::mat4& view, const CharacterView& c) {
+  bool separateLegs = false;
+  for (const SceneObject* piece : c.pieces)
+    if (piece->name().find("eg") != std::string::npos) separateLegs = true;
   for (const SceneObject* piece : c.pieces) {
     if (!piece->activeInHierarchy()) continue;
-    Load(view, piece->transform().localToWorld());
-    const bool round = piece->GetComponent<SphereCollider>() || piece->name().find("ead") != std::string::npos;
-    SetColor(round ? c.look.skin : c.look.shirt);
+    const glm::mat4 at = piece->transform().localToWorld();
+    Load(view, at);
+    const std::string& name = piece->name();
+    const bool round = piece->GetComponent<SphereCollider>() || name.find("ead") != std::string::npos;
     if (round) {
+      SetColor(c.look.skin);
       shapes::Sphere(0.5f);
-    } else {
-      shapes::Box({1, 1, 1});
-      // The lower half of a body piece wears the trousers.
+      // Hair over the top of the head, as on the standing figure.
+      Load(view, at * T({0, 0.22f, -0.03f}));
+      SetColor(c.look.hair);
+      shapes::Box({1.02f, 0.42f, 1.0f});
+    } else if (name.find("eg") != std::string::npos) {
       SetColor(c.look.pants);
-      Load(view, piece->transform().localToWorld() * T({0, -0.3f, 0}));
-      shapes::Box({1.02f, 0.4f, 1.02f});
+      shapes::Box({1, 1, 1});
+    } else {
+      SetColor(c.look.shirt);
+      shapes::Box({1, 1, 1});
+      if (!separateLegs) {  // one body piece wears the trousers on its lower half
+        SetColor(c.look.pants);
+        Load(view, at * T({0, -0.3f, 0}));
+        shapes::Box({1.02f, 0.4f, 1.02f});
+      }
     }
   }
 }

@@ -47,7 +47,7 @@ std::vector<FigurePart> BuildFigure(const glm::mat4& root, const Pose& pose, con
     // The cape hangs from the shoulders to the knees and trails back as the figure leans or runs.
     const float trail = 12 + std::max(0.0f, pose[Joint::Lean]) * 1.5f;
     const glm::mat4 cape = torso * T({0, kTorso - 0.02f, -0.13f * bulk}) * Rx(trail);
-    b.Box(cape * T({0, -0.45f, 0}), {0.5f * bulk, 0.9f, 0.025f}, look.accent);
+    b.Box(cape * T({0, -0.45f, 0}), {0.38f * bulk, 0.9f, 0.025f}, look.accent);
     b.Box(torso * T({0, kTorso - 0.02f, 0}), {0.44f * bulk, 0.05f, 0.27f * bulk}, look.accent);  // collar
   }
 
