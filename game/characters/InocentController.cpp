@@ -45,7 +45,16 @@ void InocentController::Describe(TypeBuilder<InocentController>& t) {
       .Field("speed", &InocentController::speed)
       .Field("_emojis", &InocentController::_emojis);
   t.Op(std::string(contract::message::Dead), &InocentController::DeadByMessage)
-      .Op(std::string(contract::op::PlayAnim), &InocentController::PlayAnim);
+      .Op(std::string(contract::op::PlayAnim), &InocentController::PlayAnim)
+      .ArgIsState();
+  // What the content check must find on her animator: her default, the thanks, following the
+  // hero, the dances of a won level and the tears of a lost one.
+  t.Plays([](const InocentController& self, PlayedStates& out) {
+    namespace st = contract::state;
+    if (!self.defaultAnimation.empty()) out.Add(self.defaultAnimation);
+    for (auto s : {st::Yes, st::Follow, st::Reacting, st::Cry, st::Sad}) out.Add(s);
+    for (auto s : st::Dance) out.Add(s);
+  });
 }
 
 void InocentController::Start() {

@@ -9,6 +9,7 @@
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Gameplay.h"
+#include "game/level/Rewards.h"
 
 namespace {
 
@@ -117,6 +118,33 @@ void CheckRoutes(const engine::World& world, const Gameplay& g, const engine::Sc
     errors.push_back(at + ": a record plays \"ropearm\"; expected a \"PoleaPoint\" anchor in the level for the hook");
 }
 
+// Objects tagged `t` that are not part of another such object (a body, not its limbs).
+int Placed(const engine::World& world, contract::Name t) {
+  int n = 0;
+  for (const auto& o : world.objects()) {
+    if (!o->alive() || !o->CompareTag(t)) continue;
+    bool inside = false;
+    for (const engine::Transform* p = o->transform().parent(); p && !inside; p = p->parent())
+      inside = p->gameObject().CompareTag(t);
+    if (!inside) ++n;
+  }
+  return n;
+}
+
+void CheckRewards(const engine::World& world, const engine::SceneSources& sources, std::vector<std::string>& errors) {
+  const int enemies = Placed(world, tag::Enemy), hostages = Placed(world, tag::Inocent);
+  for (const Rewards* r : All<Rewards>(world)) {
+    if (r->totalEnemies != enemies)
+      errors.push_back(sources.Where(*r, "totalEnemies") + ": totalEnemies is " + std::to_string(r->totalEnemies) +
+                       " but the level places " + std::to_string(enemies) +
+                       " enemies (objects tagged \"Enemy\"); expected the count it pays for");
+    if (r->totalInocents != hostages)
+      errors.push_back(sources.Where(*r, "totalInocents") + ": totalInocents is " + std::to_string(r->totalInocents) +
+                       " but the level places " + std::to_string(hostages) +
+                       " hostages (objects tagged \"Inocent\"); expected the count it pays for");
+  }
+}
+
 }  // namespace
 
 void CheckSceneParts(const engine::World& world, const engine::SceneSources& sources,
@@ -133,4 +161,5 @@ void CheckSceneParts(const engine::World& world, const engine::SceneSources& sou
     CheckReach(*hero, ground, sources, errors);
   }
   for (const Gameplay* g : directors) CheckRoutes(world, *g, sources, errors);
+  CheckRewards(world, sources, errors);
 }

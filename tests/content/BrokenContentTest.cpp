@@ -329,6 +329,22 @@ std::vector<BrokenCase> Cases() {
              c.Path(kL1) + ": " + At(d) + "/set/Gameplay/lstEventos: a record plays \"ropearm\"; expected a \"GrapPoint\" route",
              c.Path(kL1) + ": " + At(d) + "/set/Gameplay/lstEventos: a record plays \"ropearm\"; expected a \"PoleaPoint\" anchor"};
        }},
+      {"RewardsCountWrong",
+       [](const Copy& c) {
+         Json scene = c.Read(kL1);
+         const size_t r = ObjectIndex(scene, [](const Json& o) {
+           for (const auto& comp : o.value("components", Json::array()))
+             if (comp.value("type", "") == "Rewards") return true;
+           return false;
+         });
+         Json& rewards = scene["objects"][r]["components"][0];
+         const int paid = rewards.value("totalEnemies", 0);
+         rewards["totalEnemies"] = paid + 1;
+         c.Write(kL1, scene);
+         return std::vector<std::string>{c.Path(kL1) + ": " + At(r) + "/components/0/totalEnemies: totalEnemies is " +
+                                         std::to_string(paid + 1) + " but the level places " + std::to_string(paid) +
+                                         " enemies"};
+       }},
       {"HudResourceMissing",
        [](const Copy& c) {
          fs::remove(c.Path("templates/UILeftTop.json"));
