@@ -147,7 +147,7 @@ TEST(Executable, ALevelThatIsNeverLeftFailsTheRunAfterHalfAnHour) {
   EXPECT_NE(r.err.find("stuck in scene 1 for 30 minutes of play (108000 frames)"), std::string::npos) << r.err;
 }
 
-// `run` refuses content that `check` refuses, with the same message, printed once.
+// `run` and `play` refuse content that `check` refuses, with the same message, printed once.
 struct Broken {
   const char* name;
   const char* file;
@@ -158,7 +158,7 @@ struct Broken {
 
 class BrokenContent : public ::testing::TestWithParam<Broken> {};
 
-TEST_P(BrokenContent, CheckAndRunBothRefuseItWithFileAndPlace) {
+TEST_P(BrokenContent, CheckRunAndPlayAllRefuseItWithFileAndPlace) {
   const Broken& c = GetParam();
   TempDir dir;
   const std::string content = *c.find ? apptest::CopyContent(dir.path(), c.file, c.find, c.replace)
@@ -174,6 +174,13 @@ TEST_P(BrokenContent, CheckAndRunBothRefuseItWithFileAndPlace) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(Occurrences(run.err, error), 1u) << error << Lines(run.err);
+
+#ifdef FF_WINDOW
+  // The window refuses it before it opens, display or not.
+  const AppResult play = RunApp({"play", "--frames", "1", "--content", content, "--data-dir", dir / "data"});
+  EXPECT_EQ(play.status, 1);
+  EXPECT_EQ(Occurrences(play.err, error), 1u) << error << Lines(play.err);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
