@@ -29,10 +29,15 @@ Ref<SceneObject> Pick(World& world, const std::vector<Ref<SceneObject>>& list) {
 void InocentController::Describe(TypeBuilder<InocentController>& t) {
   t.Field("defaultAnimation", &InocentController::defaultAnimation)
       .Field("helpme", &InocentController::helpme)
+      .Required()
       .Field("rope", &InocentController::rope)
+      .Required()
       .Field("feedFX", &InocentController::feedFX)
+      .Required()
       .Field("lstGratitude", &InocentController::lstGratitude)
+      .Required()
       .Field("lstDead", &InocentController::lstDead)
+      .Required()
       .Field("anim", &InocentController::anim)
       .Field("ragdoll", &InocentController::ragdoll)
       .Field("dead", &InocentController::dead)
@@ -41,8 +46,11 @@ void InocentController::Describe(TypeBuilder<InocentController>& t) {
       .Field("canRun", &InocentController::canRun)
       .Field("lose", &InocentController::lose)
       .Field("hero", &InocentController::hero)
+      .Required()
       .Field("saveDistance", &InocentController::saveDistance)
+      .Range(0.5, 20)  // closer than that the hero runs past her; farther frees her from afar
       .Field("speed", &InocentController::speed)
+      .Range(1, 20)
       .Field("_emojis", &InocentController::_emojis);
   t.Op(std::string(contract::message::Dead), &InocentController::DeadByMessage)
       .Op(std::string(contract::op::PlayAnim), &InocentController::PlayAnim)

@@ -8,7 +8,7 @@
 using namespace engine;
 
 void ContainerController::Describe(TypeBuilder<ContainerController>& t) {
-  t.Field("dust", &ContainerController::dust).Field("rb", &ContainerController::rb);
+  t.Field("dust", &ContainerController::dust).Required().Field("rb", &ContainerController::rb);
 }
 
 void ContainerController::Start() { rb = Ref<Rigidbody>(gameObject().GetComponent<Rigidbody>()); }

@@ -9,7 +9,7 @@
 
 using namespace engine;
 
-void DeadPropTrigger::Describe(TypeBuilder<DeadPropTrigger>& t) { t.Field("deadProp", &DeadPropTrigger::deadProp); }
+void DeadPropTrigger::Describe(TypeBuilder<DeadPropTrigger>& t) { t.Field("deadProp", &DeadPropTrigger::deadProp).Required(); }
 
 void DeadPropTrigger::Drop() {
   Gameplay* director = Gameplay::i.get();
