@@ -229,3 +229,21 @@ TEST(Prop, APropThrownByABlastKeepsPulsingAndDoesNotExplode) {
   EXPECT_EQ(w.Records("explode"), 1);
   EXPECT_TRUE(Tweens::Of(*w.world).IsTweening(*thrown));
 }
+
+TEST(Prop, APropWithoutABodyInTheBlastDoesNotStopIt) {
+  PropWorld w;
+  SceneObject& statue = w.world->CreateObject("statue");  // tagged a prop, but static
+  statue.SetTag("Props");
+  statue.transform().SetPosition({1, 1, 20});
+  statue.AddComponent<BoxCollider>();
+  auto h = w.MakeHostage({-2, 0, 21}, 0.1f);  // her collider comes after the statue's
+  PropController& barrel = w.Prop("barrel", {0, 0.5f, 20}, true);
+  Ref<SceneObject> b(&barrel.gameObject());
+  w.PlaceHero({0, 0, -20});
+  w.Start();
+  w.Step();
+  barrel.Explode();
+  EXPECT_FALSE(h.anim()->enabled()) << "colliders after the statue are still reached";
+  w.Step();
+  EXPECT_FALSE(b);
+}
