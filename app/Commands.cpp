@@ -64,6 +64,9 @@ int RunHeadless(const Options& options) {
     }
   }
   world.Quit();
+  if (!player.done())
+    std::cerr << "freezeframe run: stopped after " << frame << " frames (--frames); " << player.levelsPlayed()
+              << " of " << levels << " level(s) played\n";
   if (!options.eventsPath.empty() && !events.Close()) {
     std::cerr << "freezeframe run: " << options.eventsPath << ": cannot write the event log\n";
     return 1;

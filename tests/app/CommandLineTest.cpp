@@ -67,6 +67,14 @@ TEST(Executable, RunPrintsOnlyItsResultsUnlessVerbose) {
   EXPECT_NE(verbose.err.find("EVENTO 0"), std::string::npos) << Lines(verbose.err);
 }
 
+TEST(Executable, FramesStopARunEarlyAndSaySo) {
+  TempDir dir;
+  const AppResult r = RunApp({"run", "--policy", "correct", "--levels", "2", "--frames", "120", "--data-dir", dir / "data"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "freezeframe run: stopped after 120 frames (--frames); 0 of 2 level(s) played\n");
+}
+
 TEST(Executable, SceneOptionOpensThatLevelAfterTheBootScene) {
   TempDir dir;
   const std::string data = dir / "data";
