@@ -34,6 +34,7 @@ class Content {
   Content& operator=(const Content&) = delete;
 
   const std::string& dir() const { return dir_; }
+  const TypeRegistry& types() const { return types_; }
   const std::vector<std::string>& sceneNames() const { return scenes_; }
   // Gives `world` this build list and template source; the content must outlive the world.
   void Install(World& world);

@@ -55,6 +55,35 @@ void CheckResources(const engine::World& world, const engine::SceneSources& sour
     }
 }
 
+// A shipped resource must carry what its loaders reach for on its root.
+void CheckResourceRoots(engine::Content& content, std::vector<std::string>& errors) {
+  engine::World scratch(content.types());
+  content.Install(scratch);
+  const struct {
+    contract::Name name;
+    const char* component;
+    const char* why;
+  } needs[] = {{contract::resource::Exclamations, "EmojiController", "every enemy and hostage shows its bubbles with it"},
+               {contract::resource::UILeftTop, "RectTransform", "the level director places the copy by it"}};
+  for (const auto& n : needs) {
+    const std::string file = content.dir() + "/templates/" + std::string(n.name) + ".json";
+    const engine::TypeInfo* type = scratch.types().Find(n.component);
+    std::error_code ec;
+    if (!type || !std::filesystem::is_regular_file(file, ec)) continue;
+    // A broken one is reported on its own, and loading it would log the same again.
+    bool broken = false;
+    for (const auto& e : errors) broken = broken || e.rfind(file + ":", 0) == 0;
+    if (broken) continue;
+    const engine::SceneObject* proto = scratch.LoadTemplate(n.name);
+    if (!proto) continue;
+    bool has = false;
+    for (const auto& c : proto->components()) has = has || c->type() == type;
+    if (!has)
+      errors.push_back(file + ": the root has no " + n.component + "; expected one, since " + n.why);
+  }
+  scratch.Quit();
+}
+
 struct SceneFacts {
   bool checked = false;  // loaded cleanly, so the facts are known
   bool boot = false;
@@ -103,6 +132,7 @@ std::vector<std::string> ValidateContent(engine::Content& content) {
   }
   if (names.size() < 2)
     errors.push_back(build + ": /scenes: expected at least one level scene after the boot scene");
+  CheckResourceRoots(content, errors);
   return errors;
 }
 

@@ -11,7 +11,7 @@ class World;
 
 // Everything `freezeframe check` verifies, and what `run` and `play` verify before they start:
 // every file through the loader, then the level rules over every scene, then the build list
-// (the boot scene first, levels after it). Each problem is one line "file: pointer: message";
+// (the boot scene first, levels after it) and the roots of the resources loaded by name. Each problem is one line "file: pointer: message";
 // none means the content is sound.
 std::vector<std::string> ValidateContent(engine::Content& content);
 // The same for the content folder `dir`, opening it first.

@@ -10,7 +10,8 @@ class World;
 // What a level scene must hold for its behaviours to meet and for the level to end:
 // - every tag is one of the scene contract's (or the engine's "Untagged" and "MainCamera");
 // - a level director comes with one hero, whose target queue holds only objects tagged
-//   "Enemy", "EnemyHead" or "Inocent" and whose waypoints lie within reach of the ground;
+//   "Enemy", "EnemyHead" or "Inocent" and whose waypoints lie within reach of the ground
+//   (levels without a "Ground" object are not measured);
 // - records that play the rope arm or the wings find a "GrapPoint" route (and, for the rope
 //   arm, a "PoleaPoint" anchor);
 // - the rewards count the enemies and hostages the scene places.

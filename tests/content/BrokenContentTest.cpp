@@ -345,6 +345,17 @@ std::vector<BrokenCase> Cases() {
                                          std::to_string(paid + 1) + " but the level places " + std::to_string(paid) +
                                          " enemies"};
        }},
+      {"BubbleTemplateWithoutItsBehaviour",
+       [](const Copy& c) {
+         c.Edit("templates/Exclamations.json", [](Json& t) {
+           Json kept = Json::array();
+           for (const auto& comp : t["components"])
+             if (comp["type"] != "EmojiController") kept.push_back(comp);
+           t["components"] = kept;
+         });
+         return std::vector<std::string>{c.Path("templates/Exclamations.json") +
+                                         ": the root has no EmojiController; expected one"};
+       }},
       {"HudResourceMissing",
        [](const Copy& c) {
          fs::remove(c.Path("templates/UILeftTop.json"));
