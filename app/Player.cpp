@@ -1,6 +1,7 @@
 #include "app/Player.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ostream>
 #include <vector>
 
@@ -52,17 +53,23 @@ void Player::Tick(engine::World& world) {
     attempt_ = attempt;
     reported_ = left_ = false;
     stopSeen_ = stopTapped_ = 0;
+    startedAt_ = world.time().time;
+    cashAtStart_ = GameCtrl::Instance ? GameCtrl::Instance->cash : 0;
   }
   const double now = world.time().unscaledTime;
   if (!reported_) {
     const bool won = g->winGame && Shown(g->win.get());
     const bool lost = !won && Shown(g->lose.get());
     if (won || lost) {
-      const int level = GameCtrl::Instance ? GameCtrl::Instance->levelCount : 0;
-      out_ << "level " << level << " scene " << world.ActiveSceneIndex() << (won ? " won" : " lost") << std::endl;
-      world.runLog().Add("level", {{"level", level}, {"scene", world.ActiveSceneIndex()}, {"result", won ? "won" : "lost"}});
+      level_ = GameCtrl::Instance ? GameCtrl::Instance->levelCount : 0;
+      stopsPassed_ = g->stopsPassed();
+      stopsTotal_ = g->totalEvents;
+      seconds_ = world.time().time - startedAt_;
       reported_ = true;
       won_ = won;
+      // A win is told once its screen has paid out (as it is left); a loss pays nothing and is
+      // told at once, so a lose screen with no way back still shows in the output.
+      if (lost) Report(world);
       endedAt_ = now;
       ++played_;
     }
@@ -108,10 +115,30 @@ void Player::LeaveLevel(engine::World& world, Gameplay& g) {
                                     [&](const engine::ButtonListener& l) { return l.operation == way; });
     if (leaves && Tappable(world, b)) {
       Tap(world, *b);
+      if (won_) Report(world);
       left_ = true;
       return;
     }
   }
+}
+
+void Player::Report(engine::World& world) {
+  const int scene = world.ActiveSceneIndex();
+  const auto& names = world.sceneNames();
+  const std::string name = scene >= 0 && scene < static_cast<int>(names.size()) ? names[static_cast<size_t>(scene)] : "?";
+  const long long money = (GameCtrl::Instance ? GameCtrl::Instance->cash : 0) - cashAtStart_;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", seconds_);
+  out_ << "level " << level_ << " scene " << scene << ' ' << name << (won_ ? " won" : " lost") << " stops "
+       << stopsPassed_ << '/' << stopsTotal_ << " money " << money << " seconds " << seconds << std::endl;
+  world.runLog().Add("level", {{"level", level_},
+                               {"scene", scene},
+                               {"name", name},
+                               {"result", won_ ? "won" : "lost"},
+                               {"stopsPassed", stopsPassed_},
+                               {"stops", stopsTotal_},
+                               {"money", static_cast<std::int64_t>(money)},
+                               {"seconds", seconds_}});
 }
 
 void Player::Tap(engine::World& world, engine::Button& button) {

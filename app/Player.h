@@ -13,7 +13,10 @@ class Gameplay;
 
 // The headless player: watches the live level director and taps the screen as a finger would
 // (a press at the centre of a button's screen rect, through the UI hit test). It prints one
-// line per level played ("level 3 scene 2 won"), continues after a win, retries after a loss.
+// line per level played (a won one as it leaves it), continues after a win, retries after a loss:
+//   level 3 scene 2 level02 won stops 2/2 money 150 seconds 21.4
+// (level count, build index and scene name, result, stops answered right of the level's stops,
+// cash paid in while the level was on screen, game seconds from the scene load to the result).
 class Player {
  public:
   enum class Policy { Correct, Wrong, Random, Timeout };
@@ -35,6 +38,7 @@ class Player {
   void ChooseOption(engine::World& world, Gameplay& g);
   void LeaveLevel(engine::World& world, Gameplay& g);
   void Tap(engine::World& world, engine::Button& button);
+  void Report(engine::World& world);
 
   Policy policy_;
   engine::Random random_;
@@ -48,6 +52,12 @@ class Player {
   bool won_ = false;
   bool left_ = false;
   double endedAt_ = 0;
+  int level_ = 0;
+  int stopsPassed_ = 0;
+  int stopsTotal_ = 0;
+  double startedAt_ = 0;  // game time of the scene load
+  double seconds_ = 0;    // game seconds to the result
+  long long cashAtStart_ = 0;
   int stopSeen_ = 0;
   double stopSeenAt_ = 0;
   int stopTapped_ = 0;

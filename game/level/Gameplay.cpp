@@ -281,6 +281,7 @@ void Gameplay::ColorMarker(const engine::Color& color) {
 }
 
 void Gameplay::PassColor() {
+  ++passed_;
   ColorMarker(pass);
   engine::Log("EVENTO " + std::to_string(idEvento - 1));
   if (Links().HubAlive() && Links().hub.onSuccessChallenge) Links().hub.onSuccessChallenge(idEvento - 1);

@@ -87,6 +87,7 @@ class Gameplay : public engine::Behaviour {
   int currentStop() const { return idEvento; }
   float countdown() const { return counter; }
   int selectedOption() const { return idToma; }
+  int stopsPassed() const { return passed_; }  // stops of this level answered right
 
  private:
   void SetPlayerData();
@@ -102,6 +103,7 @@ class Gameplay : public engine::Behaviour {
 
   int idToma = 0;
   int idEvento = 1;
+  int passed_ = 0;
   bool timeStop = false;
   float counter = 0;
   std::array<engine::Ref<engine::SceneObject>, 2> tutos;

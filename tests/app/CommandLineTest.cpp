@@ -6,6 +6,7 @@
 
 #include "tests/app/AppProcess.h"
 #include "tests/engine/services/TempDir.h"
+#include "tests/support/RunLines.h"
 
 namespace {
 
@@ -57,13 +58,25 @@ TEST(Executable, RunPrintsOnlyItsResultsUnlessVerbose) {
   TempDir dir;
   const AppResult quiet = RunApp({"run", "--policy", "correct", "--levels", "2", "--data-dir", dir / "data"});
   EXPECT_EQ(quiet.status, 0) << quiet.err;
-  EXPECT_EQ(quiet.out, "level 1 scene 1 won\nlevel 2 scene 2 won\n");
+  EXPECT_EQ(testsupport::Outcomes(quiet.out), "level 1 scene 1 won\nlevel 2 scene 2 won\n");
+  // Each line names the scene and tells what the won level was worth and took.
+  const std::vector<testsupport::RunLine> lines = testsupport::ParseRunLines(quiet.out);
+  ASSERT_EQ(lines.size(), 2u);
+  for (const auto& line : lines) {
+    EXPECT_TRUE(line.parsed) << quiet.out;
+    EXPECT_GT(line.stops, 0);
+    EXPECT_EQ(line.passed, line.stops);
+    EXPECT_GT(line.money, 0);
+    EXPECT_GT(line.seconds, 5.0);
+  }
+  EXPECT_EQ(lines[0].name, "level01");
+  EXPECT_EQ(lines[1].name, "level02");
   EXPECT_EQ(quiet.err, "");
 
   const AppResult verbose = RunApp({"run", "--policy", "correct", "--data-dir", dir / "data", "--verbose"});
   EXPECT_EQ(verbose.status, 0) << verbose.err;
   // One level unless --levels says more.
-  EXPECT_EQ(verbose.out, "level 3 scene " + std::to_string(apptest::SceneAfter(2)) + " won\n");
+  EXPECT_EQ(testsupport::Outcomes(verbose.out), "level 3 scene " + std::to_string(apptest::SceneAfter(2)) + " won\n");
   EXPECT_NE(verbose.err.find("EVENTO 0"), std::string::npos) << Lines(verbose.err);
 }
 
@@ -80,10 +93,10 @@ TEST(Executable, SceneOptionOpensThatLevelAfterTheBootScene) {
   const std::string data = dir / "data";
   AppResult r = RunApp({"run", "--policy", "correct", "--scene", "2", "--data-dir", data});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "level 1 scene 2 won\n");
+  EXPECT_EQ(testsupport::Outcomes(r.out), "level 1 scene 2 won\n");
   // The save now names scene 2; the option wins over it and the level counter goes on.
   r = RunApp({"run", "--policy", "correct", "--scene", "1", "--data-dir", data});
-  EXPECT_EQ(r.out, "level 2 scene 1 won\n") << r.err;
+  EXPECT_EQ(testsupport::Outcomes(r.out), "level 2 scene 1 won\n") << r.err;
 
   const std::string beyond = std::to_string(apptest::LevelScenes() + 1);
   r = RunApp({"run", "--policy", "correct", "--scene", beyond, "--data-dir", data});
@@ -133,10 +146,11 @@ TEST(Executable, TheHalfHourGuardCountsEachLevelNotTheWholeRun) {
   const AppResult r =
       RunApp({"run", "--policy", "correct", "--levels", "130", "--data-dir", dir / "data", "--events", events});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Occurrences(r.out, " won\n"), 130u) << Lines(r.out);
+  const std::string outcomes = testsupport::Outcomes(r.out);
+  EXPECT_EQ(Occurrences(outcomes, " won\n"), 130u) << Lines(r.out);
   int scene = 1;
   for (int level = 2; level <= 130; ++level) scene = apptest::SceneAfter(scene);
-  EXPECT_NE(r.out.find("level 130 scene " + std::to_string(scene) + " won\n"), std::string::npos) << Lines(r.out);
+  EXPECT_NE(outcomes.find("level 130 scene " + std::to_string(scene) + " won\n"), std::string::npos) << Lines(r.out);
   // The run must really have outlasted the guard, or this proves nothing.
   const std::string log = apptest::ReadFile(events);
   const size_t last = log.rfind("{\"frame\":");
@@ -151,7 +165,7 @@ TEST(Executable, ALevelThatIsNeverLeftFailsTheRunAfterHalfAnHour) {
                                                    "\"operation\": \"Restart\"", "\"operation\": \"EnemyAttack\"");
   const AppResult r = RunApp({"run", "--policy", "wrong", "--content", content, "--data-dir", dir / "data"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "level 1 scene 1 lost\n");
+  EXPECT_EQ(testsupport::Outcomes(r.out), "level 1 scene 1 lost\n");
   EXPECT_NE(r.err.find("stuck in scene 1 for 30 minutes of play (108000 frames)"), std::string::npos) << r.err;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "tests/app/AppProcess.h"
 #include "tests/engine/services/TempDir.h"
+#include "tests/support/RunLines.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_P(ReadOnlyDataFolder, PlaysFromWhatIsThereAndSaysOnceThatProgressWillNotBeK
   const AppResult r = RunApp({{"run", "--policy", "correct", "--data-dir", data}, /*asNobody=*/true});
   SetMode(data, 0755, 0644);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, c.played) << r.err;
+  EXPECT_EQ(testsupport::Outcomes(r.out), c.played) << r.err;
   EXPECT_EQ(Occurrences(r.err, "progress will not be kept"), 1u) << r.err;
   EXPECT_EQ(Occurrences(r.err, c.message), 1u) << r.err;
   EXPECT_EQ(Snapshot(data), before);
@@ -93,7 +94,7 @@ TEST(SaveEntries, AnUnusableLevelIsWarnedAboutKeptAsideAndPlayedAsLevelOne) {
     const AppResult r = RunApp({"run", "--policy", "correct", "--data-dir", data});
     EXPECT_EQ(r.status, 0) << r.err;
     // The saved scene still opens.
-    EXPECT_EQ(r.out, "level 1 scene " + std::to_string(apptest::SceneAfter(2)) + " won\n");
+    EXPECT_EQ(testsupport::Outcomes(r.out), "level 1 scene " + std::to_string(apptest::SceneAfter(2)) + " won\n");
     EXPECT_EQ(Occurrences(r.err, "entry 'levelCount'"), 1u) << r.err;
     EXPECT_EQ(Occurrences(r.err, "save.db.corrupt-1"), 1u) << r.err;
     EXPECT_TRUE(fs::exists(data + "/save.db.corrupt-1"));

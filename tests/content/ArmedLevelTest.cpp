@@ -21,6 +21,7 @@
 #include "game/level/GameCtrl.h"
 #include "game/level/Gameplay.h"
 #include "tests/support/GameRegistry.h"
+#include "tests/support/RunLines.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST(ArmedLevel, AWrongAnswerAtTheBruteLetsItChargeAndSmash) {
 
 TEST(ArmedLevel, TheWrongPolicyEndsWithTheHeroShotAndTheLoseScreen) {
   ArmedLevel level;
-  EXPECT_EQ(level.PlayAs(Player::Policy::Wrong), "level 1 scene " + std::to_string(level.scene) + " lost\n");
+  EXPECT_EQ(testsupport::Outcomes(level.PlayAs(Player::Policy::Wrong)), "level 1 scene " + std::to_string(level.scene) + " lost\n");
   EXPECT_TRUE(level.lost);
   const std::vector<Death> deaths = level.Deaths();
   ASSERT_FALSE(deaths.empty());

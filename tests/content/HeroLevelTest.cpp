@@ -1,6 +1,7 @@
 // The first level run by the hero: the headless player chooses, the hero runs the path,
 // opens each stop once, jumps, dances and wins, or dies as a ragdoll and the lose screen shows.
 #include "tests/support/GameRegistry.h"
+#include "tests/support/RunLines.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -103,7 +104,7 @@ struct HeroLevelRun {
 TEST(HeroLevel, CorrectChoicesRunThePathAndWin) {
   HeroLevelRun run;
   const HeroLog log = run.Play(Player::Policy::Correct);
-  EXPECT_EQ(run.output, "level 1 scene 1 won\n");
+  EXPECT_EQ(testsupport::Outcomes(run.output), "level 1 scene 1 won\n");
   EXPECT_TRUE(log.ranAsHero);
   EXPECT_EQ(log.stopOpenings, 3);
   EXPECT_EQ(log.stopsOpened, (std::set<int>{1, 2, 3}));
@@ -118,7 +119,7 @@ TEST(HeroLevel, CorrectChoicesRunThePathAndWin) {
 TEST(HeroLevel, WrongChoiceKillsTheHeroAndShowsTheLoseScreen) {
   HeroLevelRun run;
   const HeroLog log = run.Play(Player::Policy::Wrong);
-  EXPECT_EQ(run.output, "level 1 scene 1 lost\n");
+  EXPECT_EQ(testsupport::Outcomes(run.output), "level 1 scene 1 lost\n");
   EXPECT_EQ(log.stopOpenings, 1);
   EXPECT_TRUE(log.dead);
   EXPECT_TRUE(log.ragdoll);

@@ -17,6 +17,7 @@
 #include "engine/services/PublisherSdk.h"
 #include "tests/engine/services/TempDir.h"
 #include "tests/support/GameRegistry.h"
+#include "tests/support/RunLines.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(PowerLevels, EveryLevelIsWon) {
   int n = 0;
   while (std::getline(in, line)) {
     ++n;
-    EXPECT_NE(line.find(" won"), std::string::npos) << line;
+    EXPECT_EQ(testsupport::ParseRunLine(line).result, "won") << line;
   }
   EXPECT_EQ(n, static_cast<int>(levels->size()));
 }
