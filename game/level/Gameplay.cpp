@@ -69,6 +69,13 @@ void Gameplay::Describe(engine::TypeBuilder<Gameplay>& t) {
   t.Op(name(op::NextScene), &Gameplay::NextScene).Op(name(op::FeedStart), &Gameplay::FeedStart);
   t.Op(name(op::Restart), &Gameplay::Restart).Op(name(op::EnemyAttack), &Gameplay::EnemyAttack);
   t.Op("ActiveTimeStop", &Gameplay::ActiveTimeStop).Op("Win", &Gameplay::Win);
+  // The shade panel opens with a stop and closes with its controls.
+  t.Plays([](const Gameplay& self, engine::PlayedStates& out) {
+    if (const engine::SceneObject* shade = self.sombra.get()) {
+      out.Add(contract::state::Open, shade);
+      out.Add(contract::state::Close, shade);
+    }
+  });
 }
 
 template <class T>
