@@ -180,17 +180,19 @@ TEST(HostageLevels, WrongOptionsArePunishedAsAuthored) {
     const char* name;
     const char* scene;
     std::vector<int> choices;
-    const char* killedBy;     // explosive prop whose blast kills the hero, or ""
-    const char* lostHostage;  // freed hostage left crying by the hero's death, or ""
-    const char* heroCause;    // what the run log says killed the hero
+    const char* heroCause;                   // what the run log says killed the hero
+    const char* blast;                       // the explosive prop that killed him, or ""
+    std::vector<std::string> hostagesKilled;  // by that blast, in the log's order
+    std::vector<std::string> lost;            // freed hostages the hero's death leaves behind
   };
   const Case cases[] = {
-      {"dancing at the wall", "level08", {2}, "", "Mia", "DeadInSeconds"},
-      {"dancing by the lit keg", "level09", {1}, "Lit Keg", "", "Explosion"},
-      {"letting the keg burn", "level09", {}, "Lit Keg", "", "Explosion"},
-      {"calming down at the back wall", "level09", {2, 2}, "", "Zoe", "DeadInSeconds"},
-      {"punching past the crane", "level10", {1}, "", "Ivy", "DeadProp"},
-      {"dancing under the sniper", "level10", {2, 1}, "", "Ivy", "Bullet"},
+      {"dancing at the wall", "level08", {2}, "DeadInSeconds", "", {}, {"Mia"}},
+      {"lasering past the keg", "level08", {1, 1}, "Explosion", "Keg", {"Mia", "Leo"}, {"Mia"}},
+      {"dancing by the lit keg", "level09", {1}, "Explosion", "Lit Keg", {}, {}},
+      {"letting the keg burn", "level09", {}, "Explosion", "Lit Keg", {}, {}},
+      {"calming down at the back wall", "level09", {2, 2}, "DeadInSeconds", "", {}, {"Zoe"}},
+      {"punching past the crane", "level10", {1}, "DeadProp", "", {}, {"Ivy"}},
+      {"dancing under the sniper", "level10", {2, 1}, "Bullet", "", {}, {"Ivy"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,19 +202,20 @@ TEST(HostageLevels, WrongOptionsArePunishedAsAuthored) {
     const auto heroDeaths = run.Of("death", "object", "Hero");
     ASSERT_EQ(heroDeaths.size(), 1u);
     EXPECT_EQ(heroDeaths[0]->Str("cause"), c.heroCause);
-    if (*c.killedBy) {
-      const auto blasts = run.Of("explode", "object", c.killedBy);
+    std::vector<std::string> killed, lost;
+    for (const auto* r : run.Of("death", "tag", "Inocent")) {
+      EXPECT_EQ(r->Str("cause"), "Explosion");
+      EXPECT_EQ(r->frame, heroDeaths[0]->frame) << "the same blast";
+      killed.push_back(r->Str("object"));
+    }
+    EXPECT_EQ(killed, c.hostagesKilled);
+    if (*c.blast) {
+      const auto blasts = run.Of("explode", "object", c.blast);
       ASSERT_EQ(blasts.size(), 1u);
-      const auto deaths = run.Of("death", "object", "Hero");
-      ASSERT_EQ(deaths.size(), 1u);
-      EXPECT_EQ(deaths[0]->frame, blasts[0]->frame) << "killed by that blast";
-      EXPECT_EQ(deaths[0]->Str("tag"), "Player");
-      EXPECT_EQ(deaths[0]->Str("cause"), "Explosion");
+      EXPECT_EQ(heroDeaths[0]->frame, blasts[0]->frame) << "killed by that blast";
     }
-    if (*c.lostHostage) {
-      EXPECT_EQ(run.Of("hostage", "state", "lost").size(), 1u);
-    }
-    for (const auto* r : run.Of("hostage", "state", "lost")) EXPECT_EQ(r->Str("object"), c.lostHostage);
+    for (const auto* r : run.Of("hostage", "state", "lost")) lost.push_back(r->Str("object"));
+    EXPECT_EQ(lost, c.lost);
   }
 }
 
