@@ -125,7 +125,7 @@ void Inspector::Draw(World& world) {
     ImGui::End();
     return;
   }
-  ImGui::SetWindowFontScale(0.3f);  // the font is rasterised large for the game's labels
+  ImGui::SetWindowFontScale(0.22f);  // the font is rasterised large for the game's labels
   const int scene = world.ActiveSceneIndex();
   ImGui::Text("scene %d %s   frame time %.2f ms", scene,
               scene >= 0 && scene < world.SceneCount() ? world.sceneNames()[static_cast<size_t>(scene)].c_str() : "",
@@ -161,17 +161,24 @@ void Inspector::DrawFlags(World& world) {
   const TypeInfo& info = *director->type();
   void* self = info.cast ? info.cast(const_cast<Component*>(director)) : nullptr;
   if (!self) return;
-  std::string line;
+  if (!ImGui::BeginTable("flags", 3)) return;
   for (const char* name : kFlags)
-    if (const FieldInfo* f = info.FindField(name)) line += std::string(name) + " " + FieldText(*f->type, f->access(self)) + "   ";
-  ImGui::TextWrapped("%s", line.c_str());
+    if (const FieldInfo* f = info.FindField(name)) {
+      ImGui::TableNextColumn();
+      const std::string value = FieldText(*f->type, f->access(self));
+      // Raised flags stand out; the rest read as quiet.
+      if (value == "false") ImGui::TextDisabled("%s", name);
+      else ImGui::Text("%s %s", name, value == "true" ? "" : value.c_str());
+    }
+  ImGui::EndTable();
 }
 
 void Inspector::DrawTree(SceneObject& object) {
   ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
   if (object.transform().children().empty()) flags |= ImGuiTreeNodeFlags_Leaf;
   if (selected_.get() == &object) flags |= ImGuiTreeNodeFlags_Selected;
-  const std::string label = object.name() + (object.tag().empty() ? "" : "  [" + object.tag() + "]");
+  const bool tagged = !object.tag().empty() && object.tag() != "Untagged";
+  const std::string label = object.name() + (tagged ? "  [" + object.tag() + "]" : "");
   if (!object.activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4{0.6f, 0.6f, 0.6f, 1});
   const bool open = ImGui::TreeNodeEx(static_cast<void*>(&object), flags, "%s", label.c_str());
   if (!object.activeInHierarchy()) ImGui::PopStyleColor();
@@ -199,9 +206,11 @@ void Inspector::DrawSelected(World& world) {
     const TypeInfo& info = *c->type();
     if (info.name == "Transform") continue;
     ImGui::PushID(c.get());
-    if (ImGui::TreeNodeEx(info.name.c_str(), ImGuiTreeNodeFlags_DefaultOpen, "%s%s", info.name.c_str(),
+    // The game's behaviours open; engine parts (colliders, bodies, renderers) stay folded.
+    if (ImGui::TreeNodeEx(info.name.c_str(), info.isBehaviour ? ImGuiTreeNodeFlags_DefaultOpen : 0, "%s%s", info.name.c_str(),
                           c->enabled() ? "" : " (disabled)")) {
       void* self = info.cast ? info.cast(c.get()) : nullptr;
+      ImGui::PushItemWidth(ImGui::GetFontSize() * 6);
       for (const FieldInfo& f : info.fields) {
         if (!self) break;
         void* value = f.access(self);
@@ -213,6 +222,7 @@ void Inspector::DrawSelected(World& world) {
           default: ImGui::TextWrapped("%s: %s", f.name.c_str(), FieldText(*f.type, value).c_str()); break;
         }
       }
+      ImGui::PopItemWidth();
       if (!info.ops.empty()) {
         std::string ops;
         for (const OpInfo& op : info.ops) ops += (ops.empty() ? "" : ", ") + op.name;
