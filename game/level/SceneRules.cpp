@@ -96,6 +96,22 @@ void CheckReach(const PlayerController& hero, const Box& ground, const engine::S
   for (size_t k = 0; k < hero.path.size(); ++k) check(hero.path[k].get(), sources.Where(hero, "path") + "/" + std::to_string(k));
 }
 
+// The points of a traversal route are waypoints too.
+void CheckRouteReach(const engine::World& world, const Box& ground, const engine::SceneSources& sources,
+                     std::vector<std::string>& errors) {
+  if (ground.empty()) return;
+  for (const auto& o : world.objects()) {
+    if (!o->alive() || !o->CompareTag(tag::GrapPoint)) continue;
+    for (const engine::Transform* t : o->transform().children()) {
+      const float d = ground.Outside(t->position());
+      if (d > kReach)
+        errors.push_back(sources.Where(t->gameObject()) + ": route point '" + PathOf(t->gameObject()) + "' lies " +
+                         std::to_string(static_cast<long>(d)) + " units outside the ground; expected it within " +
+                         std::to_string(static_cast<int>(kReach)));
+    }
+  }
+}
+
 void CheckRoutes(const engine::World& world, const Gameplay& g, const engine::SceneSources& sources,
                  std::vector<std::string>& errors) {
   bool route = false, anchor = false;
@@ -161,5 +177,6 @@ void CheckSceneParts(const engine::World& world, const engine::SceneSources& sou
     CheckReach(*hero, ground, sources, errors);
   }
   for (const Gameplay* g : directors) CheckRoutes(world, *g, sources, errors);
+  CheckRouteReach(world, ground, sources, errors);
   CheckRewards(world, sources, errors);
 }
