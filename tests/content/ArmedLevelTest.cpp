@@ -155,6 +155,13 @@ TEST(ArmedLevel, AWrongAnswerLetsTheGunmenWarnAndShootTheHero) {
   EXPECT_GT(died, shot);
 }
 
+TEST(ArmedLevel, AWrongAnswerAtTheLookoutGetsTheHeroShotByIt) {
+  ArmedLevel level;
+  level.Play({1, 1, 1});
+  EXPECT_TRUE(level.lost);
+  EXPECT_EQ(level.Deaths(), (std::vector<Death>{{"Gunman", "Power"}, {"Hero", "Bullet"}}));
+}
+
 TEST(ArmedLevel, AWrongAnswerAtTheBruteLetsItChargeAndSmash) {
   ArmedLevel level;
   level.Play({1, 2, 2});
