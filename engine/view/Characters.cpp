@@ -97,6 +97,14 @@ std::vector<CharacterView> FindCharacters(const World& world, const PoseLibrary&
     for (const SceneObject* p : c.pieces)
       if (Contains(p->name(), "head") && !p->activeSelf()) c.headShown = false;
     c.look.headless = !c.headShown;
+    // The figure draws wings, the bomb head, the held hammer and shield, sparks, dust and the
+    // trail itself; their own placeholder meshes would show twice.
+    if (const Component* powers = FindOn(model, "PowerInstancer"))
+      for (const char* field : {"wing", "trail", "head_bomb", "hammer", "shield", "thunderFX", "dust"})
+        if (const SceneObject* o = RefField(*powers, field)) {
+          c.held.push_back(o);
+          for (const MeshRenderer* m : o->GetComponentsInChildren<MeshRenderer>(true)) c.held.push_back(&m->gameObject());
+        }
     out.push_back(std::move(c));
   }
   return out;
@@ -104,7 +112,10 @@ std::vector<CharacterView> FindCharacters(const World& world, const PoseLibrary&
 
 std::unordered_set<const SceneObject*> FigurePieces(const std::vector<CharacterView>& characters) {
   std::unordered_set<const SceneObject*> out;
-  for (const CharacterView& c : characters) out.insert(c.pieces.begin(), c.pieces.end());
+  for (const CharacterView& c : characters) {
+    out.insert(c.pieces.begin(), c.pieces.end());
+    out.insert(c.held.begin(), c.held.end());
+  }
   return out;
 }
 

@@ -24,6 +24,7 @@ struct CharacterView {
   bool ragdoll = false;
   bool headShown = true;  // false while a bomb takes the head's place
   std::vector<const SceneObject*> pieces;  // rigid pieces under the model (the ragdoll)
+  std::vector<const SceneObject*> held;    // what the model holds or wears that the figure draws itself
 };
 
 // Every character of the world: an Animator on an active object that belongs to the hero, an
