@@ -10,7 +10,6 @@
 #include "game/core/SceneContract.h"
 #include "game/level/CharacterRules.h"
 #include "game/level/EnemyRules.h"
-#include "game/level/RewardRules.h"
 #include "game/level/GameCtrl.h"
 #include "game/level/Gameplay.h"
 #include "game/level/SceneRules.h"
@@ -101,7 +100,6 @@ void CheckGameRules(engine::World& world, const engine::SceneSources& sources, s
   CheckSceneParts(world, sources, errors);
   CheckCharacterBodies(world, sources, errors);
   CheckEnemies(world, sources, errors);
-  CheckRewardCounts(world, sources, errors);
   CheckLevelScreens(world, sources, errors);
   if (content) CheckResources(world, sources, *content, errors);
 }

@@ -380,17 +380,6 @@ std::vector<BrokenCase> Cases() {
          return std::vector<std::string>{c.Path(l3) + ": " + At(Named(c.Read(l3), "Brute")) +
                                          ": EnemyController plays \"h_attack\"; expected a state of that name on 'Brute/hulk'"};
        }},
-      {"RewardsMiscountTheEnemies",
-       [](const Copy& c) {
-         const std::string l3 = "scenes/level03.json";
-         Json scene = c.Read(l3);
-         const size_t rewards = Named(scene, "Rewards");
-         scene["objects"][rewards]["components"][0]["totalEnemies"] = 2;
-         c.Write(l3, scene);
-         return std::vector<std::string>{c.Path(l3) + ": " + At(rewards) +
-                                         "/components/0/totalEnemies: Rewards totalEnemies is 2 but the level holds 3 "
-                                         "enemies"};
-       }},
       {"BubbleResourceMissing",
        [](const Copy& c) {
          fs::remove(c.Path("templates/Exclamations.json"));

@@ -1,12 +1,10 @@
-// The enemy and reward rules of the content validator, on enemies built in code.
+// The enemy rules of the content validator, on enemies built in code.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "engine/core/SceneSources.h"
 #include "game/level/EnemyRules.h"
-#include "game/level/RewardRules.h"
-#include "game/level/Rewards.h"
 #include "tests/game/characters/EnemyRig.h"
 
 using namespace engine;
@@ -85,28 +83,3 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
 
-TEST(RewardRule, TheWinScreenPaysForTheEnemiesAndHostagesTheLevelHolds) {
-  struct Case {
-    const char* name;
-    int enemies, totalEnemies, totalInocents;
-    std::vector<std::string> want;
-  };
-  const Case cases[] = {
-      {"matching", 2, 2, 0, {}},
-      {"an enemy too many", 3, 2, 0, {"Rewards totalEnemies is 2 but the level holds 3 enemies"}},
-      {"paid for hostages it lacks", 1, 1, 2, {"Rewards totalInocents is 2 but the level holds 0 hostages"}},
-      {"both off", 0, 1, 1, {"totalEnemies is 1 but the level holds 0", "totalInocents is 1 but the level holds 0"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EnemyRig rig;
-    for (int k = 0; k < c.enemies; ++k) rig.Enemy("Guard" + std::to_string(k), {float(k) * 2, 0, 10});
-    Rewards& rewards = rig.world->CreateObject("Rewards").AddComponent<Rewards>();
-    rewards.totalEnemies = c.totalEnemies;
-    rewards.totalInocents = c.totalInocents;
-    std::vector<std::string> errors;
-    CheckRewardCounts(*rig.world, SceneSources("scenes/x.json"), errors);
-    ASSERT_EQ(errors.size(), c.want.size()) << (errors.empty() ? "" : errors.front());
-    for (size_t k = 0; k < errors.size(); ++k) EXPECT_NE(errors[k].find(c.want[k]), std::string::npos) << errors[k];
-  }
-}
