@@ -71,11 +71,11 @@ void SceneSources::NoteInstance(const SceneObject& copy, const SceneObject& prot
   const auto from = Copied(proto);
   const auto to = Copied(copy);
   for (size_t k = 0; k < to.size(); ++k) {
-    Part& part = components_[to[k]];
-    part.where = where;
+    Origin& origin = components_[to[k]];
+    origin.where = where;
     if (k < from.size())
       if (const auto it = protoSources.components_.find(from[k]); it != protoSources.components_.end())
-        part.fields = it->second.fields;
+        origin.fields = it->second.fields;
   }
   const auto& a = proto.transform().children();
   const auto& b = copy.transform().children();

@@ -17,7 +17,7 @@ class SceneSources {
 
   // The file the scene was read from.
   const std::string& file() const { return file_; }
-  // "file: /pointer" of the spec that made `object`; for a part of a template copy, the instance.
+  // "file: /pointer" of the content node that made `object`; for a part of a template copy, the instance.
   std::string Where(const SceneObject& object) const;
   // "file: /pointer" of `field` where content wrote it (an instance's "set", else the template
   // file), else of the component, else of its object.
@@ -37,7 +37,7 @@ class SceneSources {
                     const std::string& where);
 
  private:
-  struct Part {
+  struct Origin {
     std::string where;
     std::map<std::string, std::string, std::less<>> fields;
   };
@@ -46,7 +46,7 @@ class SceneSources {
   std::string file_;
   std::string contentDir_;
   std::map<const SceneObject*, std::string> objects_;
-  std::map<const Component*, Part> components_;
+  std::map<const Component*, Origin> components_;
 };
 
 // "file: pointer", or just the file for the whole document.

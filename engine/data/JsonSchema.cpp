@@ -85,7 +85,7 @@ Json FieldSchema(const TypeRegistry& types, const FieldInfo& f) {
 Json FieldsObject(const TypeRegistry& types, const std::vector<FieldInfo>& fields, const Json& extra) {
   Json props = extra;
   for (const auto& f : fields)
-    if (!props.contains(f.name)) props[f.name] = FieldSchema(types, f);  // spec keys win; see "fields"
+    if (!props.contains(f.name)) props[f.name] = FieldSchema(types, f);  // component keys win; see "fields"
   return {{"type", "object"}, {"properties", props}, {"additionalProperties", false}};
 }
 
@@ -120,7 +120,7 @@ Json ObjectDefs(const TypeRegistry& types) {
   Json setPatterns = Json::object();
   for (const auto& t : types.all()) {
     if (t->isAsset) continue;
-    // A field named like a key of the spec ("type", "enabled") is written inside "fields".
+    // A field named like a component key ("type", "enabled") is written inside "fields".
     Json comp = FieldsObject(types, t->fields,
                              {{"type", {{"const", t->name}}},
                               {"enabled", {{"type", "boolean"}}},
