@@ -30,6 +30,8 @@ class Collider : public Component {
  public:
   bool isTrigger = false;
   Vec3 center{0, 0, 0};  // in the object's local space
+  // Collision layer, 0 to 15; the world's layer table says which layers meet.
+  int layer = 0;
 
   // The body this collider moves with; null when static or not in the simulation.
   Rigidbody* attachedRigidbody() const;
@@ -42,6 +44,8 @@ class Collider : public Component {
   uint32_t serial() const { return serial_; }
   // Whether the simulation holds it (enabled on an active object).
   bool simulated() const { return record_ != nullptr; }
+  // Whether IgnoreCollisions set it to pass through any other collider.
+  bool ignoresSome() const { return !ignored_.empty(); }
 
   void Awake() override;
   void OnEnable() override;
@@ -50,7 +54,7 @@ class Collider : public Component {
  protected:
   template <class T>
   static void DescribeBase(T& t) {
-    t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+    t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center).Field("layer", &Collider::layer).Range(0, 15);
   }
 
  private:

@@ -9,6 +9,10 @@ namespace engine {
 
 using namespace physics_detail;
 
+uint64_t physics_detail::PairKey(uint32_t a, uint32_t b) {
+  return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
+}
+
 namespace {
 
 constexpr float kTouchDistance = 0;  // a new touch needs contact; an old one lasts while points remain
@@ -21,7 +25,6 @@ struct Seen {
   float distance;
 };
 
-uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a; }
 
 // One side of a pair as its listeners see it, captured before any callback runs.
 struct SideInfo {
@@ -66,6 +69,27 @@ void AddContacts(Event& e, const Seen& seen, const ColliderRecord& low) {
   }
 }
 
+float NearestDistance(const btPersistentManifold& m) {
+  float d = m.getContactPoint(0).getDistance();
+  for (int j = 1; j < m.getNumContacts(); ++j) d = std::min(d, m.getContactPoint(j).getDistance());
+  return d;
+}
+
+// The world both objects of a manifold belong to; null for objects that are not ours (query
+// probes, or Bullet used directly beside the engine).
+PhysicsWorld::Impl* WorldOf(const btPersistentManifold* m) {
+  const Proxy* p0 = ProxyOf(m->getBody0());
+  const Proxy* p1 = ProxyOf(m->getBody1());
+  return p0 && p1 && p0->world == p1->world ? p0->world : nullptr;
+}
+
+void Started(btPersistentManifold* const& m) {
+  if (PhysicsWorld::Impl* w = WorldOf(m)) w->ManifoldStarted(m);
+}
+void Ended(btPersistentManifold* const& m) {
+  if (PhysicsWorld::Impl* w = WorldOf(m)) w->ManifoldEnded(m);
+}
+
 bool Listening(const Ref<SceneObject>& o) { return o && !o->destroyed(); }
 
 // A collider switched off by a callback of an earlier pair of this step no longer touches
@@ -99,63 +123,127 @@ void Deliver(World& world, const Event& e, int self) {
 
 }  // namespace
 
+void physics_detail::InstallContactReports() {
+  gContactStartedCallback = Started;
+  gContactEndedCallback = Ended;
+}
+
+void PhysicsWorld::Impl::ManifoldStarted(const btPersistentManifold* m) {
+  const Proxy* p0 = ProxyOf(m->getBody0());
+  const Proxy* p1 = ProxyOf(m->getBody1());
+  if ((p0->body && p0->body->compound) || (p1->body && p1->body->compound)) {
+    compoundManifolds.push_back(m);
+    return;
+  }
+  const ColliderRecord* a = ColliderOf(m->getBody0(), 0);
+  const ColliderRecord* b = ColliderOf(m->getBody1(), 0);
+  if (!a || !b) return;
+  const uint64_t key = PairKey(a->serial, b->serial);
+  manifoldPairs[m] = key;
+  PairState& p = pairs[key];
+  p.manifold = m;
+  if (!p.queued) queued.push_back(key);
+  p.queued = true;
+}
+
+void PhysicsWorld::Impl::ManifoldEnded(const btPersistentManifold* m) {
+  const auto found = manifoldPairs.find(m);
+  if (found == manifoldPairs.end()) {
+    if (const auto at = std::find(compoundManifolds.begin(), compoundManifolds.end(), m); at != compoundManifolds.end())
+      compoundManifolds.erase(at);
+    return;
+  }
+  const uint64_t key = found->second;
+  manifoldPairs.erase(found);
+  const auto pair = pairs.find(key);
+  if (pair == pairs.end()) return;
+  // A collider leaving the simulation forgets its pairs: back, it starts touching afresh.
+  if (forgetting && (static_cast<uint32_t>(key >> 32) == forgetting || static_cast<uint32_t>(key) == forgetting)) {
+    pairs.erase(pair);
+    return;
+  }
+  PairState& p = pair->second;
+  if (p.manifold == m) p.manifold = nullptr;
+  if (!p.queued) queued.push_back(key);
+  p.queued = true;
+}
+
 void PhysicsWorld::Impl::RaiseContactEvents() {
-  std::vector<Seen> seen;
-  const int manifolds = dispatcher.getNumManifolds();
-  seen.reserve(static_cast<size_t>(manifolds));
-  for (int i = 0; i < manifolds; ++i) {
-    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    const int n = m->getNumContacts();
-    if (n == 0) continue;
-    const Proxy* p0 = ProxyOf(m->getBody0());
-    const Proxy* p1 = ProxyOf(m->getBody1());
-    if (!p0 || !p1) continue;
-    const bool whole = !(p0->body && p0->body->compound) && !(p1->body && p1->body->compound);
-    if (whole) {
-      const ColliderRecord* a = ColliderOf(m->getBody0(), 0);
-      const ColliderRecord* b = ColliderOf(m->getBody1(), 0);
-      if (!a || !b) continue;
-      float d = m->getContactPoint(0).getDistance();
-      for (int j = 1; j < n; ++j) d = std::min(d, m->getContactPoint(j).getDistance());
-      seen.push_back({PairKey(a->serial, b->serial), m, -1, d});
-      continue;
+  // Single-shape pairs: only those whose manifold started or ended, and those with points
+  // that were not yet in contact, can change.
+  std::vector<Seen> entered;
+  std::vector<uint64_t> waiting;
+  auto look = [&](uint64_t key) {
+    const auto at = pairs.find(key);
+    if (at == pairs.end()) return;
+    PairState& p = at->second;
+    p.queued = false;
+    if (p.lookedAt == steps) return;
+    p.lookedAt = steps;
+    if (!p.manifold) {
+      pairs.erase(at);
+      return;
     }
-    for (int j = 0; j < n; ++j) {
+    if (p.touching) return;
+    const float d = p.manifold->getNumContacts() ? NearestDistance(*p.manifold) : 1;
+    if (d <= kTouchDistance) {
+      p.touching = true;
+      entered.push_back({key, p.manifold, -1, d});
+    } else {
+      waiting.push_back(key);
+    }
+  };
+  for (size_t i = 0; i < queued.size(); ++i) look(queued[i]);
+  queued.clear();
+  for (uint64_t key : candidates) look(key);
+  candidates.swap(waiting);
+
+  // Compound bodies: every point names its child colliders.
+  std::vector<Seen> seen;
+  for (const btPersistentManifold* m : compoundManifolds)
+    for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
       const ColliderRecord* a = ColliderOf(m->getBody0(), p.m_index0);
       const ColliderRecord* b = ColliderOf(m->getBody1(), p.m_index1);
       if (a && b) seen.push_back({PairKey(a->serial, b->serial), m, j, p.getDistance()});
     }
-  }
-  std::sort(seen.begin(), seen.end(), [](const Seen& x, const Seen& y) { return x.key < y.key; });
-
-  // Merge with the pairs touching before this step; collect groups that start touching.
+  std::stable_sort(seen.begin(), seen.end(), [](const Seen& x, const Seen& y) { return x.key < y.key; });
+  // Merge with the child pairs touching before this step; collect groups that start touching.
   std::vector<uint64_t> now;
   now.reserve(seen.size());
-  std::vector<std::pair<size_t, size_t>> entered;
+  struct Group {
+    uint64_t key;
+    const Seen* first;
+    const Seen* last;
+  };
+  std::vector<Group> groups;
   size_t prev = 0;
   for (size_t i = 0; i < seen.size();) {
     size_t j = i;
     float d = seen[i].distance;
     while (++j < seen.size() && seen[j].key == seen[i].key) d = std::min(d, seen[j].distance);
     const uint64_t key = seen[i].key;
-    while (prev < touching.size() && touching[prev] < key) ++prev;
-    const bool was = prev < touching.size() && touching[prev] == key;
+    while (prev < compoundTouching.size() && compoundTouching[prev] < key) ++prev;
+    const bool was = prev < compoundTouching.size() && compoundTouching[prev] == key;
     if (was || d <= kTouchDistance) now.push_back(key);
-    if (!was && d <= kTouchDistance) entered.emplace_back(i, j);
+    if (!was && d <= kTouchDistance) groups.push_back({key, &seen[i], &seen[i] + (j - i)});
     i = j;
   }
-  touching.swap(now);
-  if (entered.empty()) return;
+  compoundTouching.swap(now);
+  for (const Seen& e : entered) groups.push_back({e.key, &e, &e + 1});
+  if (groups.empty()) return;
+  std::sort(groups.begin(), groups.end(), [](const Group& x, const Group& y) { return x.key < y.key; });
 
   std::vector<Event> events;
-  events.reserve(entered.size());
-  for (auto [i, j] : entered) {
-    const btPersistentManifold& m = *seen[i].manifold;
-    const int idx0 = seen[i].point < 0 ? 0 : m.getContactPoint(seen[i].point).m_index0;
-    const int idx1 = seen[i].point < 0 ? 0 : m.getContactPoint(seen[i].point).m_index1;
+  events.reserve(groups.size());
+  for (const Group& g : groups) {
+    const Seen& first = *g.first;
+    const btPersistentManifold& m = *first.manifold;
+    const int idx0 = first.point < 0 ? 0 : m.getContactPoint(first.point).m_index0;
+    const int idx1 = first.point < 0 ? 0 : m.getContactPoint(first.point).m_index1;
     const ColliderRecord* a = ColliderOf(m.getBody0(), idx0);
     const ColliderRecord* b = ColliderOf(m.getBody1(), idx1);
+    if (!a || !b) continue;
     const ColliderRecord* low = a->serial < b->serial ? a : b;
     const ColliderRecord* high = low == a ? b : a;
     const bool dynamicSide = (low->body && !low->body->kinematic) || (high->body && !high->body->kinematic);
@@ -164,7 +252,7 @@ void PhysicsWorld::Impl::RaiseContactEvents() {
     if (anyTrigger && !low->body && !high->body) continue;
     Event e{!anyTrigger, {Capture(*low), Capture(*high)}};
     if (e.collision)
-      for (size_t k = i; k < j; ++k) AddContacts(e, seen[k], *low);
+      for (const Seen* k = g.first; k != g.last; ++k) AddContacts(e, *k, *low);
     events.push_back(std::move(e));
   }
   for (const Event& e : events) {

@@ -28,8 +28,11 @@ const ColliderRecord* SingleCollider(const btBroadphaseProxy* proxy) {
 bool ChildPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
   const auto* ra = static_cast<const ColliderRecord*>(a->getUserPointer());
   const auto* rb = static_cast<const ColliderRecord*>(b->getUserPointer());
-  return !ra || !rb || !Ignored(*ra, *rb);
+  if (!ra || !rb) return true;
+  return ((ra->world->meets[static_cast<size_t>(ra->key.layer)] >> rb->key.layer) & 1) && !Ignored(*ra, *rb);
 }
+
+int LayerBit(int layer) { return 1 << (kLayerShift + layer); }
 
 void Remember(uint32_t other, bool ignore, std::vector<uint32_t>& list) {
   auto at = std::lower_bound(list.begin(), list.end(), other);
@@ -50,9 +53,12 @@ void physics_detail::InstallChildFilter() {
 }
 
 bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
-  // The plain category test first, as Bullet makes it without a filter.
-  if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+  // Categories and layers both have to meet; only then is it worth looking at the colliders.
+  const int ga = a->m_collisionFilterGroup, gb = b->m_collisionFilterGroup;
+  const int ma = a->m_collisionFilterMask, mb = b->m_collisionFilterMask;
+  if (!(ga & mb & kCategoryBits) || !(gb & ma & kCategoryBits) || !(ga & mb & kLayerBits) || !(gb & ma & kLayerBits))
     return false;
+  if (!((ga | gb) & kHasIgnores)) return true;
   const ColliderRecord* ca = SingleCollider(a);
   const ColliderRecord* cb = SingleCollider(b);
   return !ca || !cb || !Ignored(*ca, *cb);
@@ -62,8 +68,8 @@ void PhysicsWorld::Impl::RefreshPairs(ColliderRecord& r) {
   btCollisionObject* o = r.object ? r.object.get() : r.body && r.body->inWorld ? r.body->body.get() : nullptr;
   if (!o || !o->getBroadphaseHandle()) return;
   // Re-adding makes the broadphase pair it anew through the filter and drops old contacts.
-  const int group = o->getBroadphaseHandle()->m_collisionFilterGroup;
-  const int mask = o->getBroadphaseHandle()->m_collisionFilterMask;
+  const int group = r.object ? GroupOf(r) : GroupOf(*r.body);
+  const int mask = FilterMask(group);
   if (auto* body = btRigidBody::upcast(o)) {
     dynamics.removeRigidBody(body);
     dynamics.addRigidBody(body, group, mask);
@@ -71,6 +77,35 @@ void PhysicsWorld::Impl::RefreshPairs(ColliderRecord& r) {
     dynamics.removeCollisionObject(o);
     dynamics.addCollisionObject(o, group, mask);
   }
+}
+
+int PhysicsWorld::Impl::GroupOf(const ColliderRecord& r) const {
+  int category = r.key.trigger ? kStaticTrigger : kStaticSolid;
+  if (r.body) category = r.body->kinematic ? kKinematicTrigger : kDynamicTrigger;
+  return category | LayerBit(r.key.layer) | (!r.owner->ignoresSome() ? 0 : kHasIgnores);
+}
+
+int PhysicsWorld::Impl::GroupOf(const BodyRecord& b) const {
+  if (b.solids.empty()) return 0;
+  int group = b.kinematic ? kKinematicSolid : kDynamicSolid;
+  for (const ColliderRecord* s : b.solids)
+    group |= LayerBit(s->key.layer) | (!s->owner->ignoresSome() ? 0 : kHasIgnores);
+  return group;
+}
+
+int PhysicsWorld::Impl::FilterMask(int group) const {
+  int mask = MaskOf(group & kCategoryBits);
+  if (!mask) return 0;
+  for (int layer = 0; layer < PhysicsWorld::kLayers; ++layer)
+    if (group & LayerBit(layer)) mask |= meets[static_cast<size_t>(layer)] << kLayerShift;
+  return mask;
+}
+
+void PhysicsWorld::Impl::RefreshAll() {
+  for (auto& c : colliders)
+    if (c->object) RefreshPairs(*c);
+  for (auto& b : bodies)
+    if (b->inWorld && !b->solids.empty()) RefreshPairs(*b->solids.front());
 }
 
 void IgnoreCollisions(Collider& a, Collider& b, bool ignore) {

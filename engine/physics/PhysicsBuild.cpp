@@ -51,6 +51,7 @@ ColliderKey physics_detail::KeyOf(const ColliderRecord& r) {
   const Collider& c = *r.owner;
   k.shape = c.Shape();
   k.trigger = c.isTrigger;
+  k.layer = std::clamp(c.layer, 0, PhysicsWorld::kLayers - 1);
   if (!r.body || k.trigger) return k;
   // Offset within the body, from local poses only so an unchanged hierarchy gives the same key.
   const Transform* bodyT = &r.body->owner->transform();
@@ -73,8 +74,10 @@ btTransform physics_detail::StandalonePose(const ColliderRecord& r) {
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
   auto rec = std::make_unique<ColliderRecord>();
   rec->owner = &c;
+  rec->world = this;
   rec->serial = c.serial();
   rec->proxy.collider = rec.get();
+  rec->proxy.world = this;
   c.record_ = rec.get();
   ColliderRecord& r = *rec;
   auto at = std::upper_bound(colliders.begin(), colliders.end(), r.serial,
@@ -113,7 +116,9 @@ void PhysicsWorld::Impl::Reattach(ColliderRecord& r) {
 void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
   ColliderRecord* r = c.record_;
   c.record_ = nullptr;
+  forgetting = r->serial;
   Detach(*r);
+  forgetting = 0;
   ForgetPairs(r->serial);
   std::erase_if(colliders, [r](const auto& p) { return p.get() == r; });
 }
@@ -138,14 +143,14 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderRecord& r) {
     o.setIgnoreCollisionCheck(r.body->body.get(), true);
     for (ColliderRecord* sibling : r.body->triggers)
       if (sibling != &r && sibling->object) o.setIgnoreCollisionCheck(sibling->object.get(), true);
-    const int category = r.body->kinematic ? kKinematicTrigger : kDynamicTrigger;
-    dynamics.addCollisionObject(&o, category, MaskOf(category));
+    const int group = GroupOf(r);
+    dynamics.addCollisionObject(&o, group, FilterMask(group));
   } else {
     o.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
     r.awake = true;
     r.wokeAt = steps;
-    const int category = r.key.trigger ? kStaticTrigger : kStaticSolid;
-    dynamics.addCollisionObject(&o, category, MaskOf(category));
+    const int group = GroupOf(r);
+    dynamics.addCollisionObject(&o, group, FilterMask(group));
   }
 }
 
@@ -164,6 +169,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   BodyRecord& b = *rec;
   b.owner = &rb;
   b.proxy.body = &b;
+  b.proxy.world = this;
   rb.record_ = &b;
   bodies.push_back(std::move(rec));
   const Transform& t = rb.transform();
@@ -240,15 +246,16 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     body.setDeactivationTime(0);
   }
   ApplySettings(b);
-  const int category = b.solids.empty() ? 0 : b.kinematic ? kKinematicSolid : kDynamicSolid;
-  dynamics.addRigidBody(&body, category, MaskOf(category));
+  const int group = GroupOf(b);
+  dynamics.addRigidBody(&body, group, FilterMask(group));
   b.inWorld = true;
   ApplyGravity(b);
   BuildRiders(b);  // riders change category with their body
 }
 
 void PhysicsWorld::Impl::ForgetPairs(uint32_t serial) {
-  std::erase_if(touching, [serial](uint64_t k) {
+  // Single-shape pairs went with their manifolds; compound child pairs are remembered apart.
+  std::erase_if(compoundTouching, [serial](uint64_t k) {
     return static_cast<uint32_t>(k >> 32) == serial || static_cast<uint32_t>(k) == serial;
   });
 }

@@ -3,8 +3,10 @@
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -31,6 +33,12 @@ constexpr int MaskOf(int category) {
   }
 }
 
+// Broadphase filter words: the category in the low bits, then a flag for objects with
+// colliders set to pass through others, then one bit per collision layer (the layers an
+// object is on in its group, the layers they meet in its mask).
+inline constexpr int kCategoryBits = 63, kHasIgnores = 64, kLayerShift = 8;
+inline constexpr int kLayerBits = 0xFFFF << kLayerShift;
+
 struct BodyRecord;
 struct ColliderRecord;
 
@@ -41,6 +49,7 @@ inline constexpr auto kUnapplied = static_cast<RigidbodyConstraints>(~0u);
 struct Proxy {
   BodyRecord* body = nullptr;
   ColliderRecord* collider = nullptr;
+  PhysicsWorld::Impl* world = nullptr;
 };
 
 // What a collider's Bullet shape and placement were built from.
@@ -49,11 +58,13 @@ struct ColliderKey {
   Vec3 offset{0, 0, 0};  // compound child: centre relative to the body
   Quat turn{1, 0, 0, 0};
   bool trigger = false;
+  int layer = 0;
   bool operator==(const ColliderKey&) const = default;
 };
 
 struct ColliderRecord {
   Collider* owner = nullptr;
+  PhysicsWorld::Impl* world = nullptr;
   uint32_t serial = 0;
   BodyRecord* body = nullptr;
   std::unique_ptr<btCollisionShape> shape;
@@ -114,7 +125,26 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<physics_detail::ColliderRecord>> colliders;  // serial order
   std::vector<std::unique_ptr<physics_detail::BodyRecord>> bodies;         // registration order
-  std::vector<uint64_t> touching;  // collider pairs touching after the last step, sorted
+  // Which layers each layer meets, one bit per layer.
+  std::array<uint16_t, PhysicsWorld::kLayers> meets;
+
+  // Contact state of collider pairs made of single-shape objects, one manifold each: changed
+  // only when Bullet reports a manifold gaining its first point or losing its last one.
+  struct PairState {
+    const btPersistentManifold* manifold = nullptr;  // null: no points any more
+    bool touching = false;
+    bool queued = false;
+    uint64_t lookedAt = ~uint64_t{0};  // step count at the last look
+  };
+  std::unordered_map<uint64_t, PairState> pairs;
+  std::unordered_map<const btPersistentManifold*, uint64_t> manifoldPairs;
+  std::vector<uint64_t> queued;      // pairs whose manifold started or ended since the last look
+  std::vector<uint64_t> candidates;  // pairs with points but not yet in contact
+  // Manifolds with points involving a compound body, walked point by point every step (their
+  // points may belong to different child colliders).
+  std::vector<const btPersistentManifold*> compoundManifolds;
+  std::vector<uint64_t> compoundTouching;  // compound child pairs touching after the last step, sorted
+  uint32_t forgetting = 0;  // serial of the collider leaving the simulation right now
   uint64_t steps = 0;
   std::vector<std::pair<int, physics_detail::BodyRecord*>> writeOrder;  // reused by WriteBack
 
@@ -142,7 +172,16 @@ struct PhysicsWorld::Impl {
   void WriteBack();
   void Step(float dt);
 
+  // --- filtering (IgnoredPairs.cpp)
+  int GroupOf(const physics_detail::ColliderRecord& r) const;
+  int GroupOf(const physics_detail::BodyRecord& b) const;
+  int FilterMask(int group) const;
+  // Re-adds every Bullet object so its pairs are filtered under the current layer table.
+  void RefreshAll();
+
   // --- contacts (ContactEvents.cpp)
+  void ManifoldStarted(const btPersistentManifold* m);
+  void ManifoldEnded(const btPersistentManifold* m);
   void RaiseContactEvents();
 };
 
@@ -156,9 +195,11 @@ ColliderRecord* ColliderOf(const btCollisionObject* o, int child);
 Proxy* ProxyOf(const btCollisionObject* o);
 // Whether the two colliders are set to pass through each other.
 bool Ignored(const ColliderRecord& a, const ColliderRecord& b);
-// Installs the per-collider filter on compound children (process-wide, read through the
-// shapes' owners, so it serves every world).
+// Installs the per-collider filter on compound children and the manifold start and end
+// reports (process-wide, read through the objects' owners, so they serve every world).
 void InstallChildFilter();
+void InstallContactReports();
+uint64_t PairKey(uint32_t a, uint32_t b);
 // What the collider's Bullet form would be built from now.
 ColliderKey KeyOf(const ColliderRecord& r);
 // World pose of a standalone collider's Bullet object.

@@ -2,6 +2,10 @@
 
 #include "engine/physics/PhysicsImpl.h"
 
+#include <string>
+
+#include "engine/core/Log.h"
+
 namespace engine {
 
 using namespace physics_detail;
@@ -30,7 +34,9 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
   dynamics.setGravity(ToBt(gravity));
   dynamics.setForceUpdateAllAabbs(false);  // static colliders are refreshed when they move
   dynamics.getPairCache()->setOverlapFilterCallback(&pairFilter);
+  meets.fill(0xFFFF);
   InstallChildFilter();
+  InstallContactReports();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -57,6 +63,26 @@ void PhysicsWorld::SetGravity(Vec3 g) {
   impl_->dynamics.setGravity(ToBt(g));
   for (auto& b : impl_->bodies)
     if (b->inWorld) impl_->ApplyGravity(*b);
+}
+
+void PhysicsWorld::SetLayersMeet(int a, int b, bool meet) {
+  if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) {
+    LogError("SetLayersMeet: layers " + std::to_string(a) + " and " + std::to_string(b) + " are not both in [0, " +
+             std::to_string(kLayers - 1) + "]");
+    return;
+  }
+  if (LayersMeet(a, b) == meet) return;
+  for (auto [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+    const auto bit = static_cast<uint16_t>(1u << y);
+    impl_->meets[static_cast<size_t>(x)] = meet ? impl_->meets[static_cast<size_t>(x)] | bit
+                                                : impl_->meets[static_cast<size_t>(x)] & ~bit;
+  }
+  impl_->RefreshAll();
+}
+
+bool PhysicsWorld::LayersMeet(int a, int b) const {
+  if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) return false;
+  return (impl_->meets[static_cast<size_t>(a)] >> b) & 1;
 }
 
 void PhysicsWorld::Add(Collider& c) {

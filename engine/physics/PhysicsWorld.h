@@ -35,6 +35,12 @@ class PhysicsWorld : public Subsystem {
   Vec3 gravity() const;
   void SetGravity(Vec3 g);
 
+  // Collision layers: a pair of colliders meets (collides, raises contact events) only when
+  // their layers do. Every layer meets every other one until told otherwise.
+  static constexpr int kLayers = 16;
+  void SetLayersMeet(int a, int b, bool meet);
+  bool LayersMeet(int a, int b) const;
+
   // Nearest enabled collider along the ray (direction need not be unit); triggers count
   // unless `hitTriggers` is false. A ray starting inside a collider does not hit it.
   std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction,
