@@ -1,12 +1,14 @@
 // Cost of one physics step through the engine against the same scene stepped by raw Bullet.
 // Scene: N mixed dynamic bodies falling on a ground, N/10 kinematic movers, N/10 trigger
-// volumes; the engine dispatches contact events to a counting behaviour, the raw loop walks
-// the manifolds and counts new pairs.
+// volumes that meet dynamic bodies only (a collision layer apart from the movers); the engine
+// dispatches contact events to a counting behaviour on every object, the raw loop walks the
+// manifolds and counts new pairs.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -51,7 +53,15 @@ struct Layout {
   }
 };
 
-long gEvents = 0;
+// Thread CPU seconds: on a shared machine wall time also counts the time others had the core.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+long gEvents = 0;  // both sides of every pair hear it
+constexpr int kMoverLayer = 1, kTriggerLayer = 2;
 
 struct Counter : Behaviour {
   static void Describe(TypeBuilder<Counter>&) {}
@@ -74,12 +84,12 @@ void EngineStep(benchmark::State& state) {
   RegisterPhysicsTypes(types);
   types.Register<Counter>("Counter");
   types.Register<Mover>("Mover");
-  double seconds = 0, meanHeight = 0;
+  double seconds = 0, cpu = 0, meanHeight = 0;
   long events = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto world = std::make_unique<World>(types);
-    PhysicsWorld::Of(*world);
+    PhysicsWorld::Of(*world).SetLayersMeet(kMoverLayer, kTriggerLayer, false);
     // Built as the content loader does: fields set first, then the objects wake.
     auto make = [&](const char* name, Vec3 at) -> SceneObject& {
       SceneObject& o = world->NewObject(name);
@@ -88,6 +98,7 @@ void EngineStep(benchmark::State& state) {
     };
     SceneObject& ground = make("ground", {0, -0.5f, 0});
     ground.AddComponent<BoxCollider>().size = {layout.extent() * 10, 1, layout.extent() * 10};
+    ground.AddComponent<Counter>();
     world->Awaken(ground);
     for (int i = 0; i < layout.n; ++i) {
       SceneObject& o = make("body", layout.Dynamic(i));
@@ -104,8 +115,9 @@ void EngineStep(benchmark::State& state) {
     }
     for (int i = 0; i < layout.movers(); ++i) {
       SceneObject& o = make("mover", layout.Mover(i, 0));
-      o.AddComponent<BoxCollider>();
+      o.AddComponent<BoxCollider>().layer = kMoverLayer;
       o.AddComponent<Rigidbody>().isKinematic = true;
+      o.AddComponent<Counter>();
       auto& m = o.AddComponent<Mover>();
       m.layout = &layout;
       m.index = i;
@@ -116,13 +128,17 @@ void EngineStep(benchmark::State& state) {
       auto& c = o.AddComponent<BoxCollider>();
       c.size = {2, 1, 2};
       c.isTrigger = true;
+      c.layer = kTriggerLayer;
+      o.AddComponent<Counter>();
       world->Awaken(o);
     }
     gEvents = 0;
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
     for (int s = 0; s < kSteps; ++s) world->Step(kDt);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += CpuSeconds() - cpuStart;
     events += gEvents;
     state.PauseTiming();
     double height = 0;
@@ -134,7 +150,8 @@ void EngineStep(benchmark::State& state) {
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["us_per_step"] = seconds / runs / kSteps * 1e6;
-  state.counters["events_per_run"] = static_cast<double>(events) / runs;
+  state.counters["cpu_us_per_step"] = cpu / runs / kSteps * 1e6;
+  state.counters["new_pairs_per_run"] = static_cast<double>(events) / 2 / runs;
   state.counters["mean_height"] = meanHeight / runs;  // same scene, similar settling
 }
 
@@ -185,7 +202,7 @@ struct RawScene {
     body->setInterpolationWorldTransform(At(at));  // kinematic velocity is taken from it
     body->setUserIndex(static_cast<int>(objects.size()));
     objects.emplace_back(body);
-    world.addRigidBody(body, kMover, kDynamic | kTrigger);
+    world.addRigidBody(body, kMover, kDynamic);
     movers.push_back(body);
   }
   void AddStatic(btCollisionShape* shape, Vec3 at, bool trigger) {
@@ -195,7 +212,7 @@ struct RawScene {
     o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     o->setUserIndex(static_cast<int>(objects.size()));
     objects.emplace_back(o);
-    if (trigger) world.addCollisionObject(o, kTrigger, kDynamic | kMover);
+    if (trigger) world.addCollisionObject(o, kTrigger, kDynamic);
     else world.addCollisionObject(o, kGround, kDynamic);
   }
   void SleepStatics() {
@@ -226,7 +243,7 @@ struct RawScene {
 
 void RawBulletStep(benchmark::State& state) {
   const Layout layout(static_cast<int>(state.range(0)));
-  double seconds = 0, meanHeight = 0;
+  double seconds = 0, cpu = 0, meanHeight = 0;
   long pairs = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -240,6 +257,7 @@ void RawBulletStep(benchmark::State& state) {
     for (int i = 0; i < layout.movers(); ++i) s.AddMover(box, layout.Mover(i, 0));
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
     double time = 0;
     for (int step = 0; step < kSteps; ++step) {
       time += kDt;
@@ -256,6 +274,7 @@ void RawBulletStep(benchmark::State& state) {
       pairs += s.NewPairs();
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += CpuSeconds() - cpuStart;
     state.PauseTiming();
     double height = 0;
     for (int i = 0; i < layout.n; ++i) height += s.objects[static_cast<size_t>(i)]->getWorldTransform().getOrigin().y();
@@ -265,6 +284,7 @@ void RawBulletStep(benchmark::State& state) {
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["us_per_step"] = seconds / runs / kSteps * 1e6;
+  state.counters["cpu_us_per_step"] = cpu / runs / kSteps * 1e6;
   state.counters["new_pairs_per_run"] = static_cast<double>(pairs) / runs;
   state.counters["mean_height"] = meanHeight / runs;
 }

@@ -16,6 +16,16 @@ SceneObject::~SceneObject() {
   for (auto& c : components_) c->Expire();
 }
 
+void SceneObject::SetName(std::string name) {
+  if (name == name_) return;
+  world_->Reindex(*this, &name, nullptr);
+}
+
+void SceneObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  world_->Reindex(*this, nullptr, &tag);
+}
+
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +18,9 @@ class SceneObject : public Object {
   ~SceneObject() override;
 
   const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
   bool activeSelf() const { return activeSelf_; }
@@ -69,6 +70,7 @@ class SceneObject : public Object {
   bool destroyRequested_ = false;
   bool isTemplate_ = false;
   int scene_ = -1;
+  uint64_t order_ = 0;  // creation rank in its world; lookups by name and tag keep this order
 };
 
 template <class T>

@@ -20,6 +20,8 @@ World::~World() {
     if (o->alive() && !o->transform().parent()) roots.emplace_back(o.get());
   for (auto& r : roots)
     if (r) DestroyNow(*r);
+  byName_.clear();
+  byTag_.clear();
   objects_.clear();
   templateStore_.clear();
   subsystems_.clear();
@@ -36,6 +38,9 @@ SceneObject& World::NewObject(std::string name, SceneObject* parent) {
     ref.isTemplate_ = true;
     templateStore_.push_back(std::move(obj));
   } else {
+    ref.order_ = ++objectsMade_;
+    IndexAdd(byName_, ref.name_, ref);
+    IndexAdd(byTag_, ref.tag_, ref);
     objects_.push_back(std::move(obj));
   }
   if (parent) {
@@ -261,7 +266,21 @@ void World::ProcessDestroyed() {
       DestroyNow(*o);
     }
   }
-  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->alive(); });
+  bool anyDead = false;
+  for (const auto& o : objects_)
+    if (!o->alive()) {
+      anyDead = true;
+      break;
+    }
+  if (anyDead) {
+    // Each list the dead were on is compacted once, however many of its objects went.
+    for (ObjectIndex* index : {&byName_, &byTag_})
+      for (auto at = index->begin(); at != index->end();) {
+        std::erase_if(at->second, [](const SceneObject* o) { return !o->alive(); });
+        at = at->second.empty() ? index->erase(at) : std::next(at);
+      }
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->alive(); });
+  }
   if (behavioursDirty_) {
     std::erase(behaviours_, nullptr);
     for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateSlot_ = i;
@@ -269,22 +288,61 @@ void World::ProcessDestroyed() {
   }
 }
 
+void World::IndexAdd(ObjectIndex& index, const std::string& key, SceneObject& o) {
+  auto at = index.find(key);
+  if (at == index.end()) at = index.emplace(key, std::vector<SceneObject*>{}).first;
+  std::vector<SceneObject*>& list = at->second;
+  if (list.empty() || list.back()->order_ < o.order_) list.push_back(&o);
+  else list.insert(std::upper_bound(list.begin(), list.end(), o.order_,
+                                    [](uint64_t order, const SceneObject* x) { return order < x->order_; }),
+                   &o);
+}
+
+void World::IndexRemove(ObjectIndex& index, const std::string& key, const SceneObject& o) {
+  const auto at = index.find(key);
+  if (at == index.end()) return;
+  std::erase(at->second, &o);
+  if (at->second.empty()) index.erase(at);
+}
+
+const std::vector<SceneObject*>* World::Indexed(const ObjectIndex& index, std::string_view key) const {
+  const auto at = index.find(key);
+  return at == index.end() ? nullptr : &at->second;
+}
+
+void World::Reindex(SceneObject& object, std::string* name, std::string* tag) {
+  const bool indexed = object.order_ != 0;
+  if (name) {
+    if (indexed) IndexRemove(byName_, object.name_, object);
+    object.name_ = std::move(*name);
+    if (indexed) IndexAdd(byName_, object.name_, object);
+  }
+  if (tag) {
+    if (indexed) IndexRemove(byTag_, object.tag_, object);
+    object.tag_ = std::move(*tag);
+    if (indexed) IndexAdd(byTag_, object.tag_, object);
+  }
+}
+
 SceneObject* World::Find(std::string_view name) const {
-  for (const auto& o : objects_)
-    if (o->alive() && o->activeInHierarchy_ && !o->constructing_ && o->name_ == name) return o.get();
+  if (const auto* list = Indexed(byName_, name))
+    for (SceneObject* o : *list)
+      if (o->alive() && o->activeInHierarchy_ && !o->constructing_) return o;
   return nullptr;
 }
 
 SceneObject* World::FindWithTag(std::string_view tag) const {
-  for (const auto& o : objects_)
-    if (o->alive() && o->activeInHierarchy_ && !o->constructing_ && o->tag_ == tag) return o.get();
+  if (const auto* list = Indexed(byTag_, tag))
+    for (SceneObject* o : *list)
+      if (o->alive() && o->activeInHierarchy_ && !o->constructing_) return o;
   return nullptr;
 }
 
 std::vector<SceneObject*> World::FindAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  for (const auto& o : objects_)
-    if (o->alive() && o->activeInHierarchy_ && !o->constructing_ && o->tag_ == tag) out.push_back(o.get());
+  if (const auto* list = Indexed(byTag_, tag))
+    for (SceneObject* o : *list)
+      if (o->alive() && o->activeInHierarchy_ && !o->constructing_) out.push_back(o);
   return out;
 }
 

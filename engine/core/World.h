@@ -4,7 +4,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Arg.h"
@@ -109,6 +111,8 @@ class World {
   void ObjectActivityChanged(SceneObject& object);
   void ComponentEnabledChanged(Component& c);
   Component& AttachComponent(SceneObject& object, std::unique_ptr<Component> c);
+  // Used by SceneObject when its name or tag changes: moves it between lookup lists.
+  void Reindex(SceneObject& object, std::string* name, std::string* tag);
   // Dispatch helper: calls `fn` on every enabled behaviour of the object (safe if they die).
   void ForEachBehaviour(SceneObject& object, const std::function<void(Behaviour&)>& fn);
 
@@ -135,6 +139,17 @@ class World {
   SceneObject& Copy(const SceneObject& src, SceneObject* parent, std::map<const Object*, Object*>& map,
                     std::vector<SceneObject*>& made);
 
+  // Scene objects by name and by tag, each list in creation order; dead entries go when the
+  // objects do.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using ObjectIndex = std::unordered_map<std::string, std::vector<SceneObject*>, TextHash, std::equal_to<>>;
+  static void IndexAdd(ObjectIndex& index, const std::string& key, SceneObject& o);
+  static void IndexRemove(ObjectIndex& index, const std::string& key, const SceneObject& o);
+  const std::vector<SceneObject*>* Indexed(const ObjectIndex& index, std::string_view key) const;
+
   const TypeRegistry& types_;
   Time time_;
   Random random_;
@@ -142,6 +157,8 @@ class World {
   double fixedAccumulator_ = 0;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<std::unique_ptr<SceneObject>> templateStore_;
+  ObjectIndex byName_, byTag_;
+  uint64_t objectsMade_ = 0;
   std::vector<Behaviour*> behaviours_;  // creation order; null slots compacted after the frame
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<std::unique_ptr<RoutineEntry>> routines_;

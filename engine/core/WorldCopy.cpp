@@ -44,7 +44,10 @@ void RemapField(const FieldType& type, void* field, const RemapTable& map) {
 SceneObject& World::Copy(const SceneObject& src, SceneObject* parent, std::map<const Object*, Object*>& map,
                          std::vector<SceneObject*>& made) {
   SceneObject& dst = NewObject(src.name_, parent);
-  dst.tag_ = src.tag_;
+  if (dst.tag_ != src.tag_) {
+    std::string tag = src.tag_;
+    Reindex(dst, nullptr, &tag);
+  }
   dst.activeSelf_ = src.activeSelf_;
   dst.transform_->localPosition = src.transform_->localPosition;
   dst.transform_->localRotation = src.transform_->localRotation;

@@ -144,3 +144,44 @@ TEST_F(RefsAndScenes, LookupsByNameTagAndHierarchy) {
   EXPECT_EQ(world.Find("c"), nullptr) << "inactive objects are not found by name";
   EXPECT_EQ(a.transform().Find("b/c"), &c.transform());
 }
+
+TEST_F(RefsAndScenes, LookupsFollowRenamesRetagsCopiesAndDestruction) {
+  World world(types);
+  auto& a = world.CreateObject("a");
+  auto& b = world.CreateObject("b");
+  auto& c = world.CreateObject("c");
+  for (SceneObject* o : {&c, &a, &b}) o->SetTag("Enemy");  // tagged out of creation order
+  EXPECT_EQ(world.FindAllWithTag("Enemy"), (std::vector<SceneObject*>{&a, &b, &c})) << "creation order";
+  EXPECT_EQ(world.FindWithTag("Enemy"), &a);
+  EXPECT_TRUE(world.FindAllWithTag("Untagged").empty());
+
+  b.SetName("a");
+  EXPECT_EQ(world.Find("a"), &a) << "the first made of two namesakes";
+  EXPECT_EQ(world.Find("b"), nullptr) << "the old name is gone";
+  a.SetName("first");
+  EXPECT_EQ(world.Find("a"), &b);
+  a.SetTag("Hostage");
+  EXPECT_EQ(world.FindAllWithTag("Enemy"), (std::vector<SceneObject*>{&b, &c}));
+  EXPECT_EQ(world.FindWithTag("Hostage"), &a);
+
+  SceneObject& proto = world.NewTemplate("Proto");
+  proto.SetTag("Enemy");
+  EXPECT_EQ(world.FindAllWithTag("Enemy").size(), 2u) << "templates are not scene objects";
+  SceneObject& copy = world.Instantiate(c);
+  EXPECT_EQ(world.FindAllWithTag("Enemy"), (std::vector<SceneObject*>{&b, &c, &copy})) << "a copy keeps the tag";
+
+  world.Destroy(c);
+  EXPECT_EQ(world.FindAllWithTag("Enemy").size(), 3u) << "destruction happens at the end of the frame";
+  world.Step(0);
+  EXPECT_EQ(world.FindAllWithTag("Enemy"), (std::vector<SceneObject*>{&b, &copy}));
+  EXPECT_EQ(world.Find("c"), &copy) << "the copy is named as its original";
+  world.Destroy(copy);
+  world.Destroy(b);
+  world.Step(0);
+  EXPECT_TRUE(world.FindAllWithTag("Enemy").empty());
+  EXPECT_EQ(world.Find("c"), nullptr);
+  auto& late = world.CreateObject("c");
+  late.SetTag("Enemy");
+  EXPECT_EQ(world.FindWithTag("Enemy"), &late) << "a name and tag can be used again";
+  EXPECT_EQ(world.Find("c"), &late);
+}
