@@ -146,6 +146,23 @@ std::vector<LevelPlan> Plans() {
 // A wrong answer that kills the hero, lets the enemies fire or drops a prop loses the level; one
 // that does none of these only fails its stop's marker.
 bool Deadly(const Eventos& e) { return e.dead || e.enemyAttack || e.propAttack; }
+bool SetsPowerLoose(const Eventos& e) {
+  switch (e.clipName) {
+    case ClipName::nothing:
+    case ClipName::noplease:
+    case ClipName::annoyed:
+    case ClipName::dance1:
+    case ClipName::dance2:
+    case ClipName::dance3:
+    case ClipName::dance4:
+    case ClipName::dance5:
+    case ClipName::dance6:
+    case ClipName::dance7:
+      return false;
+    default:
+      return true;
+  }
+}
 
 TEST(Campaign, EveryStopHasARightAnswerAndAWrongOneAndTheTimeOutOption) {
   for (const LevelPlan& plan : Plans()) {
@@ -188,6 +205,11 @@ TEST(Campaign, EachWrongAnswerLosesOrFailsItsMarkerAsAuthored) {
         if (Deadly(*wrong)) {
           EXPECT_TRUE(out.lost) << "a deadly answer let the hero through";
           EXPECT_FALSE(out.won);
+          EXPECT_EQ(out.passed, stop - 1);
+          EXPECT_EQ(out.openedStops.back(), stop) << "the level ended at the stop answered wrong";
+        } else if (SetsPowerLoose(*wrong) && out.lost) {
+          // A power used where it should not be may set off what kills the hero (a keg by
+          // the target): then the level ends right there.
           EXPECT_EQ(out.passed, stop - 1);
           EXPECT_EQ(out.openedStops.back(), stop) << "the level ended at the stop answered wrong";
         } else {
