@@ -2,6 +2,7 @@
 
 #include "engine/animation/AnimationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/services/Camera.h"
 #include "engine/services/RenderTypes.h"
 #include "engine/services/ServiceTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -14,6 +15,8 @@ void RegisterEngineTypes(TypeRegistry& types) {
   RegisterRenderTypes(types);
   RegisterServiceTypes(types);
   RegisterUiTypes(types);
+  types.AddTag("Untagged");  // what an object carries until it is given one
+  types.AddTag(Camera::kMainCameraTag);
 }
 
 }  // namespace engine

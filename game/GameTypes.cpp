@@ -7,6 +7,7 @@
 #include "game/characters/EnemyHulkController.h"
 #include "game/characters/InocentController.h"
 #include "game/core/Eventos.h"
+#include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/PowerInstancer.h"
 #include "game/level/GameCtrl.h"
@@ -44,6 +45,7 @@
 #include "game/props/PropController.h"
 
 void RegisterGameTypes(engine::TypeRegistry& types) {
+  for (contract::Name tag : contract::tag::kAll) types.AddTag(std::string(tag));
   // core
   types.RegisterAsset<Eventos>(Eventos::kKind, Eventos::kFolder, Eventos::kAuthoringLabel);
   // level

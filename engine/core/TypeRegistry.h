@@ -212,10 +212,18 @@ class TypeRegistry {
   template <class C>
   const TypeInfo* Find() const { return Find(std::type_index(typeid(C))); }
   const std::vector<std::unique_ptr<TypeInfo>>& all() const { return types_; }
+  // Tags objects may carry; the content check and the schema refuse others once any is known.
+  void AddTag(std::string tag) {
+    for (const auto& t : tags_)
+      if (t == tag) return;
+    tags_.push_back(std::move(tag));
+  }
+  const std::vector<std::string>& tags() const { return tags_; }
 
  private:
   TypeInfo& Add(std::unique_ptr<TypeInfo> info);
   std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::vector<std::string> tags_;
   std::map<std::string, TypeInfo*, std::less<>> byName_;
   std::map<std::type_index, TypeInfo*> byCpp_;
 };

@@ -99,10 +99,12 @@ std::string Literal(const std::string& name) {
   return out;
 }
 
-Json ObjectSpecProperties() {
+Json ObjectSpecProperties(const TypeRegistry& types) {
+  Json tag = {{"type", "string"}};
+  if (!types.tags().empty()) tag = {{"enum", types.tags()}};
   return {{"id", {{"type", "string"}, {"minLength", 1}}},
           {"name", {{"type", "string"}}},
-          {"tag", {{"type", "string"}}},
+          {"tag", tag},
           {"active", {{"type", "boolean"}}},
           {"position", Numbers(3)},
           {"rotation", Numbers(3)},
@@ -136,7 +138,7 @@ Json ObjectDefs(const TypeRegistry& types) {
                        {"required", {"type"}},
                        {"anyOf", anyComponent}};
   defs["set"] = {{"type", "object"}, {"patternProperties", setPatterns}, {"additionalProperties", false}};
-  defs["object"] = {{"type", "object"}, {"properties", ObjectSpecProperties()}, {"additionalProperties", false}};
+  defs["object"] = {{"type", "object"}, {"properties", ObjectSpecProperties(types)}, {"additionalProperties", false}};
   return defs;
 }
 
@@ -160,7 +162,7 @@ std::vector<std::pair<std::string, std::string>> JsonSchemas(const TypeRegistry&
                          {"$defs", ObjectDefs(types)}});
   out.emplace_back("scene.schema.json", scene.dump(1));
 
-  Json root = ObjectSpecProperties();
+  Json root = ObjectSpecProperties(types);
   root.erase("template");
   root.erase("set");
   root["$schema"] = link;

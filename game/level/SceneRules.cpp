@@ -18,10 +18,6 @@ namespace tag = contract::tag;
 // Waypoints farther than this outside the ground are out of the level.
 constexpr float kReach = 30.0f;
 
-const std::array<contract::Name, 20> kTags = {
-    tag::Player, tag::Power,     tag::Inmunity, tag::Bullet, tag::DeadProp, tag::Props,    tag::Enemy,
-    tag::EnemyHead, tag::Hulk,   tag::Inocent,  tag::Wall,   tag::Ground,   tag::Container, tag::TimeStop,
-    tag::Jump,   tag::Path,      tag::PoleaPoint, tag::GrapPoint, "Untagged", "MainCamera"};
 
 std::string PathOf(const engine::SceneObject& o) {
   std::string path = o.name();
@@ -40,11 +36,13 @@ std::vector<const T*> All(const engine::World& world) {
 }
 
 void CheckTags(const engine::World& world, const engine::SceneSources& sources, std::vector<std::string>& errors) {
+  const std::vector<std::string>& tags = world.types().tags();
+  if (tags.empty()) return;
   for (const auto& o : world.objects()) {
     if (!o->alive()) continue;
-    if (std::find(kTags.begin(), kTags.end(), o->tag()) != kTags.end()) continue;
+    if (std::find(tags.begin(), tags.end(), o->tag()) != tags.end()) continue;
     std::string names;
-    for (auto t : kTags) names += (names.empty() ? "" : ", ") + std::string(t);
+    for (const auto& t : tags) names += (names.empty() ? "" : ", ") + t;
     errors.push_back(sources.Where(*o) + ": '" + PathOf(*o) + "' is tagged \"" + o->tag() +
                      "\", which no behaviour knows; expected one of " + names);
   }

@@ -8,7 +8,8 @@ class World;
 }  // namespace engine
 
 // What a level scene must hold for its behaviours to meet and for the level to end:
-// - every tag is one of the scene contract's (or the engine's "Untagged" and "MainCamera");
+// - every tag is one the registry knows (the scene contract's, the engine's "Untagged" and
+//   "MainCamera");
 // - a level director comes with one hero, whose target queue holds only objects tagged
 //   "Enemy", "EnemyHead" or "Inocent" and whose waypoints lie within reach of the ground
 //   (levels without a "Ground" object are not measured);

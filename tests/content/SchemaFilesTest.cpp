@@ -80,10 +80,12 @@ TEST_F(SchemaFiles, RefuseWhatTheLoaderRefuses) {
   Replace(copy + "/records/level01.json", "\"instances\": 1,", "\"instances\": 100,");
   Replace(copy + "/scenes/level01.json", "\"template\": \"Hero\"", "\"template\": \"Hero\", \"colour\": 3");
   Replace(copy + "/build.json", "\"scenes\"", "\"levels\": [], \"scenes\"");
+  Replace(copy + "/scenes/level02.json", "\"tag\": \"Path\"", "\"tag\": \"Pth\"");
   const Result r = Shell(Validate(dir / "schema", copy));
   EXPECT_EQ(r.status, 1) << r.output;
   for (const char* line : {"records/level01.json: /stop1-laser: Additional properties are not allowed ('idTomo'",
                            "records/level01.json: /stop1-laser/instances: 100 is greater than the maximum of 20",
-                           "scenes/level01.json: /objects/", "build.json: : Additional properties are not allowed"})
+                           "scenes/level01.json: /objects/", "build.json: : Additional properties are not allowed",
+                           "'Pth' is not one of"})
     EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
 }
