@@ -85,6 +85,7 @@ std::string Schema(const TypeRegistry& types) {
     list.push_back(entry);
   }
   out["types"] = list;
+  out["tags"] = types.tags();
   return out.dump(2);
 }
 
