@@ -12,6 +12,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/core/Behaviour.h"
+#include "engine/services/MeshRenderer.h"
 #include "engine/services/SkinnedMeshRenderer.h"
 #include "engine/view/Characters.h"
 #include "engine/view/FigureRig.h"
@@ -80,6 +82,21 @@ TEST(FigureRig, ShowsMoreThanOneColour) {
   EXPECT_GE(colours.size(), 4u);  // skin, shirt, trousers, shoes, hair
 }
 
+// Stand-ins named like the game's behaviours: the view reads them through the registry only.
+enum class Kind { Attacker, Captor };
+std::span<const engine::EnumEntry> EnumEntries(Kind) {
+  static const engine::EnumEntry e[] = {{"Attacker", 0}, {"Captor", 1}};
+  return e;
+}
+struct EnemyStandIn : engine::Behaviour {
+  Kind type = Kind::Captor;
+  static void Describe(engine::TypeBuilder<EnemyStandIn>& b) { b.Field("type", &EnemyStandIn::type); }
+};
+struct PowersStandIn : engine::Behaviour {
+  engine::Ref<engine::SceneObject> wing;
+  static void Describe(engine::TypeBuilder<PowersStandIn>& b) { b.Field("wing", &PowersStandIn::wing); }
+};
+
 // A scene as the game builds it: a character root, a model with an animator and rigid pieces.
 struct CharacterScene {
   engine::TypeRegistry types;
@@ -94,6 +111,8 @@ struct CharacterScene {
 
   explicit CharacterScene(const std::string& tag) {
     engine::RegisterEngineTypes(types);
+    types.Register<EnemyStandIn>("EnemyController");
+    types.Register<PowersStandIn>("PowerInstancer");
     world = std::make_unique<engine::World>(types);
     controller.assetName = "test/guard";
     engine::AnimatorState idle, run;
@@ -159,6 +178,28 @@ TEST(Characters, RagdollOnceTheAnimatorIsOffAndHeadlessWhileTheHeadIsHidden) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_TRUE(found[0].ragdoll);
   EXPECT_FALSE(found[0].look.headless);
+}
+
+TEST(Characters, EnemyKindFromItsBehaviourAndHeldPropsDrawnByTheFigure) {
+  CharacterScene c("Enemy");
+  c.root->AddComponent<EnemyStandIn>();
+  auto& powers = c.model->AddComponent<PowersStandIn>();
+  auto& wing = c.world->CreateObject("wing", c.model);
+  wing.AddComponent<engine::MeshRenderer>();
+  auto& feather = c.world->CreateObject("feather", &wing);
+  feather.AddComponent<engine::MeshRenderer>();
+  powers.wing = engine::Ref<engine::SceneObject>(&wing);
+  c.world->Step(1.0f / 60);
+  const auto found = c.Find();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].kind, "enemy/Captor");
+  // The red shirt of "enemy" still applies: a kind refines its parent's look.
+  EXPECT_EQ(found[0].look.shirt, (engine::Color{1, 0, 0, 1}));
+  const auto replaced = engine::FigurePieces(found);
+  EXPECT_EQ(replaced.count(&wing), 1u);
+  EXPECT_EQ(replaced.count(&feather), 1u);
+  powers.wing = nullptr;
+  EXPECT_EQ(engine::FigurePieces(c.Find()).count(&wing), 0u);
 }
 
 TEST(Characters, AnAnimatorWithNothingToShowIsNoCharacter) {
