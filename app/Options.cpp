@@ -22,7 +22,7 @@ struct CommandSpec {
 const CommandSpec kCommands[] = {
     {"run", "plays headless from the boot scene at a fixed 1/60 s frame; a policy taps the option\n"
             "buttons the way a finger would, and one line is printed per level"},
-    {"play", "opens the game window; mouse clicks and touches tap the buttons"},
+    {"play", "opens the game window; mouse clicks and touches tap the buttons.\nkeys: F1 inspector, F5 reload content, P pause, . one frame, F11 full screen"},
     {"check", "loads every content file and applies the game's content rules; exit status 1 on any error"},
     {"schema", "prints every component and asset type with its fields and operations (JSON), or\n"
                "writes a JSON Schema per content file kind for editors (--json-schema)"},
