@@ -75,6 +75,7 @@ void SceneryPainter::DrawGround(const glm::mat4& view, const World& world, const
     // The scene's own ground colour is the road unless the look file names the level.
     const Color road = fromScene ? mesh->material.color : colors.road;
     Slab(view, c, s, road);
+    if (!colors.street) continue;
     const float y = top + 0.004f;
     const float half = s.x / 2;
     glDisable(GL_LIGHTING);
@@ -105,7 +106,7 @@ void SceneryPainter::DrawGround(const glm::mat4& view, const World& world, const
   if (!any) return;
   // Land to the horizon on both sides, a row of trees, and blocks far ahead.
   Slab(view, {0, groundTop_ - 0.06f, (minZ + maxZ) / 2}, {400, 0.1f, 400 + (maxZ - minZ)}, colors.verge);
-  for (int k = 0; minZ + 5.0f * k < maxZ + 30; ++k) {
+  for (int k = 0; colors.street && minZ + 5.0f * k < maxZ + 30; ++k) {
     const float z = minZ + 5.0f * k + 2 * Noise(k);
     for (float side : {-1.0f, 1.0f}) {
       const float x = side * (9 + 3 * Noise(k * 7 + (side > 0)));

@@ -106,7 +106,8 @@ struct Reader {
                   : key == "verge" ? &s.verge : key == "markings" ? &s.markings : key == "kerb" ? &s.kerb
                   : key == "skyline" ? &s.skyline : nullptr;
       if (slot) ReadColor(v, here, *slot);
-      else Error(here, "expected one of sky, horizon, road, verge, markings, kerb, skyline");
+      else if (key == "street") ReadBool(v, here, s.street);
+      else Error(here, "expected one of sky, horizon, road, verge, markings, kerb, skyline, street");
     }
   }
 };

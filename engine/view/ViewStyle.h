@@ -17,6 +17,7 @@ struct SceneryColors {
   Color markings{0.97f, 0.95f, 0.85f, 1};
   Color kerb{0.85f, 0.2f, 0.18f, 1};
   Color skyline{0.55f, 0.62f, 0.72f, 1};  // far blocks on the horizon
+  bool street = true;  // lane markings, kerbs and roadside trees; off for a pier, a roof, a floor
 };
 
 // How the window dresses what the scene holds, from content/look.json: figure looks by
