@@ -142,8 +142,8 @@ void EnemyController::Update() {
     } else {
       runToPosition = false;
       if (hulkMode && !hulk) return;
-      if (hulkMode && !hulk->activeSelf()) Play(contract::state::EnemyHulk);
-      else Play(defaultAnimation);
+      const bool changeCue = hulkMode && !hulk->activeSelf();
+      if (!Play(changeCue ? contract::state::EnemyHulk : std::string_view(defaultAnimation))) return;
     }
   }
   PlayerController* hero = PlayerController::i.get();
@@ -194,12 +194,12 @@ void EnemyController::FireGun() {
   if (!target) return;
   transform().SetRotation(LookRotation(Flat(target->position() - transform().position())));
   if (shoot.size() < 2) return;
-  Play(shoot[static_cast<size_t>(world().random().Range(0, 2))]);
+  if (!Play(shoot[static_cast<size_t>(world().random().Range(0, 2))])) return;
   if (AudioSource* audio = gameObject().GetComponent<AudioSource>()) audio->PlayOneShot(audio->clip);
 }
 
 void EnemyController::HulkAttack() {
-  Play(contract::state::HulkBodyAttack);
+  if (!Play(contract::state::HulkBodyAttack)) return;
   Ref<EnemyController> self(this);
   // The tweened value is unused: the tween only times the charge and steps it every frame.
   Tweens::Of(world()).Value(gameObject(), 0, 1, kChargeSeconds, [self](float) {
@@ -233,7 +233,7 @@ void EnemyController::HulkMode() {
   if (!hulk) return;
   hulk->SetActive(true);
   anim = Ref<Animator>(hulk->GetComponent<Animator>());
-  Play(contract::state::Roar);
+  if (!Play(contract::state::Roar)) return;
   if (!hulkFX) return;
   SceneObject& fx = world().Instantiate(*hulkFX, transform().position(), Quat{1, 0, 0, 0});
   world().Destroy(fx, kEffectSeconds);

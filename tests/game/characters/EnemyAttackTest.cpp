@@ -176,3 +176,51 @@ TEST(EnemyAttack, TheHulkChargesFlatAtSixUnitsASecondForOneSecond) {
   rig.StepSeconds(1);
   EXPECT_EQ(brute.transform().position(), to);
 }
+
+namespace {
+// An operation that plays a state ends there when there is no controller to play it: what
+// follows the state in that operation does not happen.
+struct NoControllerCase {
+  const char* name;
+  EnemyType type;
+  int flashes, bullets;
+  unsigned shots;
+  bool moves, hulkFx;
+};
+
+void PrintTo(const NoControllerCase& c, std::ostream* os) { *os << c.name; }
+
+class WithoutAController : public ::testing::TestWithParam<NoControllerCase> {};
+
+TEST_P(WithoutAController, TheOperationEndsAtTheStateItCannotPlay) {
+  const NoControllerCase& c = GetParam();
+  EnemyRig rig;
+  EnemyController& e = rig.Enemy("Enemy", {0, 0, 10}, c.type);
+  rig.Begin();
+  if (c.type == EnemyType::Hulk) {
+    // The hulk model without its controller: the change shows it, then cannot roar.
+    rig.world->Destroy(*e.hulk->GetComponent<Animator>());
+    rig.Step();
+    e.HulkMode();
+    EXPECT_TRUE(e.hulk->activeSelf());
+    EXPECT_FALSE(e.normalEnemy->activeSelf());
+  } else {
+    e.anim = {};
+  }
+  const Vec3 start = e.transform().position();
+  rig.director->enemyAttack = true;
+  rig.StepSeconds(1.5);
+  EXPECT_EQ(rig.Spawned(rig.flashTemplate), c.flashes);
+  EXPECT_EQ(rig.Spawned(rig.bulletTemplate), c.bullets);
+  EXPECT_EQ(rig.audio->Count("shot.wav"), c.shots);
+  EXPECT_EQ(Distance(e.transform().position(), start) > 1.0f, c.moves);
+  EXPECT_EQ(rig.Spawned(rig.fxTemplate), c.hulkFx ? 1 : 0);
+  EXPECT_TRUE(e.once);  // the attack counts as made either way: it is not retried every frame
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EnemyAttack, WithoutAController,
+    ::testing::Values(NoControllerCase{"AttackerShootsButMakesNoSound", EnemyType::Attacker, 1, 1, 0, false, false},
+                      NoControllerCase{"HulkNeitherRoarsNorChargesNorFlares", EnemyType::Hulk, 0, 0, 0, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
