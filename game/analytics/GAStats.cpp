@@ -9,6 +9,7 @@
 #include "engine/services/Clock.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/NumberFormat.h"
+#include "game/core/LongLived.h"
 #include "game/core/Int32.h"
 #include "game/core/SceneContract.h"
 #include "game/level/GameCtrl.h"
@@ -52,13 +53,10 @@ void GAStats::Describe(engine::TypeBuilder<GAStats>& t) {
 }
 
 void GAStats::Awake() {
-  if (Instance) {
+  if (!RegisterLongLived(Instance, *this)) {
     duplicate_ = true;
-    world().Destroy(gameObject());
     return;
   }
-  Instance = this;
-  world().KeepAcrossLoads(gameObject());
   LinkReporterToDirector();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/services/AudioSource.h"
 #include "engine/tween/Tweens.h"
 #include "game/characters/EmojiController.h"
+#include "game/core/Ragdoll.h"
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Gameplay.h"
@@ -87,18 +88,13 @@ void EnemyController::Start() {
   ragdoll.clear();
   if (type == EnemyType::Hulk) {
     if (!hulk) return;
-    for (Collider* c : hulk->GetComponentsInChildren<Collider>()) ragdoll.emplace_back(c);
+    ragdoll = GatherRagdoll(*hulk, gameObject());
     if (!normalEnemy) return;
     anim = Ref<Animator>(normalEnemy->GetComponent<Animator>());
   } else {
-    for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) ragdoll.emplace_back(c);
+    ragdoll = GatherRagdoll(gameObject(), gameObject());
     anim = Ref<Animator>(gameObject().GetComponent<Animator>());
   }
-  // The pieces sit inside the root's collider; a "Hulk" contact that reaches a dead enemy must
-  // not shove them out of it.
-  for (const Ref<Collider>& piece : ragdoll)
-    if (&piece->gameObject() != &gameObject())
-      for (Collider* own : gameObject().GetComponents<Collider>()) IgnoreCollisions(*piece, *own);
   RagdollActive(false);
   Play(defaultAnimation);
 }
@@ -107,17 +103,7 @@ void EnemyController::OnEnable() {
   if (anim) Play(defaultAnimation);
 }
 
-void EnemyController::RagdollActive(bool active) {
-  const Transform* root = &transform();
-  for (const Ref<Collider>& c : ragdoll) {
-    if (!c) return;
-    if (c->transform().parent() != root) continue;
-    c->SetEnabled(active);
-    Rigidbody* body = c->gameObject().GetComponent<Rigidbody>();
-    if (!body) return;
-    body->useGravity = active;
-  }
-}
+void EnemyController::RagdollActive(bool active) { SwitchRagdoll(ragdoll, transform(), active); }
 
 bool EnemyController::Play(std::string_view state) {
   if (!anim) return false;
@@ -266,7 +252,7 @@ void EnemyController::DeadBy(std::string_view cause) {
   // A missing bubble template costs the bubble, not the death.
   if (EmojiController* bubble = Emoji()) bubble->ShowDead();
   dead = true;
-  world().runLog().Add("death", {{"object", gameObject().name()}, {"tag", gameObject().tag()}, {"cause", cause}});
+  RecordDeath(gameObject(), cause);
   if (!anim) return;
   anim->SetEnabled(false);
   RagdollActive(true);

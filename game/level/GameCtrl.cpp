@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/KeyValueStore.h"
+#include "game/core/LongLived.h"
 #include "game/core/SceneContract.h"
 
 engine::Ref<GameCtrl> GameCtrl::Instance;
@@ -29,14 +30,7 @@ void GameCtrl::Describe(engine::TypeBuilder<GameCtrl>& t) {
   t.Op("SaveCurrentState", &GameCtrl::SaveCurrentState);
 }
 
-void GameCtrl::Awake() {
-  if (Instance) {
-    world().Destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  world().KeepAcrossLoads(gameObject());
-}
+void GameCtrl::Awake() { RegisterLongLived(Instance, *this); }
 
 void GameCtrl::InitGameData() {
   auto* store = Store(*this);

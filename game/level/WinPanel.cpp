@@ -90,17 +90,30 @@ void WinPanel::CountUp(engine::Text* label, int money) {
   });
 }
 
+bool WinPanel::PayRow(const engine::Ref<engine::Text>& money, const char* moneyField, int amount,
+                      const engine::Ref<engine::SceneObject>& row, const char* rowField) {
+  auto* label = Need(money, moneyField);
+  if (!label) return false;
+  CountUp(label, amount);
+  if (!Need(row, rowField)) return false;
+  ElasticFX(*row, 1);
+  return true;
+}
+
 void WinPanel::CountCash() {
   if (auto* label = world().FindComponent<UICashText>()) label->SetMoney();
 }
 
 engine::Routine WinPanel::Reveal() {
+  if (!Rewards::i) co_return;
   auto* inCount = Need(iCount, "iCount");
-  auto* enCount = Need(eCount, "eCount");
-  if (!inCount || !enCount || !Rewards::i) co_return;
+  if (!inCount) co_return;
   inCount->text = "+" + std::to_string(Rewards::i->totalInocents);
+  auto* enCount = Need(eCount, "eCount");
+  if (!enCount) co_return;
   enCount->text = "+" + std::to_string(Rewards::i->totalEnemies);
-  if (win) ElasticFX(*win, kBannerScale);
+  if (!Need(win, "win")) co_return;
+  ElasticFX(*win, kBannerScale);
   co_await engine::WaitSeconds(kStep);
 
   revelation = true;
@@ -114,29 +127,21 @@ engine::Routine WinPanel::Reveal() {
   } else {
     co_await engine::WaitSeconds(kStep);
     if (!Rewards::i) co_return;
-    auto* money = Need(iMoney, "iMoney");
-    if (!money) co_return;
-    CountUp(money, WrapMul(Rewards::i->totalInocents, Rewards::i->moneyPerInocent));
-    if (!Need(hostages, "hostages")) co_return;
-    ElasticFX(*hostages, 1);
+    if (!PayRow(iMoney, "iMoney", WrapMul(Rewards::i->totalInocents, Rewards::i->moneyPerInocent), hostages, "hostages"))
+      co_return;
   }
 
   if (!Rewards::i) co_return;
   if (Rewards::i->totalEnemies <= 0) {
     if (enemies) world().Destroy(*enemies);
-    CountCash();
-    co_await engine::WaitSeconds(kCashWait);
   } else {
     co_await engine::WaitSeconds(kStep);
     if (!Rewards::i) co_return;
-    auto* money = Need(eMoney, "eMoney");
-    if (!money) co_return;
-    CountUp(money, WrapMul(Rewards::i->moneyPerEnemy, Rewards::i->totalEnemies));
-    if (!Need(enemies, "enemies")) co_return;
-    ElasticFX(*enemies, 1);
-    CountCash();
-    co_await engine::WaitSeconds(kCashWait);
+    if (!PayRow(eMoney, "eMoney", WrapMul(Rewards::i->moneyPerEnemy, Rewards::i->totalEnemies), enemies, "enemies"))
+      co_return;
   }
+  CountCash();
+  co_await engine::WaitSeconds(kCashWait);
 
   if (Need(next, "next")) ElasticFX(*next, kNextScale);
 }

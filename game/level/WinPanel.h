@@ -46,6 +46,9 @@ class WinPanel : public engine::Behaviour {
  private:
   engine::Routine Reveal();
   void CountUp(engine::Text* label, int money);
+  // Counts a row's money up into its label and pops the row in; false when either is gone.
+  bool PayRow(const engine::Ref<engine::Text>& money, const char* moneyField, int amount,
+              const engine::Ref<engine::SceneObject>& row, const char* rowField);
   void CountCash();
   template <class T>
   T* Need(const engine::Ref<T>& ref, const char* field);

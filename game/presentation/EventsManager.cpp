@@ -1,6 +1,7 @@
 #include "game/presentation/EventsManager.h"
 
 #include "engine/core/World.h"
+#include "game/core/LongLived.h"
 #include "game/level/LevelLinks.h"
 
 engine::Ref<EventsManager> EventsManager::Instance;
@@ -10,12 +11,7 @@ void EventsManager::Describe(engine::TypeBuilder<EventsManager>& t) {
 }
 
 void EventsManager::Awake() {
-  if (Instance) {
-    world().Destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  world().KeepAcrossLoads(gameObject());
+  if (!RegisterLongLived(Instance, *this)) return;
   EventHubLink& link = Links().hub;
   link.exists = [] { return static_cast<bool>(EventsManager::Instance); };
   link.onSuccessChallenge = [](int challenge) {

@@ -140,9 +140,11 @@ TEST(EnemyRunTo, ItsRagdollRidesAlongAndFallsWhereItDies) {
   const Vec3 pose = e.transform().InverseTransformPoint(body.position());
   EXPECT_NEAR(glm::distance(pose, Vec3(0, 0.9f, 0)), 0.0f, 1e-3f) << "the piece kept its place on the moving root";
   const Transform& root = e.transform();
-  for (const Ref<Collider>& piece : e.ragdoll)
-    if (&piece->gameObject() != &root.gameObject())
+  for (const Ref<Collider>& piece : e.ragdoll) {
+    if (&piece->gameObject() != &root.gameObject()) {
       EXPECT_TRUE(CollisionsIgnored(*piece, *root.gameObject().GetComponent<Collider>()));
+    }
+  }
   e.Dead();
   rig.StepSeconds(1.5);
   const Vec3 fell = body.position();
