@@ -1,5 +1,8 @@
 #include "app/Commands.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,6 +21,25 @@ constexpr long kLevelFrameCap = 60L * 60 * 30;  // half an hour of play is more 
 void PrintErrors(const std::vector<std::string>& errors) {
   for (const auto& e : errors) std::cerr << e << "\n";
 }
+
+// Frame times of one scene visit (engine, game and physics; a headless run draws nothing).
+struct SceneFrames {
+  int scene = -1;
+  double load = 0;
+  std::vector<double> frames;
+
+  void Print(const engine::World& world) {
+    if (scene < 0 || frames.empty()) return;
+    std::sort(frames.begin(), frames.end());
+    const auto at = [&](double q) { return frames[std::min(frames.size() - 1, static_cast<size_t>(q * frames.size()))]; };
+    char line[256];
+    std::snprintf(line, sizeof line, "stats scene %d %s frames %zu median %.3f ms p99 %.3f ms worst %.3f ms load %.3f ms\n",
+                  scene, world.sceneNames()[static_cast<size_t>(scene)].c_str(), frames.size(), at(0.5) * 1e3,
+                  at(0.99) * 1e3, frames.back() * 1e3, load * 1e3);
+    std::cout << line;
+    frames.clear();
+  }
+};
 }  // namespace
 
 int RunHeadless(const Options& options) {
@@ -40,8 +62,24 @@ int RunHeadless(const Options& options) {
   long frame = 0;
   long attemptStart = 0;
   int attempt = world.scenesLoaded();
+  SceneFrames stats{world.ActiveSceneIndex(), world.lastLoadSeconds(), {}};
+  int statsLoads = world.scenesLoaded();
   for (; (options.frames < 0 || frame < options.frames) && !world.quitRequested(); ++frame) {
+    const auto start = std::chrono::steady_clock::now();
     session.Step(kFrame);
+    if (options.stats) {
+      double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (world.scenesLoaded() != statsLoads) {
+        // The frame that loaded the next scene: its load is that scene's figure, the rest this one's.
+        statsLoads = world.scenesLoaded();
+        took = std::max(0.0, took - world.lastLoadSeconds());
+        stats.frames.push_back(took);
+        stats.Print(world);
+        stats = {world.ActiveSceneIndex(), world.lastLoadSeconds(), {}};
+      } else {
+        stats.frames.push_back(took);
+      }
+    }
     // The engine log has said what failed to load.
     if (!world.lastLoadError().empty()) {
       world.Quit();
@@ -64,6 +102,7 @@ int RunHeadless(const Options& options) {
     }
   }
   world.Quit();
+  if (options.stats) stats.Print(world);
   if (!player.done())
     std::cerr << "freezeframe run: stopped after " << frame << " frames (--frames); " << player.levelsPlayed()
               << " of " << levels << " level(s) played\n";

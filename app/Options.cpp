@@ -109,7 +109,7 @@ const std::vector<OptionSpec>& OptionTable() {
        [](Options& o, const std::string&, std::string&) { return o.verbose = true; }},
       {"--fullscreen", nullptr, "play", "fill the screen (F11 switches while playing)",
        [](Options& o, const std::string&, std::string&) { return o.fullscreen = true; }},
-      {"--stats", nullptr, "play", "print the median and worst frame time and the frame rate at exit",
+      {"--stats", nullptr, "run play", "print frame time figures (run: per scene, with its load time; play: at exit)",
        [](Options& o, const std::string&, std::string&) { return o.stats = true; }},
   };
   return table;

@@ -20,7 +20,7 @@ struct Options {
   float sdkDelay = 0.5f;
   bool verbose = false;  // info lines of the engine log on stderr too
   bool fullscreen = false;  // play: fill the screen
-  bool stats = false;       // play: frame time figures at exit
+  bool stats = false;       // frame time figures: per scene (run), at exit (play)
   bool help = false;
   bool version = false;
 };

@@ -89,6 +89,9 @@ class World {
   std::string LoadSceneNow(int buildIndex);
   const std::string& lastLoadError() const { return loadError_; }
   int scenesLoaded() const { return scenesLoaded_; }
+  // Wall time the last scene load took, the old scene's teardown included (for figures only;
+  // nothing in a run depends on it).
+  double lastLoadSeconds() const { return lastLoadSeconds_; }
 
   // --- frame
   void Step(float realDeltaTime);
@@ -174,6 +177,7 @@ class World {
   int activeScene_ = -1;
   int pendingScene_ = -1;
   int scenesLoaded_ = 0;
+  double lastLoadSeconds_ = 0;
   std::string loadError_;
   bool quitRequested_ = false;
   bool quitDone_ = false;

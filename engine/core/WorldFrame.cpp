@@ -1,5 +1,6 @@
 // The frame loop, routines, delayed calls, messages and scene loading.
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Log.h"
 #include "engine/core/WorldInternal.h"
@@ -246,6 +247,7 @@ void World::ProcessSceneLoad() {
 }
 
 std::string World::LoadSceneNow(int buildIndex) {
+  const auto start = std::chrono::steady_clock::now();
   if (buildIndex < 0 || buildIndex >= SceneCount() || !sceneBuilder_) {
     loadError_ = "scene index " + std::to_string(buildIndex) + " is not in the build list";
     LogError(loadError_);
@@ -264,6 +266,7 @@ std::string World::LoadSceneNow(int buildIndex) {
   if (!loadError_.empty()) LogError(loadError_);
   else runLog_.Add("scene", {{"index", buildIndex}, {"name", sceneNames_[static_cast<size_t>(buildIndex)]}});
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->SceneLoaded();
+  lastLoadSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return loadError_;
 }
 

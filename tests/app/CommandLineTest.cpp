@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <sstream>
 
 #include "tests/app/AppProcess.h"
 #include "tests/engine/services/TempDir.h"
@@ -78,6 +80,32 @@ TEST(Executable, RunPrintsOnlyItsResultsUnlessVerbose) {
   // One level unless --levels says more.
   EXPECT_EQ(testsupport::Outcomes(verbose.out), "level 3 scene " + std::to_string(apptest::SceneAfter(2)) + " won\n");
   EXPECT_NE(verbose.err.find("EVENTO 0"), std::string::npos) << Lines(verbose.err);
+}
+
+TEST(Executable, StatsGiveEachVisitedSceneItsFrameTimesAndLoadTime) {
+  TempDir dir;
+  const AppResult r = RunApp({"run", "--stats", "--policy", "correct", "--levels", "2", "--data-dir", dir / "data"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::regex line(R"(stats scene (\d+) (\S+) frames (\d+) median ([0-9.]+) ms p99 ([0-9.]+) ms worst ([0-9.]+) ms load ([0-9.]+) ms)");
+  std::vector<std::string> scenes;
+  std::string results;
+  std::istringstream in(r.out);
+  for (std::string text; std::getline(in, text);) {
+    if (text.rfind("stats", 0) != 0) {
+      results += text + "\n";
+      continue;
+    }
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(text, m, line)) << text;
+    scenes.push_back(m[1].str() + " " + m[2].str());
+    EXPECT_GT(std::stol(m[3]), 60) << text << ": a scene shows for more than a second";
+    const double median = std::stod(m[4]), p99 = std::stod(m[5]), worst = std::stod(m[6]);
+    EXPECT_LE(median, p99) << text;
+    EXPECT_LE(p99, worst) << text;
+    EXPECT_GT(worst, 0) << text;
+  }
+  EXPECT_EQ(scenes, (std::vector<std::string>{"0 boot", "1 level01", "2 level02"})) << Lines(r.out);
+  EXPECT_EQ(testsupport::Outcomes(results), "level 1 scene 1 won\nlevel 2 scene 2 won\n") << "results as without figures";
 }
 
 TEST(Executable, FramesStopARunEarlyAndSaySo) {
