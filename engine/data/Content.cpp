@@ -9,6 +9,7 @@
 #include "engine/data/FieldReader.h"
 #include "engine/data/ObjectBuilder.h"
 #include "engine/data/TemplateLibrary.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -59,8 +60,71 @@ std::unique_ptr<Content> Content::Open(const std::string& dir, const TypeRegistr
       diag.Add(at, "expected the name of a scene file, " + problem);
     content->scenes_.push_back(name.get<std::string>());
   }
-  if (errors.size() != before) return nullptr;
+  if (errors.size() != before || !content->ReadPhysics(errors)) return nullptr;
   return content;
+}
+
+// physics.json, optional: {"layers": ["Default", "Hitbox", ...], "apart": [["Hitbox", "Default"], ...]}
+// names collision layers 0, 1, ... in order and lists the pairs of them that do not meet.
+bool Content::ReadPhysics(std::vector<std::string>& errors) {
+  const std::string file = dir_ + "/physics.json";
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return true;
+  const size_t before = errors.size();
+  const Diag diag{file, &errors};
+  Json doc;
+  if (!data::ReadJsonFile(file, diag, doc)) return false;
+  if (!doc.is_object()) {
+    diag.Add("", "expected an object {\"layers\": [\"Default\", ...], \"apart\": [[\"A\", \"B\"], ...]}, got " +
+                     data::Describe(doc));
+    return false;
+  }
+  for (const auto& [key, value] : doc.items())
+    if (key != "layers" && key != "apart") diag.Add(data::Token(key), "unknown key (expected \"layers\" or \"apart\")");
+  std::vector<std::string> names;
+  const Json* layers = doc.contains("layers") ? &doc.at("layers") : nullptr;
+  if (!layers || !layers->is_array() || layers->empty() || layers->size() > PhysicsWorld::kLayers) {
+    diag.Add("/layers", "expected an array of 1 to " + std::to_string(PhysicsWorld::kLayers) +
+                            " layer names (layer 0 first), got " + (layers ? data::Describe(*layers) : "nothing"));
+    return false;
+  }
+  for (size_t i = 0; i < layers->size(); ++i) {
+    const Json& name = (*layers)[i];
+    const std::string at = "/layers" + data::Token(i);
+    if (!name.is_string() || !data::IsSafeName(name.get_ref<const std::string&>())) {
+      diag.Add(at, "expected a layer name of letters, digits, space, '_' or '-', got " + data::Describe(name));
+      continue;
+    }
+    if (std::find(names.begin(), names.end(), name.get<std::string>()) != names.end())
+      diag.Add(at, "layer \"" + name.get<std::string>() + "\" is named twice");
+    names.push_back(name.get<std::string>());
+  }
+  if (doc.contains("apart")) {
+    const Json& apart = doc.at("apart");
+    if (!apart.is_array()) {
+      diag.Add("/apart", "expected an array of layer name pairs, got " + data::Describe(apart));
+      return false;
+    }
+    for (size_t i = 0; i < apart.size(); ++i) {
+      const Json& pair = apart[i];
+      const std::string at = "/apart" + data::Token(i);
+      if (!pair.is_array() || pair.size() != 2) {
+        diag.Add(at, "expected a pair of layer names [\"A\", \"B\"], got " + data::Describe(pair));
+        continue;
+      }
+      int index[2] = {-1, -1};
+      for (size_t k = 0; k < 2; ++k) {
+        const auto found = pair[k].is_string() ? std::find(names.begin(), names.end(), pair[k].get<std::string>()) : names.end();
+        if (found == names.end()) {
+          diag.Add(at + data::Token(k), "expected a layer named in /layers, got " + data::Describe(pair[k]));
+          continue;
+        }
+        index[k] = static_cast<int>(found - names.begin());
+      }
+      if (index[0] >= 0 && index[1] >= 0) layersApart_.emplace_back(index[0], index[1]);
+    }
+  }
+  return errors.size() == before;
 }
 
 data::TemplateLibrary& Content::Library(World& world) {
@@ -70,6 +134,10 @@ data::TemplateLibrary& Content::Library(World& world) {
 
 void Content::Install(World& world) {
   data::TemplateLibrary& lib = Library(world);
+  if (!layersApart_.empty()) {
+    PhysicsWorld& physics = PhysicsWorld::Of(world);
+    for (auto [a, b] : layersApart_) physics.SetLayersMeet(a, b, false);
+  }
   world.SetBuildList(scenes_, [this](World& w, int index) {
     std::string text;
     for (const auto& e : BuildScene(w, index)) text += (text.empty() ? "" : "\n") + e;

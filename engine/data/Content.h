@@ -36,7 +36,9 @@ class Content {
   const std::string& dir() const { return dir_; }
   const TypeRegistry& types() const { return types_; }
   const std::vector<std::string>& sceneNames() const { return scenes_; }
-  // Gives `world` this build list and template source; the content must outlive the world.
+  const std::vector<std::pair<int, int>>& layersApart() const { return layersApart_; }
+  // Gives `world` this build list, template source and collision layer table; the content
+  // must outlive the world.
   void Install(World& world);
   // Builds scene `buildIndex` into `world`, each root awoken in file order when `awaken`.
   // Returns every error; with any, nothing of the scene stays (its objects go at frame end).
@@ -48,11 +50,14 @@ class Content {
 
  private:
   Content(std::string dir, const TypeRegistry& types);
+  bool ReadPhysics(std::vector<std::string>& errors);
   data::TemplateLibrary& Library(World& world);
 
   std::string dir_;
   const TypeRegistry& types_;
   std::vector<std::string> scenes_;
+  // Collision layer pairs that do not meet, from the optional physics.json.
+  std::vector<std::pair<int, int>> layersApart_;
   std::unique_ptr<data::AssetStore> assets_;
 };
 

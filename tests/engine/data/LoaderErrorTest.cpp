@@ -1,6 +1,7 @@
 // Malformed content: every error names the file, the JSON pointer and what was expected.
 #include <gtest/gtest.h>
 
+#include "engine/physics/PhysicsWorld.h"
 #include "tests/engine/data/ContentFixture.h"
 
 using namespace engine;
@@ -199,4 +200,52 @@ TEST(LoaderFiles, BuildListErrorsStopTheOpen) {
   std::vector<std::string> errors;
   EXPECT_FALSE(Content::Open("/nonexistent/content", types, errors));
   EXPECT_EQ(errors, std::vector<std::string>{"/nonexistent/content: expected a content folder, there is none"});
+}
+
+TEST(LoaderFiles, CollisionLayerTableErrorsStopTheOpen) {
+  TypeRegistry types;
+  RegisterTestTypes(types);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"([])", "$/physics.json: expected an object {\"layers\": [\"Default\", ...], \"apart\": [[\"A\", \"B\"], ...]}, got an empty array"},
+      {R"({"apart": []})", "$/physics.json: /layers: expected an array of 1 to 16 layer names (layer 0 first), got nothing"},
+      {R"({"layers": ["Default"], "meet": []})", "$/physics.json: /meet: unknown key (expected \"layers\" or \"apart\")"},
+      {R"({"layers": ["Default", "Default"]})", "$/physics.json: /layers/1: layer \"Default\" is named twice"},
+      {R"({"layers": ["Default", "../x"]})",
+       "$/physics.json: /layers/1: expected a layer name of letters, digits, space, '_' or '-', got \"../x\""},
+      {R"({"layers": ["Default", "Hitbox"], "apart": [["Hitbox"]]})",
+       "$/physics.json: /apart/0: expected a pair of layer names [\"A\", \"B\"], got an array"},
+      {R"({"layers": ["Default", "Hitbox"], "apart": [["Hitbox", "Power"]]})",
+       "$/physics.json: /apart/0/1: expected a layer named in /layers, got \"Power\""},
+  };
+  for (const auto& [table, message] : cases) {
+    ContentDir dir;
+    dir.Write("build.json", R"({"scenes": ["s"]})");
+    dir.Write("scenes/s.json", R"({"objects": []})");
+    dir.Write("physics.json", table);
+    std::vector<std::string> errors;
+    EXPECT_FALSE(Content::Open(dir.root(), types, errors)) << table;
+    ASSERT_EQ(errors.size(), 1u) << table;
+    EXPECT_EQ(errors[0].substr(0, Expand(message, dir.root()).size()), Expand(message, dir.root())) << table;
+  }
+}
+
+TEST(LoaderFiles, CollisionLayerTableReachesTheWorld) {
+  TypeRegistry types;
+  RegisterTestTypes(types);
+  ContentDir dir;
+  dir.Write("build.json", R"({"scenes": ["s"]})");
+  dir.Write("scenes/s.json", R"({"objects": []})");
+  dir.Write("physics.json", R"({"layers": ["Default", "Hitbox", "Power"], "apart": [["Hitbox", "Default"], ["Hitbox", "Hitbox"]]})");
+  std::vector<std::string> errors;
+  auto content = Content::Open(dir.root(), types, errors);
+  ASSERT_TRUE(content) << (errors.empty() ? "" : errors[0]);
+  World world(types);
+  content->Install(world);
+  const PhysicsWorld& physics = PhysicsWorld::Of(world);
+  EXPECT_FALSE(physics.LayersMeet(1, 0));
+  EXPECT_FALSE(physics.LayersMeet(0, 1));
+  EXPECT_FALSE(physics.LayersMeet(1, 1));
+  EXPECT_TRUE(physics.LayersMeet(1, 2));
+  EXPECT_TRUE(physics.LayersMeet(0, 0));
+  EXPECT_TRUE(physics.LayersMeet(2, 2));
 }
