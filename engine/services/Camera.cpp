@@ -29,6 +29,11 @@ void Camera::Describe(TypeBuilder<Camera>& b) {
 }
 
 Camera* Camera::Main(const World& world) {
+  // The tagged camera through the tag lookup: effects ask for it as they appear, and a crowded
+  // scene must not be walked for each of them.
+  for (SceneObject* o : world.FindAllWithTag(kMainCameraTag))
+    for (Camera* c : o->GetComponents<Camera>())
+      if (c->isActiveAndEnabled()) return c;
   Camera* first = nullptr;
   for (Camera* c : world.FindComponents<Camera>()) {
     if (!c->isActiveAndEnabled()) continue;

@@ -26,14 +26,17 @@ void VirtualCameraRig::Describe(TypeBuilder<VirtualCameraRig>& b) {
 
 bool VirtualCameraRig::isDriving() const {
   if (!isActiveAndEnabled()) return false;
-  for (VirtualCameraRig* r : world().FindComponents<VirtualCameraRig>())
-    if (r->isActiveAndEnabled() && r->priority > priority) return false;
   // Ties go to the first rig in creation order.
+  bool seenSelf = false;
   for (VirtualCameraRig* r : world().FindComponents<VirtualCameraRig>()) {
-    if (r == this) return true;
-    if (r->isActiveAndEnabled() && r->priority == priority) return false;
+    if (r == this) {
+      seenSelf = true;
+      continue;
+    }
+    if (!r->isActiveAndEnabled()) continue;
+    if (r->priority > priority || (r->priority == priority && !seenSelf)) return false;
   }
-  return false;
+  return seenSelf;
 }
 
 void VirtualCameraRig::Start() {
