@@ -290,6 +290,33 @@ TEST(Campaign, TheGiveUpFlagEndsTheLevelThroughTheHerosStopGame) {
   EXPECT_TRUE(called);
 }
 
+// In the harbour (idLevel 999) rocket punches burst on the crate wall the smugglers hide behind,
+// and fly on to them.
+TEST(Campaign, InTheHarbourRocketPunchesBurstOnTheCrateWall) {
+  const auto& names = Shipped().sceneNames();
+  const int scene = static_cast<int>(std::find(names.begin(), names.end(), "level12") - names.begin());
+  ASSERT_LT(scene, static_cast<int>(names.size()));
+  Game game(scene);
+  const LevelPlan plan = game.Plan();
+  ASSERT_EQ(plan.byStop.size(), 3u);
+  EXPECT_EQ(Gameplay::i->idLevel, 999) << "the level where punches burst on props";
+  const Game::Outcome out = game.Play({plan.byStop.at(1).right, plan.byStop.at(2).right, plan.byStop.at(3).right});
+  EXPECT_TRUE(out.won);
+  long punched = -1, burst = -1, downed = -1;
+  int smugglers = 0;
+  for (const auto& r : game.world->runLog().records()) {
+    if (r.kind == "select" && r.Int("stop") == 2) punched = r.frame;
+    if (punched < 0) continue;
+    if (burst < 0 && r.kind == "spawn" && r.Str("template") == "PunchBurst") burst = r.frame;
+    if (r.kind == "death" && r.Str("object").rfind("Smuggler", 0) == 0 && r.Str("cause") == "Power") {
+      if (smugglers++ == 0) downed = r.frame;
+    }
+  }
+  EXPECT_GT(burst, punched) << "no punch burst on the crates";
+  EXPECT_EQ(smugglers, 2);
+  EXPECT_LT(burst, downed) << "the first burst comes on the crates, before a punch reaches a smuggler";
+}
+
 struct Shell {
   int status = -1;
   std::string out;
