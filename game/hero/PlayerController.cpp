@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/Eventos.h"
+#include "game/core/Int32.h"
 #include "game/core/SceneContract.h"
 #include "game/level/LevelLinks.h"
 #include "game/level/Gameplay.h"
@@ -22,7 +23,7 @@ void LinkHeroToDirector() {
   link.passStop = [] {
     if (PlayerController* hero = PlayerController::i.get()) {
       hero->timeStop = false;
-      hero->idPath += 1;
+      hero->idPath = WrapAdd(hero->idPath, 1);
     }
   };
   link.animChanger = [](Ref<Eventos> record) {
@@ -164,7 +165,8 @@ bool PlayerController::Traverse(float dt) {
 }
 
 void PlayerController::FollowPath(float dt) {
-  Transform* w = path[idPath].get();
+  // An authored index before the path's start is outside it: the step stops there.
+  Transform* w = idPath >= 0 ? path[static_cast<size_t>(idPath)].get() : nullptr;
   if (!w) return;
   Transform& self = transform();
   const SceneObject& wp = w->gameObject();
@@ -194,7 +196,7 @@ void PlayerController::FollowPath(float dt) {
     self.SetRotation(Slerp(self.rotation(), LookRotation(dir), dt * kTurnRate));
     self.Translate(kForward * dt * speed);
   } else if (wp.CompareTag(contract::tag::Path)) {
-    idPath += 1;
+    idPath = WrapAdd(idPath, 1);
   }
 }
 

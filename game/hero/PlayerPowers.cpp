@@ -83,8 +83,13 @@ void PlayerController::InstantiatePunch() {
   if (!punch || !leftPunch) return;
   SceneObject& copy = world().Instantiate(*punch, leftPunch->position(), kNoRotation);
   SceneObject& e = *enemies.front();
-  if (aim) world().Destroy(world().Instantiate(*aim, std::nullopt, std::nullopt, &e), kAimLifetime);
-  if (auto* fist = copy.GetComponent<PunchController>()) fist->target = Ref<Transform>(&e.transform());
+  // The marker and the fist's steering come before the entry is used up: without either the
+  // punch flies unaimed and the entry stays queued.
+  if (!aim) return;
+  world().Destroy(world().Instantiate(*aim, std::nullopt, std::nullopt, &e), kAimLifetime);
+  auto* fist = copy.GetComponent<PunchController>();
+  if (!fist) return;
+  fist->target = Ref<Transform>(&e.transform());
   LogPower(world(), "rocketpunch", &copy, &e);
   enemies.erase(enemies.begin());
 }
@@ -100,11 +105,11 @@ void PlayerController::InstantiateLaser() {
     LogPower(world(), "laser", &copy, nullptr);
     return;
   }
+  auto* bolt = copy.GetComponent<LaserController>();
+  if (!bolt) return;
+  bolt->target = Ref<Transform>(&(*it)->transform());
+  bolt->point = leftPunch;
   LogPower(world(), "laser", &copy, it->get());
-  if (auto* bolt = copy.GetComponent<LaserController>()) {
-    bolt->target = Ref<Transform>(&(*it)->transform());
-    bolt->point = leftPunch;
-  }
   enemies.erase(it);
 }
 
@@ -143,8 +148,9 @@ void PlayerController::HeadAttack() {
 void PlayerController::InstantiateMindControl() {
   std::vector<SceneObject*> confused;
   for (const Ref<SceneObject>& e : enemies) {
-    if (!e || !e->CompareTag(contract::tag::EnemyHead)) continue;
-    // A head without an enemy above it ends the walk there.
+    // A gone entry, or a head without an enemy above it, ends the walk there.
+    if (!e) return;
+    if (!e->CompareTag(contract::tag::EnemyHead)) continue;
     auto* enemy = e->GetComponentInParent<EnemyController>();
     if (!enemy) return;
     enemy->ConfusedTarget();
@@ -198,8 +204,9 @@ void PlayerController::InstantiateAttack() {
 
 bool PlayerController::FindClosePoints() {
   SceneObject* route = Nearest(world().FindAllWithTag(contract::tag::GrapPoint), transform().position());
-  grapPoints.clear();
+  // Without a route the points of the last traversal stay, so one still under way goes on.
   if (!route) return false;
+  grapPoints.clear();
   for (Transform* child : route->transform().children()) grapPoints.emplace_back(&child->gameObject());
   return true;
 }
@@ -229,7 +236,8 @@ void PlayerController::InstantiateWing() {
 }
 
 void PlayerController::DestroylstInocents() {
+  // The walk stops at a gone entry met before any hostage.
   auto it = std::find_if(enemies.begin(), enemies.end(),
-                         [](const Ref<SceneObject>& e) { return e && e->CompareTag(contract::tag::Inocent); });
-  if (it != enemies.end()) enemies.erase(it);
+                         [](const Ref<SceneObject>& e) { return !e || e->CompareTag(contract::tag::Inocent); });
+  if (it != enemies.end() && *it) enemies.erase(it);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/RunLog.h"
 #include "engine/core/World.h"
 #include "game/characters/EnemyController.h"
+#include "game/core/Int32.h"
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Gameplay.h"
@@ -70,7 +71,7 @@ void PowerInstancer::Laser() {
 void PowerInstancer::Dust() { Active(dust, kDustSeconds); }
 
 void PowerInstancer::IdPathIncrement() {
-  if (PlayerController* hero = Hero()) hero->idPath += 1;
+  if (PlayerController* hero = Hero()) hero->idPath = WrapAdd(hero->idPath, 1);
 }
 
 void PowerInstancer::Hulk() {
@@ -130,16 +131,20 @@ void PowerInstancer::MindControl() {
 }
 
 void PowerInstancer::HeadBomb() {
-  HeadHide();
+  if (!ToggleHead()) return;
   if (PlayerController* hero = Hero()) hero->HeadAttack();
 }
 
-void PowerInstancer::HeadHide() {
+void PowerInstancer::HeadHide() { ToggleHead(); }
+
+bool PowerInstancer::ToggleHead() {
   PlayerController* hero = Hero();
-  if (!hero || !hero->head || !head_bomb) return;
+  if (!hero || !hero->head) return false;
   const bool showBomb = hero->head->activeSelf();
   hero->head->SetActive(!showBomb);
+  if (!head_bomb) return false;
   head_bomb->SetActive(showBomb);
+  return true;
 }
 
 void PowerInstancer::Grap() {

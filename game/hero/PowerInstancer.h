@@ -62,4 +62,7 @@ class PowerInstancer : public engine::Behaviour {
   // False without `x`: the calling operation stops there.
   bool Active(const engine::Ref<engine::SceneObject>& x, float seg);
   engine::Routine HideAfter(engine::Ref<engine::SceneObject> x, float seg);
+  // The head toggle; false when a missing head or bomb head stops it (the head may have
+  // changed by then), so the bomb throw stops there too.
+  bool ToggleHead();
 };

@@ -26,7 +26,6 @@ void ProjectileMover::Describe(TypeBuilder<ProjectileMover>& t) {
       .Field("rotationOffset", &ProjectileMover::rotationOffset)
       .Field("hit", &ProjectileMover::hit)
       .Field("flash", &ProjectileMover::flash)
-      .Field("rb", &ProjectileMover::rb)
       .Field("Detached", &ProjectileMover::Detached);
 }
 

@@ -21,7 +21,6 @@ class ProjectileMover : public engine::Behaviour {
   engine::Vec3 rotationOffset{0, 0, 0};  // Euler degrees for the impact effect when not all zero
   engine::Ref<engine::SceneObject> hit;    // template of the impact effect
   engine::Ref<engine::SceneObject> flash;  // template of the start effect
-  engine::Ref<engine::Rigidbody> rb;
   std::vector<engine::Ref<engine::SceneObject>> Detached;  // children that outlive it
 
   static constexpr float kLifetime = 5.0f;
@@ -35,7 +34,11 @@ class ProjectileMover : public engine::Behaviour {
   // Ends the projectile where it stands.
   void Explode();
 
+  // The own rigid body, fetched before the first frame.
+  const engine::Ref<engine::Rigidbody>& body() const { return rb; }
+
  private:
+  engine::Ref<engine::Rigidbody> rb;
   void Freeze();
   // Orients an impact effect by the projectile's options; false when neither option applies.
   bool TurnByOptions(engine::SceneObject& effect) const;

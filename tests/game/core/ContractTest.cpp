@@ -116,3 +116,47 @@ TEST(SceneContract, BehavioursAnswerTheOperationsLevelDataCalls) {
     for (const char* op : c.ops) EXPECT_NE(type->FindOp(op), nullptr) << c.type << "." << op;
   }
 }
+
+// Level data sets fields by these names; private state (a fetched body, counters) is not one
+// of them. The order is the order the content schema and the inspector list them in.
+TEST(SceneContract, AuthorableFieldsAreNamedAndOrderedAsLevelDataWritesThem) {
+  engine::TypeRegistry types;
+  RegisterGameTypes(types);
+  struct Fields {
+    const char* type;
+    std::vector<std::string> fields;
+  };
+  const Fields table[] = {
+      {"Eventos",
+       {"idEvento", "idToma", "correctChoise", "ButtonType", "main", "instances", "nombre", "clipName", "disabled",
+        "dead", "secondsToDead", "secondsToNextAnim", "secondsResume", "enemyAttack", "propAttack", "stopGame"}},
+      {"Gameplay",
+       {"sombra", "btns", "progressBar", "btnPrefab", "prgPrefab", "win", "lose", "countDown", "startGame",
+        "stopGame", "winGame", "tutorial", "idLevel", "totalEvents", "seconds", "lstEventos", "level", "lstProgress",
+        "pass", "nopass", "enemyAttack", "enemyWarning", "inocentDead", "propAttack", "gameOver"}},
+      {"PlayerController",
+       {"headBomb", "head", "body", "grap", "punch", "aim", "superPunch", "laser", "hammer", "shield", "leftPunch",
+        "rightPunch", "headHulk", "enemies", "vcam", "skins", "dead", "timeStop", "canRun", "idPath", "idGrap", "path",
+        "speed", "enemyDeleted", "hero", "hulk", "hulkFX", "grapPoints", "line", "anim", "ragdoll", "gp", "grapTime",
+        "win", "grappling", "hulkMode", "h_attack"}},
+      {"PowerInstancer",
+       {"trail", "dust", "wing", "head_bomb", "mindControlFX", "hammer", "shield", "thunderFX", "hulkParticles"}},
+      {"PunchController", {"target", "explotion", "turnSpeed", "rocketFlySpeed"}},
+      {"SuperPunchController", {"target", "radius", "power", "seconds", "explotionFX"}},
+      {"HeadExplosive", {"radius", "power", "explotionFX"}},
+      {"LaserController", {"target", "point"}},
+      {"ShieldController", {}},
+      {"HammerController", {}},
+      {"GrapController", {"destino"}},
+      {"ProjectileMover",
+       {"speed", "hitOffset", "UseFirePointRotation", "collisionOFF", "rotationOffset", "hit", "flash", "Detached"}},
+      {"BulletController", {"destino", "point", "impact"}},
+  };
+  for (const Fields& f : table) {
+    const engine::TypeInfo* type = types.Find(f.type);
+    ASSERT_NE(type, nullptr) << f.type << " is not registered";
+    std::vector<std::string> named;
+    for (const engine::FieldInfo& field : type->fields) named.push_back(field.name);
+    EXPECT_EQ(named, f.fields) << f.type;
+  }
+}

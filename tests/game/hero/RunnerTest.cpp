@@ -2,6 +2,7 @@
 // the end of the path and the hulk attack speed.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "engine/services/LineRenderer.h"
@@ -176,6 +177,40 @@ TEST(HeroRunner, NothingMovesBeforeStartAfterDeathOrWhileStopped) {
     rig.Step(60);
     EXPECT_EQ(rig.position(), Vec3(0, 0, 0)) << static_cast<int>(b);
   }
+}
+
+// An index outside the path (authored, or wrapped past the top) holds the hero where he
+// stands instead of reading before the path's start; he runs on once the index is back in it.
+TEST(HeroRunner, PathIndexBeforeTheStartHoldsTheHero) {
+  const int outside[] = {-1, std::numeric_limits<int>::min()};
+  for (int idPath : outside) {
+    HeroRig rig;
+    CountWins();
+    rig.Waypoint("Path", {0, 0, 3});
+    rig.Begin();
+    rig.hero->idPath = idPath;
+    rig.Step(60);
+    EXPECT_EQ(rig.position(), Vec3(0, 0, 0)) << idPath;
+    EXPECT_FALSE(rig.hero->win) << idPath;
+    rig.hero->idPath = 0;
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.hero->win; }, 600)) << idPath;
+    EXPECT_EQ(completedCalls, 1);
+  }
+}
+
+// The director and the jump event step the index by one; at the top it wraps (and then holds)
+// rather than overflow.
+TEST(HeroRunner, PathIndexStepsWrapAtTheTop) {
+  HeroRig rig;
+  rig.Record(1, 1, ClipName::laser);
+  rig.Waypoint("Path", {0, 0, 3});
+  rig.Begin();
+  rig.hero->idPath = std::numeric_limits<int>::max();
+  rig.director->Options(1);
+  EXPECT_EQ(rig.hero->idPath, std::numeric_limits<int>::min());
+  rig.hero->idPath = std::numeric_limits<int>::max();
+  rig.normal->GetComponent<PowerInstancer>()->IdPathIncrement();
+  EXPECT_EQ(rig.hero->idPath, std::numeric_limits<int>::min());
 }
 
 TEST(HeroRunner, HulkAttackStateSetsSpeedTwelveUntilAStomp) {

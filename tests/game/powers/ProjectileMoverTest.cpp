@@ -168,7 +168,7 @@ TEST(Projectile, ShowsItsFlashAlongItsFacingAndEndsSilentlyAfterFiveSeconds) {
     ASSERT_TRUE(flash) << onChild;
     EXPECT_TRUE(Near(flash->transform().position(), Vec3(0, 1, 0)));
     EXPECT_TRUE(Near(flash->transform().forward(), Vec3(1, 0, 0)));
-    EXPECT_EQ(s.mover->rb.get(), s.body);
+    EXPECT_EQ(s.mover->body().get(), s.body);
     s.Step(static_cast<int>(0.25f / kFrame) + 2);
     EXPECT_FALSE(s.world->Find("Flash")) << onChild;
     Ref<SceneObject> alive(&s.mover->gameObject());

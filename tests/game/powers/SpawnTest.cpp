@@ -9,6 +9,7 @@ class Spawning : public PowerRig {
  protected:
   Spawning() {
     Hero();
+    hero->aim = &Template("Aim");
     Step();  // the hero's set-up
   }
   // A template carrying one behaviour, with the body its power relies on.
@@ -101,6 +102,44 @@ TEST_F(Spawning, LookEnemyDropsOnlyAGoneFirstEntry) {
   EXPECT_FALSE(hero->enemies[0]) << "a gone entry further back stays until it comes first";
   EXPECT_EQ(hero->enemies[1].get(), &b);
 }
+
+// The aim marker and the fist's own steering come before the entry is used up; without
+// either the fist (or bolt) still leaves the hand, unaimed, and the entry stays queued.
+struct UnaimedCase {
+  const char* name;
+  bool laser;
+  bool noAim;
+  bool noBehaviour;
+};
+
+class Unaimed : public Spawning, public ::testing::WithParamInterface<UnaimedCase> {};
+
+TEST_P(Unaimed, LeavesTheHandWithoutATargetAndKeepsTheEntry) {
+  const UnaimedCase& c = GetParam();
+  SceneObject& a = Enemy("a", {0, 0, 10});
+  Queue({&a});
+  if (c.noAim) hero->aim = {};
+  SceneObject& punch = c.noBehaviour ? Template("Punch") : EffectTemplate<PunchController>("Punch");
+  SceneObject& laser = c.noBehaviour ? Template("Laser") : EffectTemplate<LaserController>("Laser", false);
+  hero->punch = &punch;
+  hero->laser = &laser;
+  if (c.laser) instancer->Laser();
+  else instancer->Punch();
+  ASSERT_EQ(Named(c.laser ? "Laser" : "Punch").size(), 1u);
+  EXPECT_EQ(QueueNow(), (std::vector<SceneObject*>{&a}));
+  EXPECT_EQ(Pulses(), 1u);
+  if (auto* fist = Named(c.laser ? "Laser" : "Punch")[0]->GetComponent<PunchController>()) {
+    EXPECT_FALSE(fist->target);
+  }
+  // The marker is placed before the fist is steered.
+  EXPECT_EQ(Named("Aim").size(), !c.laser && !c.noAim ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, Unaimed,
+                         ::testing::Values(UnaimedCase{"PunchWithoutAim", false, true, false},
+                                           UnaimedCase{"PunchWithoutItsController", false, false, true},
+                                           UnaimedCase{"LaserWithoutItsController", true, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct EmptyCase {
   const char* name;
@@ -213,6 +252,50 @@ TEST_F(Spawning, HeadHideTwiceRestoresTheHead) {
   EXPECT_FALSE(bombHead.activeSelf());
 }
 
+// A missing piece stops the toggle where it is met, and the bomb throw with it: what was
+// switched before stays switched.
+struct HeadPieces {
+  const char* name;
+  bool head;
+  bool bombHead;
+  bool headShownAfter;
+  bool thrown;
+};
+
+class HeadToggle : public Spawning, public ::testing::WithParamInterface<HeadPieces> {};
+
+TEST_P(HeadToggle, StopsAtTheFirstMissingPieceAndTheBombWithIt) {
+  const HeadPieces& c = GetParam();
+  SceneObject& a = Enemy("a", {0, 0, 8});
+  Queue({&a});
+  hero->enemyDeleted = 1;
+  hero->headBomb = &Template("HeadBomb");
+  SceneObject& bombHead = Make("bombHead", {0, 1.8f, 0}, "Untagged", model);
+  bombHead.SetActive(false);
+  if (c.bombHead) instancer->head_bomb = &bombHead;
+  if (!c.head) hero->head = {};
+  instancer->HeadBomb();
+  EXPECT_EQ(Named("HeadBomb").size(), c.thrown ? 1u : 0u);
+  EXPECT_EQ(hero->enemies.size(), c.thrown ? 0u : 1u) << "the queue is dropped only with the throw";
+  if (c.head) {
+    EXPECT_EQ(hero->head->activeSelf(), c.headShownAfter);
+  }
+  EXPECT_EQ(bombHead.activeSelf(), c.thrown);
+
+  // HeadHide alone stops at the same place.
+  if (!c.head) return;
+  hero->head->SetActive(true);
+  bombHead.SetActive(false);
+  instancer->HeadHide();
+  EXPECT_EQ(hero->head->activeSelf(), c.headShownAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, HeadToggle,
+                         ::testing::Values(HeadPieces{"Both", true, true, false, true},
+                                           HeadPieces{"NoBombHead", true, false, false, false},
+                                           HeadPieces{"NoHead", false, true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Spawning, AQueueEmptiedByTheHeadBombLeavesLaterPunchesWithNothing) {
   SceneObject& a = Enemy("a", {0, 0, 8});
   Queue({&a});
@@ -271,6 +354,38 @@ TEST_F(Spawning, DestroylstInocentsDropsTheFirstHostageOnly) {
   Queue({&e});
   hero->DestroylstInocents();
   EXPECT_EQ(QueueNow(), (std::vector<SceneObject*>{&e}));
+}
+
+// Walking the queue, a gone entry is a missing object: the walk ends there and what it has
+// done stays done. Mind control then neither drops the heads nor raises the attack.
+TEST_F(Spawning, AGoneEntryEndsTheQueueWalksOfMindControlAndDestroylstInocents) {
+  SceneObject& a = Enemy("a", {0, 0, 8});
+  SceneObject& b = Enemy("b", {0, 0, 10});
+  SceneObject& gone = Enemy("gone", {0, 0, 12});
+  SceneObject& h1 = Make("h1", {2, 0, 8}, "Inocent");
+  SceneObject& h2 = Make("h2", {4, 0, 8}, "Inocent");
+  Queue({&headOf(a), &gone, &headOf(b), &h1});
+  world->Destroy(gone);
+  Step();
+  hero->InstantiateMindControl();
+  EXPECT_TRUE(Confused(a)) << "confused before the walk met the gone entry";
+  EXPECT_FALSE(Confused(b));
+  EXPECT_EQ(hero->enemies.size(), 4u);
+  bool raised = false;
+  for (int f = 0; f < 60 * 3; ++f) {
+    Step();
+    raised = raised || director->enemyAttack;
+  }
+  EXPECT_FALSE(raised);
+
+  const Ref<SceneObject> goneEntry = hero->enemies[1];
+  ASSERT_FALSE(goneEntry);
+  hero->enemies = {Ref<SceneObject>(&h1), goneEntry, Ref<SceneObject>(&h2)};
+  hero->DestroylstInocents();
+  EXPECT_EQ(hero->enemies.size(), 2u) << "a hostage before the gone entry is still found";
+  hero->DestroylstInocents();
+  EXPECT_EQ(hero->enemies.size(), 2u) << "the gone entry ends the walk before the second hostage";
+  EXPECT_EQ(hero->enemies[1].get(), &h2);
 }
 
 TEST_F(Spawning, SuperPunchNeedsTheVoid) {
@@ -411,6 +526,29 @@ TEST_F(Spawning, NoRouteMeansNoTraversal) {
   instancer->Wing();
   EXPECT_FALSE(hero->grapTime);
   EXPECT_TRUE(hero->grapPoints.empty());
+}
+
+// A second traversal call that finds no route leaves the points it had: a traversal under way
+// starts its route over and still ends, instead of holding the hero with no points at all.
+TEST_F(Spawning, AWingCallWithoutARouteLetsATraversalUnderWayEnd) {
+  SceneObject& r = Make("route", {0, 0, 5}, "GrapPoint");
+  Make("p0", {0, 0, 3}, "Untagged", &r);
+  Make("p1", {0, 0, 6}, "Untagged", &r);
+  hero->speed = 6;
+  hero->canRun = false;
+  director->startGame = true;
+  instancer->wing = &Make("wings", {0, 1, 0}, "Untagged", model);
+  instancer->trail = &Make("trail", {0, 1, 0}, "Untagged", model);
+  instancer->Wing();
+  ASSERT_TRUE(hero->grapTime);
+  Step(10);
+  r.SetActive(false);  // no "GrapPoint" left to find
+  instancer->Wing();
+  EXPECT_EQ(hero->idGrap, 0);
+  ASSERT_EQ(hero->grapPoints.size(), 2u);
+  for (int f = 0; f < 600 && hero->grapTime; ++f) Step();
+  EXPECT_FALSE(hero->grapTime);
+  EXPECT_TRUE(hero->canRun);
 }
 
 enum class Shown { Dust, Shield, Trail, Wing };
