@@ -93,7 +93,14 @@ struct Walker : Behaviour {
   }
 };
 
+// A reference no placed object may leave unset.
+struct Leash : Component {
+  Ref<SceneObject> to;
+  static void Describe(TypeBuilder<Leash>& b) { b.Field("to", &Leash::to).Required(); }
+};
+
 inline void RegisterTestTypes(TypeRegistry& types) {
+  types.Register<Leash>("Leash");
   types.Register<Mover>("Mover");
   types.Register<Walker>("Walker");
   types.Register<Body>("Body");
