@@ -30,7 +30,9 @@ for path in sorted(glob.glob(content + '/**/*.json', recursive=True)):
         bad += 1
         continue
     with open(schema_file) as f:
-        v = Draft202012Validator(json.load(f))
+        schema = json.load(f)
+    Draft202012Validator.check_schema(schema)  # the schema itself is sound draft 2020-12
+    v = Draft202012Validator(schema)
     with open(path) as f:
         doc = json.load(f)
     for e in sorted(v.iter_errors(doc), key=lambda e: list(e.path)):
