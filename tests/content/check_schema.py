@@ -35,6 +35,13 @@ for path in sorted(glob.glob(content + '/**/*.json', recursive=True)):
     v = Draft202012Validator(schema)
     with open(path) as f:
         doc = json.load(f)
+    # A file that names its schema names the right one: <repo>/build/schema/<kind>.schema.json.
+    link = doc.get('$schema') if isinstance(doc, dict) else None
+    if link is not None:
+        target = os.path.normpath(os.path.join(os.path.dirname(rel), link))
+        if target != os.path.join('..', 'build', 'schema', name):
+            print(f'{rel}: /$schema: expected the path of build/schema/{name} from this file, got {link}')
+            bad += 1
     for e in sorted(v.iter_errors(doc), key=lambda e: list(e.path)):
         ptr = ''.join('/' + str(p) for p in e.path)
         print(f'{rel}: {ptr}: {e.message[:300]}')
