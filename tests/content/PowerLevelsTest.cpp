@@ -131,7 +131,9 @@ TEST_F(PowerLevels, EachRightOptionSpawnsItsPowerAndWhatItGoesForDiesOfIt) {
           spawned.insert(r[j].Str("power"));
           const bool aimed = r[j].Str("power") == "rocketpunch" || r[j].Str("power") == "laser";
           if (aimed && r[j].Str("characterTag") == "Enemy") targets.insert(r[j].Str("character"));
-          if (aimed) EXPECT_NE(r[j].Str("target"), "") << "a targeted power went out without a target";
+          if (aimed) {
+            EXPECT_NE(r[j].Str("target"), "") << "a targeted power went out without a target";
+          }
         }
       }
       // Deaths may land after the next stop has opened (a fist still flying): look to the end.

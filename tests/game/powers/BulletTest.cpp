@@ -101,7 +101,9 @@ TEST(Bullet, TouchingThePlayerLeavesAnImpactAndFliesOnWhileInmunityEndsIt) {
     s.Step(20);  // 0.33 s: well past the hero
     EXPECT_EQ(s.Impacts(), c.impacts) << c.heroTag;
     EXPECT_EQ(static_cast<bool>(alive), c.survives) << c.heroTag;
-    if (c.survives) EXPECT_GT(s.bullet->transform().position().z, 5.0f) << c.heroTag;
+    if (c.survives) {
+      EXPECT_GT(s.bullet->transform().position().z, 5.0f) << c.heroTag;
+    }
     if (c.impacts) {
       // At the point of the hero's collider closest to where the bullet was: on or in it.
       SceneObject* fx = s.world->Find("Impact");
@@ -129,6 +131,8 @@ TEST(Bullet, ACollisionEndsItOnlyOnInmunity) {
     const bool immune = std::string(tag) == "Inmunity";
     EXPECT_EQ(static_cast<bool>(alive), !immune) << tag;
     EXPECT_EQ(s.Impacts(), immune ? 1 : 0) << tag;
-    if (immune) EXPECT_EQ(s.world->Find("Impact")->transform().position(), Vec3(0, 1, 2));
+    if (immune) {
+      EXPECT_EQ(s.world->Find("Impact")->transform().position(), Vec3(0, 1, 2));
+    }
   }
 }
