@@ -18,10 +18,17 @@
 #include "engine/services/PublisherSdk.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
+#include "engine/ui/Button.h"
+#include "game/characters/EnemyController.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameCtrl.h"
 #include "game/level/Gameplay.h"
 #include "game/level/Rewards.h"
+#include "game/props/BricksController.h"
+#include "game/props/ContainerController.h"
+#include "game/props/DeadPropTrigger.h"
+#include "game/props/Demolish.h"
+#include "game/props/PropController.h"
 #include "tests/engine/services/TempDir.h"
 #include "tests/support/GameRegistry.h"
 #include "tests/support/RunLines.h"
@@ -226,10 +233,22 @@ TEST(Campaign, TheLevelsTeachEveryPowerAndKeepChanging) {
   std::set<int> idLevels;
   std::set<ClipName> rightClips;
   int hostageLevels = 0, threeButtonStops = 0, markerOnly = 0;
-  std::set<std::string> looks;
+  std::set<std::string> looks, props;
+  std::set<EnemyType> kinds;
+  bool stopGameFromLevelData = false;
   for (const LevelPlan& plan : Plans()) {
     Game game(plan.scene);
     game.Plan();
+    engine::World& w = *game.world;
+    for (const EnemyController* e : w.FindComponents<EnemyController>()) kinds.insert(e->type);
+    for (const PropController* p : w.FindComponents<PropController>())
+      props.insert(!p->explosive ? "plain" : p->seconds > 0 ? "explosive with a fuse" : "explosive");
+    if (!w.FindComponents<BricksController>().empty()) props.insert("brick wall");
+    if (!w.FindComponents<ContainerController>().empty()) props.insert("container");
+    if (!w.FindComponents<DeadPropTrigger>().empty()) props.insert("dead-prop trigger");
+    if (!w.FindComponents<Demolish>().empty()) props.insert("demolishable");
+    for (const engine::Button* b : w.FindComponents<engine::Button>())
+      for (const engine::ButtonListener& l : b->onClick) stopGameFromLevelData |= l.operation == "StopGame";
     const Gameplay& g = *Gameplay::i;
     idLevels.insert(g.idLevel);
     if (plan.scene == 1) {
@@ -254,6 +273,10 @@ TEST(Campaign, TheLevelsTeachEveryPowerAndKeepChanging) {
                          ClipName::mindcontrol, ClipName::ropearm, ClipName::wings})
     EXPECT_TRUE(rightClips.count(power)) << StateName(power) << " is never a right answer";
   EXPECT_GE(hostageLevels, 5);
+  EXPECT_EQ(kinds, (std::set<EnemyType>{EnemyType::Attacker, EnemyType::Captor, EnemyType::Fearful, EnemyType::Hulk}));
+  EXPECT_EQ(props, (std::set<std::string>{"plain", "explosive", "explosive with a fuse", "brick wall", "container",
+                                          "dead-prop trigger", "demolishable"}));
+  EXPECT_TRUE(stopGameFromLevelData) << "no level ends through the hero's StopGame";
   EXPECT_GT(threeButtonStops, 0);
   EXPECT_GT(markerOnly, 0);
   EXPECT_GE(Plans().size(), 15u);
