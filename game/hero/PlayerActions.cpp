@@ -5,6 +5,7 @@
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Gameplay.h"
+#include "game/powers/Blast.h"
 
 using namespace engine;
 
@@ -133,9 +134,7 @@ void PlayerController::SwitchHulk() {
   hulk->SetActive(toHulk);
   SceneObject& model = toHulk ? *hulk : *hero;
   anim = Ref<Animator>(model.GetComponentInChildren<Animator>());
-  if (!hulkFX) return;
-  SceneObject& fx = world().Instantiate(*hulkFX, transform().position(), Quat{1, 0, 0, 0});
-  world().Destroy(fx, kHulkFxLifetime);
+  powers::SpawnEffect(world(), hulkFX, transform().position(), kHulkFxLifetime);
 }
 
 void PlayerController::ChangueSkin(int index) {

@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/core/Eventos.h"
 #include "game/core/Int32.h"
+#include "game/core/Ragdoll.h"
 #include "game/core/SceneContract.h"
 #include "game/level/LevelLinks.h"
 #include "game/level/Gameplay.h"
@@ -103,13 +104,7 @@ void PlayerController::Start() {
     i = Ref<PlayerController>(this);
     LinkHeroToDirector();
   }
-  ragdoll.clear();
-  for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) ragdoll.emplace_back(c);
-  // The pieces sit inside the hero's own collider; they fall through it rather than be
-  // shoved out when he dies.
-  for (const Ref<Collider>& piece : ragdoll)
-    if (&piece->gameObject() != &gameObject())
-      for (Collider* own : gameObject().GetComponents<Collider>()) IgnoreCollisions(*piece, *own);
+  ragdoll = GatherRagdoll(gameObject(), gameObject());
   RagdollActive(false);
   anim = Ref<Animator>(gameObject().GetComponentInChildren<Animator>());
 }

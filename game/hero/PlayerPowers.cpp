@@ -5,8 +5,6 @@
 
 #include "engine/core/RunLog.h"
 #include "engine/core/World.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/Haptics.h"
 #include "game/characters/EnemyController.h"
@@ -182,24 +180,8 @@ void PlayerController::InstantiateAttack() {
   StartRoutine(ResumeRun(kStompStand));
   LogPower(world(), "stomp", nullptr, nullptr);
   if (!leftPunch) return;
-  const Vec3 heroAt = transform().position();
-  for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(leftPunch->position(), kStompReach)) {
-    const Ref<Collider> alive(c);
-    if (!alive) continue;
-    SceneObject& o = c->gameObject();
-    if (o.CompareTag(contract::tag::Props)) {
-      auto* body = o.GetComponent<Rigidbody>();
-      if (!body) return;
-      body->isKinematic = false;
-      body->AddForce(kStompPropPush, ForceMode::Impulse);
-    }
-    if (o.CompareTag(contract::tag::Enemy)) {
-      auto* enemy = o.GetComponent<EnemyController>();
-      if (!enemy) return;
-      enemy->Dead();
-      powers::BlastBodies(o, kStompForce, heroAt, kStompRadius, kStompUpwards);
-    }
-  }
+  powers::FellInSphere(world(), leftPunch->position(), kStompReach, kStompPropPush,
+                       {kStompForce, transform().position(), kStompRadius, kStompUpwards});
 }
 
 bool PlayerController::FindClosePoints() {

@@ -7,6 +7,7 @@
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Gameplay.h"
+#include "game/powers/Blast.h"
 
 using namespace engine;
 
@@ -82,9 +83,8 @@ void PowerInstancer::Hulk() {
 }
 
 void PowerInstancer::MassiveAttack() {
-  if (!hulkParticles) return;
-  SceneObject& fx = world().Instantiate(*hulkParticles, transform().position(), Euler(kStompDustAngles));
-  world().Destroy(fx, kStompDustLifetime);
+  if (!powers::SpawnEffect(world(), hulkParticles, transform().position(), kStompDustLifetime, Euler(kStompDustAngles)))
+    return;
   if (PlayerController* hero = Hero()) hero->InstantiateAttack();
 }
 
@@ -124,9 +124,8 @@ void PowerInstancer::EnemyAttack() {
 
 void PowerInstancer::MindControl() {
   PlayerController* hero = Hero();
-  if (!hero || !hero->head || !mindControlFX) return;
-  SceneObject& fx = world().Instantiate(*mindControlFX, hero->head->transform().position(), Quat{1, 0, 0, 0});
-  world().Destroy(fx, kMindControlFxLifetime);
+  if (!hero || !hero->head) return;
+  if (!powers::SpawnEffect(world(), mindControlFX, hero->head->transform().position(), kMindControlFxLifetime)) return;
   hero->InstantiateMindControl();
 }
 

@@ -1,11 +1,6 @@
 #include "game/powers/HammerController.h"
 
 #include "engine/core/World.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
-#include "game/characters/EnemyController.h"
-#include "game/core/SceneContract.h"
 #include "game/powers/Blast.h"
 
 using namespace engine;
@@ -23,24 +18,7 @@ void HammerController::Describe(TypeBuilder<HammerController>&) {}
 
 void HammerController::Start() {
   const Vec3 centre = transform().position();
-  for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(centre, kReach)) {
-    const Ref<Collider> alive(c);
-    if (!alive) continue;
-    SceneObject& o = c->gameObject();
-    if (o.CompareTag(contract::tag::Props)) {
-      auto* body = o.GetComponent<Rigidbody>();
-      if (!body) return;
-      body->isKinematic = false;
-      body->AddForce(kPropPush, ForceMode::Impulse);
-    }
-    if (o.CompareTag(contract::tag::Enemy)) {
-      // An "Enemy" collider away from its controller ends the blast there.
-      auto* enemy = o.GetComponent<EnemyController>();
-      if (!enemy) return;
-      enemy->Dead();
-      powers::BlastBodies(o, kEnemyForce, centre, kEnemyRadius, kUpwardsModifier);
-    }
-  }
+  powers::FellInSphere(world(), centre, kReach, kPropPush, {kEnemyForce, centre, kEnemyRadius, kUpwardsModifier});
 }
 
 void HammerController::LateUpdate() { transform().Rotate(kSpinPerFrame); }

@@ -45,14 +45,13 @@ void HeadExplosive::InstantiateCollisions() {
     if (!alive) continue;
     SceneObject& o = c->gameObject();
     if (o.CompareTag(contract::tag::Enemy) || o.CompareTag(contract::tag::Hulk)) {
-      o.world().SendMessage(o, contract::message::Dead);
-      if (alive) powers::BlastBodies(o, power, centre, radius, kUpwardsModifier);
+      powers::KillAndBlast(o, {power, centre, radius, kUpwardsModifier});
     } else if (o.CompareTag(contract::tag::Props) || o.CompareTag(contract::tag::DeadProp)) {
       o.SetTag(std::string(contract::tag::Props));
       auto* body = o.GetComponent<Rigidbody>();
       if (!body) return;  // a prop without a body ends the blast there
       body->isKinematic = false;
-      body->AddExplosionForce(kPropForceFactor * power, centre, radius, kUpwardsModifier, ForceMode::Impulse);
+      powers::BlastBody(*body, {kPropForceFactor * power, centre, radius, kUpwardsModifier});
     }
   }
 }

@@ -54,8 +54,7 @@ void SuperPunchController::InstantiateCollisions() {
     const Ref<Collider> alive(c);
     if (!alive) continue;  // removed by an earlier receiver of "Dead"
     SceneObject& o = c->gameObject();
-    if (!o.CompareTag(contract::tag::Enemy) && !o.CompareTag(contract::tag::Inocent)) continue;
-    o.world().SendMessage(o, contract::message::Dead);
-    if (alive) powers::BlastBodies(o, power, centre, radius, kUpwardsModifier);
+    if (o.CompareTag(contract::tag::Enemy) || o.CompareTag(contract::tag::Inocent))
+      powers::KillAndBlast(o, {power, centre, radius, kUpwardsModifier});
   }
 }
