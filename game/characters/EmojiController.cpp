@@ -57,3 +57,12 @@ Routine EmojiController::HideBubble() {
     if (bubble) bubble->world().Destroy(*bubble);
   });
 }
+
+Ref<SceneObject> LoadBubbleTemplate(World& world) {
+  return Ref<SceneObject>(world.LoadTemplate(contract::resource::Exclamations));
+}
+
+EmojiController* NewBubble(World& world, const Ref<SceneObject>& bubbleTemplate, Vec3 at) {
+  if (!bubbleTemplate) return nullptr;
+  return world.Instantiate(*bubbleTemplate, at, Quat{1, 0, 0, 0}).GetComponent<EmojiController>();
+}

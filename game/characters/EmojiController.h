@@ -40,3 +40,9 @@ class EmojiController : public engine::Behaviour {
   void PopupEmoji();
   engine::Routine HideBubble();
 };
+
+// The bubble template, the resource "Exclamations"; empty when the build lacks it.
+engine::Ref<engine::SceneObject> LoadBubbleTemplate(engine::World& world);
+// A copy of the bubble template at `at`, unrotated and unparented (it stays where it was
+// made); null when there is no template.
+EmojiController* NewBubble(engine::World& world, const engine::Ref<engine::SceneObject>& bubbleTemplate, engine::Vec3 at);

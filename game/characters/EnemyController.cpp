@@ -84,7 +84,7 @@ void EnemyController::Describe(TypeBuilder<EnemyController>& t) {
 // ---------------------------------------------------------------- set-up
 
 void EnemyController::Start() {
-  _emojis = Ref<SceneObject>(world().LoadTemplate(contract::resource::Exclamations));
+  _emojis = LoadBubbleTemplate(world());
   ragdoll.clear();
   if (type == EnemyType::Hulk) {
     if (!hulk) return;
@@ -236,10 +236,8 @@ void EnemyController::ConfusedTarget() {
 }
 
 EmojiController* EnemyController::Emoji() {
-  if (!_emojis) return nullptr;
   const float height = type == EnemyType::Hulk ? kHulkBubbleHeight : kBubbleHeight;
-  SceneObject& bubble = world().Instantiate(*_emojis, transform().position() + kUp * height, Quat{1, 0, 0, 0});
-  return bubble.GetComponent<EmojiController>();
+  return NewBubble(world(), _emojis, transform().position() + kUp * height);
 }
 
 void EnemyController::Dead() { DeadBy(contract::message::Dead); }
