@@ -3,9 +3,9 @@
 #include "engine/core/RunLog.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collision.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
 #include "game/characters/EmojiController.h"
+#include "game/core/Ragdoll.h"
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Gameplay.h"
@@ -66,29 +66,14 @@ void InocentController::Describe(TypeBuilder<InocentController>& t) {
 }
 
 void InocentController::Start() {
-  _emojis = Ref<SceneObject>(world().LoadTemplate(contract::resource::Exclamations));
-  ragdoll.clear();
-  for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) ragdoll.emplace_back(c);
-  // The pieces sit inside her own collider; they fall through it rather than be shoved out.
-  for (const Ref<Collider>& piece : ragdoll)
-    if (&piece->gameObject() != &gameObject())
-      for (Collider* own : gameObject().GetComponents<Collider>()) IgnoreCollisions(*piece, *own);
+  _emojis = LoadBubbleTemplate(world());
+  ragdoll = GatherRagdoll(gameObject(), gameObject());
   RagdollActive(false);
   anim = Ref<Animator>(gameObject().GetComponent<Animator>());
   PlayAnim(defaultAnimation);
 }
 
-void InocentController::RagdollActive(bool active) {
-  const Transform& root = transform();
-  for (const Ref<Collider>& c : ragdoll) {
-    if (!c) return;
-    if (c->transform().parent() != &root) continue;
-    c->SetEnabled(active);
-    Rigidbody* body = c->gameObject().GetComponent<Rigidbody>();
-    if (!body) return;
-    body->useGravity = active;
-  }
-}
+void InocentController::RagdollActive(bool active) { SwitchRagdoll(ragdoll, transform(), active); }
 
 // ---------------------------------------------------------------- release and following
 
@@ -152,9 +137,7 @@ void InocentController::LateUpdate() {
 }
 
 EmojiController* InocentController::Emoji() {
-  if (!_emojis) return nullptr;
-  SceneObject& copy = world().Instantiate(*_emojis, transform().position() + kUp * kEmojiHeight, Quat{1, 0, 0, 0});
-  return copy.GetComponent<EmojiController>();
+  return NewBubble(world(), _emojis, transform().position() + kUp * kEmojiHeight);
 }
 
 void InocentController::PlayAnim(const std::string& _anim) {
@@ -191,7 +174,7 @@ void InocentController::Dead() {
 }
 
 void InocentController::DeadBy(std::string_view cause) {
-  world().runLog().Add("death", {{"object", gameObject().name()}, {"tag", gameObject().tag()}, {"cause", cause}});
+  RecordDeath(gameObject(), cause);
   Dead();
 }
 
