@@ -120,7 +120,11 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
   Detach(*r);
   forgetting = 0;
   ForgetPairs(r->serial);
-  std::erase_if(colliders, [r](const auto& p) { return p.get() == r; });
+  // Erased with every other leaver at the next sync: one pass however many go in a frame.
+  r->removed = true;
+  r->owner = nullptr;
+  removedSince = true;
+  r->shape.reset();
 }
 
 void PhysicsWorld::Impl::BuildStandalone(ColliderRecord& r) {
@@ -193,7 +197,9 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     c->body = nullptr;
     Reattach(*c);
   }
-  std::erase_if(bodies, [b](const auto& p) { return p.get() == b; });
+  b->removed = true;
+  b->owner = nullptr;
+  removedSince = true;
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {

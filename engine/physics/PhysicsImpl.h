@@ -74,6 +74,7 @@ struct ColliderRecord {
   btTransform placed;    // standalone: last pose given to Bullet
   bool pending = false;  // static, Bullet object not built yet (built before the next step or query)
   bool awake = false;    // static that was built or moved: active for a step to find sleepers
+  bool removed = false;  // left the simulation; dropped from the list at the next sync
   uint64_t wokeAt = 0;   // steps taken when it last woke
 };
 
@@ -90,6 +91,7 @@ struct BodyRecord {
   bool kinematic = false, gravity = true;
   RigidbodyConstraints constraints = kUnapplied;
   bool inWorld = false;
+  bool removed = false;  // left the simulation; dropped from the list at the next sync
   bool dirty = false;  // colliders changed: shape rebuilt before the next step or query
   // The transform's world pose when physics last wrote or took it; a difference before a step
   // means game code (or a parent it moved) carried the object, and the body follows.
@@ -99,6 +101,21 @@ struct BodyRecord {
   btVector3 preStepOrigin{0, 0, 0};
 
   Motion motion() const { return kinematic ? Motion::Kinematic : Motion::Dynamic; }
+};
+
+// Bullet's pair cache, also knowing each proxy's partners: removing an object then touches
+// only its own pairs instead of walking every pair of the world (which made each removal cost
+// as much as the whole scene).
+class IndexedPairCache : public btHashedOverlappingPairCache {
+ public:
+  btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+  void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) override;
+  void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+ private:
+  void Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* to);
+  std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
 };
 
 }  // namespace engine::physics_detail
@@ -118,7 +135,8 @@ struct PhysicsWorld::Impl {
   PairFilter pairFilter;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  physics_detail::IndexedPairCache pairCache;
+  btDbvtBroadphase broadphase{&pairCache};
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
   Vec3 gravity{0, -9.81f, 0};
@@ -144,6 +162,7 @@ struct PhysicsWorld::Impl {
   // points may belong to different child colliders).
   std::vector<const btPersistentManifold*> compoundManifolds;
   std::vector<uint64_t> compoundTouching;  // compound child pairs touching after the last step, sorted
+  bool removedSince = false;  // records marked removed since the last sync
   uint32_t forgetting = 0;  // serial of the collider leaving the simulation right now
   uint64_t steps = 0;
   std::vector<std::pair<int, physics_detail::BodyRecord*>> writeOrder;  // reused by WriteBack

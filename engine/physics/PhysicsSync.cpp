@@ -14,6 +14,11 @@ bool SamePose(const btTransform& a, const btTransform& b) {
 }  // namespace
 
 void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
+  if (removedSince) {
+    std::erase_if(colliders, [](const auto& r) { return r->removed; });
+    std::erase_if(bodies, [](const auto& b) { return b->removed; });
+    removedSince = false;
+  }
   // Shapes and placements of colliders. Reattaching may reorder nothing here: records are
   // owned by `colliders` and only their body links change.
   for (size_t i = 0; i < colliders.size(); ++i) {
