@@ -18,6 +18,12 @@ SceneObject* SpawnEffect(World& world, const Ref<SceneObject>& effect, Vec3 at, 
   return &copy;
 }
 
+void EndWithEffect(SceneObject& object, const Ref<SceneObject>& effect, float lifetime, float delay) {
+  World& world = object.world();
+  SpawnEffect(world, effect, object.transform().position(), lifetime);
+  world.Destroy(object, delay);
+}
+
 void BlastBody(Rigidbody& body, const Explosion& blast) {
   body.AddExplosionForce(blast.force, blast.centre, blast.radius, blast.upwards, ForceMode::Impulse);
 }

@@ -25,6 +25,12 @@ struct Explosion {
 engine::SceneObject* SpawnEffect(engine::World& world, const engine::Ref<engine::SceneObject>& effect, engine::Vec3 at,
                                  float lifetime, engine::Quat rotation = engine::Quat{1, 0, 0, 0});
 
+// The end of a flying effect: a copy of `effect` where `object` stands, for `lifetime` game
+// seconds, and `object` itself removed `delay` game seconds from now (at the end of this frame
+// by default).
+void EndWithEffect(engine::SceneObject& object, const engine::Ref<engine::SceneObject>& effect, float lifetime,
+                   float delay = 0);
+
 void BlastBody(engine::Rigidbody& body, const Explosion& blast);
 // The explosion on every rigid body on `object` and below it (active ones).
 void BlastBodies(engine::SceneObject& object, const Explosion& blast);

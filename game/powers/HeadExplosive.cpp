@@ -34,8 +34,7 @@ void HeadExplosive::OnCollisionEnter(const Collision& collision) {
   if (collision.gameObject && collision.gameObject->CompareTag(contract::tag::Player)) return;
   if (collision.collider) Log(collision.collider->gameObject().name());
   InstantiateCollisions();
-  powers::SpawnEffect(world(), explotionFX, transform().position(), kBlastLifetime);
-  world().Destroy(gameObject());
+  powers::EndWithEffect(gameObject(), explotionFX, kBlastLifetime);
 }
 
 void HeadExplosive::InstantiateCollisions() {

@@ -39,8 +39,7 @@ void PunchController::FixedUpdate() {
 
 void PunchController::Burst() {
   if (auto* mesh = gameObject().GetComponentInChildren<MeshRenderer>()) mesh->Hide();
-  powers::SpawnEffect(world(), explotion, transform().position(), kBurstLifetime);
-  world().Destroy(gameObject(), kBurstLifetime);
+  powers::EndWithEffect(gameObject(), explotion, kBurstLifetime, kBurstLifetime);
 }
 
 void PunchController::OnTriggerEnter(Collider& other) {
@@ -59,6 +58,5 @@ void PunchController::OnCollisionEnter(const Collision& collision) {
 
 void PunchController::AutoDestroy() {
   if (once) return;
-  powers::SpawnEffect(world(), explotion, transform().position(), kBurstLifetime);
-  world().Destroy(gameObject());
+  powers::EndWithEffect(gameObject(), explotion, kBurstLifetime);
 }

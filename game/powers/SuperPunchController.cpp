@@ -44,8 +44,7 @@ void SuperPunchController::OnCollisionEnter(const Collision& collision) {
   if (collision.gameObject && collision.gameObject->CompareTag(contract::tag::Player)) return;
   PlayHaptic(world(), HapticPulse::Heavy);
   InstantiateCollisions();
-  powers::SpawnEffect(world(), explotionFX, transform().position(), kBlastLifetime);
-  world().Destroy(gameObject());
+  powers::EndWithEffect(gameObject(), explotionFX, kBlastLifetime);
 }
 
 void SuperPunchController::InstantiateCollisions() {
