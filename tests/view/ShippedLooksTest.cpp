@@ -37,6 +37,7 @@ TEST(ShippedLooks, EveryCharacterStateHasItsOwnKeyPoses) {
     const auto doc = nlohmann::json::parse(in);
     for (const auto& [key, value] : doc.items()) {
       (void)value;
+      if (key == "$schema") continue;  // the editor's link to the file's schema, not an asset
       const std::string name = std::string(file) + "/" + key;
       if (name == "hero/levelStart") continue;  // the level director's clock, not a figure
       std::string why;
