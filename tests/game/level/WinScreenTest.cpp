@@ -278,3 +278,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+// A part missing from the reveal ends it there: what came before stays done, nothing after runs.
+TEST(WinScreen, AMissingEnemyCountEndsTheRevealAfterTheHostageCount) {
+  RewardSettings r;
+  WinScene s(r, 700);
+  s.panel->eCount = {};
+  s.Show();
+  EXPECT_EQ(s.panel->iCount->text, "+2");
+  s.lw.Step(static_cast<int>(3.0 / kFrame));
+  EXPECT_EQ(s.panel->win->transform().localScale, engine::Vec3(0));
+  EXPECT_EQ(s.panel->next->transform().localScale, engine::Vec3(0));
+  EXPECT_EQ(GameCtrl::Instance->cash, 700);
+}
+}  // namespace
