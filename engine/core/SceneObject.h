@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -73,10 +76,32 @@ class SceneObject : public Object {
   uint64_t order_ = 0;  // creation rank in its world; lookups by name and tag keep this order
 };
 
+namespace detail {
+// Whether a component of dynamic type `type` is a T, remembered per type: a failed
+// dynamic_cast compares type names along the hierarchy, and lookups ask this many times a
+// frame. The answer for one type_info object never changes, so the memo is exact.
+template <class T>
+bool IsA(const std::type_info& type, const Component* sample) {
+  static std::vector<std::pair<const std::type_info*, bool>> known;
+  for (const auto& [t, yes] : known)
+    if (t == &type) return yes;
+  const bool yes = dynamic_cast<const T*>(sample) != nullptr;
+  known.emplace_back(&type, yes);
+  return yes;
+}
+}  // namespace detail
+
+// `c` as a T, or null.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>) return detail::IsA<T>(typeid(*c), c) ? static_cast<T*>(c) : nullptr;
+  else return dynamic_cast<T*>(c);
+}
+
 template <class T>
 T* SceneObject::GetComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) return t;
+    if (auto* t = ComponentAs<T>(c.get()); t && c->alive()) return t;
   return nullptr;
 }
 
@@ -84,7 +109,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) out.push_back(t);
+    if (auto* t = ComponentAs<T>(c.get()); t && c->alive()) out.push_back(t);
   return out;
 }
 
@@ -92,7 +117,7 @@ template <class T>
 void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) {
+    if (auto* t = ComponentAs<T>(c.get()); t && c->alive()) {
       out.push_back(t);
       if (firstOnly) return;
     }
