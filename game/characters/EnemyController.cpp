@@ -11,6 +11,7 @@
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Gameplay.h"
+#include "game/powers/Blast.h"
 #include "game/powers/BulletController.h"
 
 using namespace engine;
@@ -201,15 +202,13 @@ void EnemyController::HulkAttack() {
 void EnemyController::InstantiateHulkAttack() {
   if (!hulkParticle || !target) return;
   const Vec3 aim = target->position();
-  SceneObject& fx = world().Instantiate(*hulkParticle, Vec3(aim.x, kSmashHeight, aim.z), Euler({-90, 0, 0}));
-  world().Destroy(fx, kEffectSeconds);
+  powers::SpawnEffect(world(), hulkParticle, Vec3(aim.x, kSmashHeight, aim.z), kEffectSeconds, Euler({-90, 0, 0}));
   const Vec3 centre = transform().position();
   for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(centre, kSmashRadius)) {
     SceneObject& other = c->gameObject();
     if (!other.CompareTag(contract::tag::Player)) continue;
     if (PlayerController* hero = other.GetComponent<PlayerController>()) hero->DeadBy("InstantiateHulkAttack");
-    for (Rigidbody* body : other.GetComponentsInChildren<Rigidbody>())
-      body->AddExplosionForce(kSmashForce, centre, kSmashRadius, kSmashUpward, ForceMode::Impulse);
+    powers::BlastBodies(other, {kSmashForce, centre, kSmashRadius, kSmashUpward});
   }
 }
 
@@ -220,9 +219,7 @@ void EnemyController::HulkMode() {
   hulk->SetActive(true);
   anim = Ref<Animator>(hulk->GetComponent<Animator>());
   if (!Play(contract::state::Roar)) return;
-  if (!hulkFX) return;
-  SceneObject& fx = world().Instantiate(*hulkFX, transform().position(), Quat{1, 0, 0, 0});
-  world().Destroy(fx, kEffectSeconds);
+  powers::SpawnEffect(world(), hulkFX, transform().position(), kEffectSeconds);
 }
 
 // ---------------------------------------------------------------- mood, mind control, death
@@ -258,8 +255,7 @@ void EnemyController::DeadBy(std::string_view cause) {
 
 void EnemyController::Shock(Vec3 pos) {
   DeadBy("Shock");
-  for (Rigidbody* body : gameObject().GetComponentsInChildren<Rigidbody>())
-    body->AddExplosionForce(kSmashForce, pos, kSmashRadius, kSmashUpward, ForceMode::Impulse);
+  powers::BlastBodies(gameObject(), {kSmashForce, pos, kSmashRadius, kSmashUpward});
 }
 
 // ---------------------------------------------------------------- contacts

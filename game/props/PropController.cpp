@@ -10,6 +10,7 @@
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Gameplay.h"
+#include "game/powers/Blast.h"
 
 using namespace engine;
 
@@ -20,9 +21,8 @@ constexpr float kPulseHalf = 1.0f;
 constexpr Vec3 kKnock{5, 0, 0};
 constexpr std::string_view kCause = "Explosion";  // what the run log says killed them
 
-void Blast(Rigidbody& body, Vec3 centre) {
-  body.AddExplosionForce(PropController::kForce, centre, PropController::kRadius, PropController::kUpwards,
-                         ForceMode::Impulse);
+powers::Explosion Blast(Vec3 centre) {
+  return {PropController::kForce, centre, PropController::kRadius, PropController::kUpwards};
 }
 }  // namespace
 
@@ -90,7 +90,7 @@ void PropController::Explode() {
     if (hit.CompareTag(contract::tag::Player) || hit.CompareTag(contract::tag::Inocent)) {
       if (auto* hero = hit.GetComponent<PlayerController>()) hero->DeadBy(kCause);
       else if (auto* hostage = hit.GetComponent<InocentController>()) hostage->DeadBy(kCause);
-      for (Rigidbody* body : hit.GetComponentsInChildren<Rigidbody>()) Blast(*body, centre);
+      powers::BlastBodies(hit, Blast(centre));
     }
     if (hit.CompareTag(contract::tag::Props)) {
       // A prop without a body of its own has nothing to throw; the blast goes on.
@@ -98,7 +98,7 @@ void PropController::Explode() {
       if (!body) body = hit.GetComponent<Rigidbody>();
       if (!body) continue;
       body->isKinematic = false;
-      Blast(*body, centre);
+      powers::BlastBody(*body, Blast(centre));
     }
   }
   world().Destroy(self);
