@@ -97,6 +97,7 @@ struct BodyRecord {
   // means game code (or a parent it moved) carried the object, and the body follows.
   Vec3 position{0, 0, 0};
   Quat rotation{1, 0, 0, 0};
+  int stillSteps = 0;  // kinematic: steps its transform stayed where it was
   Vec3 preStepVelocity{0, 0, 0};
   btVector3 preStepOrigin{0, 0, 0};
 

@@ -65,8 +65,26 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
     Transform& t = b.owner->transform();
     if (b.kinematic) {
       // Bullet derives the kinematic velocity from the previous pose, so only the target moves.
-      body.setWorldTransform(btTransform(ToBt(t.rotation()), ToBt(t.position())));
+      const btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
+      const bool still = SamePose(pose, body.getWorldTransform());
+      body.setWorldTransform(pose);
       if (forQuery) dynamics.updateSingleAabb(&body);
+      if (!forQuery) {
+        // A mover left standing sleeps with its riders, as still statics do: pairs of sleepers
+        // cost nothing, and whatever moves into it is awake and still meets it.
+        b.stillSteps = still ? b.stillSteps + 1 : 0;
+        if (b.stillSteps == 2) {
+          body.setLinearVelocity(btVector3(0, 0, 0));
+          body.setAngularVelocity(btVector3(0, 0, 0));
+          body.forceActivationState(ISLAND_SLEEPING);
+          for (ColliderRecord* r : b.triggers)
+            if (r->object) r->object->forceActivationState(ISLAND_SLEEPING);
+        } else if (b.stillSteps == 0 && body.getActivationState() == ISLAND_SLEEPING) {
+          body.forceActivationState(DISABLE_DEACTIVATION);
+          for (ColliderRecord* r : b.triggers)
+            if (r->object) r->object->forceActivationState(DISABLE_DEACTIVATION);
+        }
+      }
     } else {
       const Vec3 at = t.position();
       const Quat turn = t.rotation();
