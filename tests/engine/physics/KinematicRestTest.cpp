@@ -1,0 +1,78 @@
+// A kinematic body left standing rests (as still statics do) and must still meet whatever moves
+// into it, push what it moves into once it moves again, and report no speed while it stands.
+#include "PhysicsFixture.h"
+
+using namespace physics_test;
+
+namespace {
+
+enum class Probe { DynamicFallsOn, DynamicFallsIntoTrigger, MovesIntoResting };
+
+struct RestCase {
+  const char* label;
+  Probe probe;
+  bool triggerOnMover;  // the standing body carries a trigger child (a rider)
+};
+
+}  // namespace
+
+TEST_F(PhysicsTest, StandingKinematicBodyStillMeetsWhatMoves) {
+  const RestCase cases[] = {
+      {"a box falls on a platform that has stood for a while", Probe::DynamicFallsOn, false},
+      {"a box falls into a standing body's trigger", Probe::DynamicFallsIntoTrigger, true},
+      {"the standing body moves again and pushes a resting box", Probe::MovesIntoResting, false},
+  };
+  for (const RestCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    World w(types);
+    auto steps = [&](int n) {
+      for (int i = 0; i < n; ++i) w.Step(Time::kFixedDeltaTime);
+    };
+    SceneObject& ground = w.CreateObject("ground");
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>().size = {40, 1, 40};
+
+    SceneObject& mover = w.CreateObject("mover");
+    mover.transform().SetPosition({0, 0.5f, 0});
+    auto& moverBox = mover.AddComponent<BoxCollider>();
+    moverBox.size = {2, 1, 2};
+    auto& moverBody = mover.AddComponent<Rigidbody>();
+    moverBody.isKinematic = true;
+    Listener& moverHeard = mover.AddComponent<Listener>();
+    if (c.triggerOnMover) {
+      SceneObject& zone = w.CreateObject("zone", &mover);
+      zone.transform().localPosition = {0, 2, 0};
+      auto& z = zone.AddComponent<BoxCollider>();
+      z.size = {2, 1, 2};
+      z.isTrigger = true;
+    }
+    steps(30);  // stands still long enough to rest
+    EXPECT_EQ(moverBody.velocity(), Vec3(0, 0, 0)) << "a standing body has no speed";
+
+    SceneObject& box = w.CreateObject("box");
+    box.transform().SetPosition(c.probe == Probe::MovesIntoResting ? Vec3(3, 0.5f, 0) : Vec3(0, 4, 0));
+    box.AddComponent<BoxCollider>();
+    box.AddComponent<Rigidbody>();
+    Listener& boxHeard = box.AddComponent<Listener>();
+
+    if (c.probe == Probe::MovesIntoResting) {
+      steps(150);  // the box settles and sleeps beside the standing mover
+      for (int i = 0; i < 60; ++i) {
+        mover.transform().SetPosition({0.05f * static_cast<float>(i + 1), 0.5f, 0});
+        steps(1);
+      }
+      EXPECT_GT(box.transform().position().x, 3.5f) << "pushed along";
+      EXPECT_FALSE(boxHeard.collisions.empty());
+      continue;
+    }
+    steps(100);
+    if (c.probe == Probe::DynamicFallsOn) {
+      EXPECT_NEAR(box.transform().position().y, 1.5f, 0.05f) << "lands on the platform";
+      ASSERT_EQ(moverHeard.collisions.size(), 1u);
+      EXPECT_EQ(moverHeard.collisions[0].collider.get(), box.GetComponent<BoxCollider>());
+    } else {
+      // Passes through the trigger (no response) and lands on the mover's top.
+      EXPECT_EQ(boxHeard.triggers, std::vector<std::string>{"zone"});
+    }
+  }
+}
