@@ -1,15 +1,27 @@
 #include "engine/services/VirtualCameraRig.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Subsystem.h"
 #include "engine/core/World.h"
 #include "engine/services/Camera.h"
 
 namespace engine {
 
 namespace {
+// The rigs of a world that have woken and not yet gone: with one, it drives without a walk
+// over every object of the scene each frame.
+struct AwakeRigs : Subsystem {
+  std::vector<const VirtualCameraRig*> rigs;
+  static AwakeRigs& Of(World& world) {
+    if (auto* r = world.GetSubsystem<AwakeRigs>()) return *r;
+    return world.AddSubsystem<AwakeRigs>();
+  }
+};
+
 float EaseInOut(float t) {
   t = Clamp01(t);
   return t * t * (3 - 2 * t);
@@ -26,6 +38,8 @@ void VirtualCameraRig::Describe(TypeBuilder<VirtualCameraRig>& b) {
 
 bool VirtualCameraRig::isDriving() const {
   if (!isActiveAndEnabled()) return false;
+  if (const auto* awake = world().GetSubsystem<AwakeRigs>(); awake && awake->rigs.size() == 1 && awake->rigs[0] == this)
+    return true;
   // Ties go to the first rig in creation order.
   bool seenSelf = false;
   for (VirtualCameraRig* r : world().FindComponents<VirtualCameraRig>()) {
@@ -38,6 +52,10 @@ bool VirtualCameraRig::isDriving() const {
   }
   return seenSelf;
 }
+
+void VirtualCameraRig::Awake() { AwakeRigs::Of(world()).rigs.push_back(this); }
+
+void VirtualCameraRig::OnDestroy() { std::erase(AwakeRigs::Of(world()).rigs, this); }
 
 void VirtualCameraRig::Start() {
   // The opening shot is placed, not blended or damped into.

@@ -32,8 +32,10 @@ class VirtualCameraRig : public Behaviour {
   // Whether an animated offset blend is under way.
   bool blending() const { return blendLeft_ > 0; }
 
+  void Awake() override;
   void Start() override;
   void LateUpdate() override;
+  void OnDestroy() override;
 
  private:
   void FollowAnimatorState(bool snap);
