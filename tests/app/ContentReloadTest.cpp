@@ -12,18 +12,13 @@
 #include "app/Session.h"
 #include "game/level/Gameplay.h"
 #include "tests/engine/services/TempDir.h"
+#include "tests/support/TextFile.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 void Replace(const std::string& path, const std::string& from, const std::string& to) {
-  std::ostringstream s;
-  s << std::ifstream(path).rdbuf();
-  std::string text = s.str();
-  const size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from << " not in " << path;
-  text.replace(at, from.size(), to);
-  std::ofstream(path) << text;
+  testsupport::ReplaceInFile(path, from, to);
 }
 
 struct ReloadScene : testing::Test {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/services/TempDir.h"
+#include "tests/support/TextFile.h"
 
 namespace {
 
@@ -43,13 +44,7 @@ std::string Validate(const std::string& schemaDir, const std::string& content) {
 }
 
 void Replace(const std::string& path, const std::string& from, const std::string& to) {
-  std::ostringstream s;
-  s << std::ifstream(path).rdbuf();
-  std::string text = s.str();
-  const size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from << " not in " << path;
-  text.replace(at, from.size(), to);
-  std::ofstream(path) << text;
+  testsupport::ReplaceInFile(path, from, to);
 }
 
 class SchemaFiles : public ::testing::Test {
