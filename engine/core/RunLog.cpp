@@ -85,11 +85,11 @@ std::string RunLog::Record::ToJson() const {
 }
 
 void RunLog::Add(std::string_view kind, std::initializer_list<Field> fields) {
-  Add(kind, std::vector<Field>(fields));
+  if (recording()) Add(kind, std::vector<Field>(fields));
 }
 
 void RunLog::Add(std::string_view kind, std::vector<Field> fields) {
-  if (!keep_ && !sink_) return;
+  if (!recording()) return;
   Record r{time_.frameCount, std::string(kind), std::move(fields)};
   if (sink_) sink_(r);
   if (keep_) records_.push_back(std::move(r));

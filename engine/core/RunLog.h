@@ -56,6 +56,8 @@ class RunLog {
   void Clear() { records_.clear(); }
   // Long runs stream their records to a sink instead of keeping them.
   void SetKeep(bool keep) { keep_ = keep; }
+  // False when nothing would see a record: frequent reporters skip building their fields.
+  bool recording() const { return keep_ || sink_; }
   void SetSink(std::function<void(const Record&)> sink) { sink_ = std::move(sink); }
 
  private:

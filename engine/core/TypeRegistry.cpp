@@ -7,13 +7,15 @@
 namespace engine {
 namespace {
 void RecordCall(Component& target, std::string_view op, const Arg& arg) {
+  RunLog& log = target.world().runLog();
+  if (!log.recording()) return;
   std::vector<RunLog::Field> fields{{"object", target.gameObject().name()}, {"operation", op}};
   if (const auto* i = std::get_if<int>(&arg)) fields.emplace_back("argument", *i);
   else if (const auto* f = std::get_if<float>(&arg)) fields.emplace_back("argument", *f);
   else if (const auto* s = std::get_if<std::string>(&arg)) fields.emplace_back("argument", *s);
   else if (const auto* o = std::get_if<Ref<SceneObject>>(&arg))
     fields.emplace_back("argument", *o ? (*o)->name() : std::string());
-  target.world().runLog().Add("call", std::move(fields));
+  log.Add("call", std::move(fields));
 }
 }  // namespace
 

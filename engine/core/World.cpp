@@ -262,7 +262,7 @@ void World::ProcessDestroyed() {
     destroyQueue_.clear();
     for (auto& o : objs) {
       if (!o || !o->alive()) continue;
-      runLog_.Add("destroy", {{"object", o->name()}, {"tag", o->tag()}});
+      if (runLog_.recording()) runLog_.Add("destroy", {{"object", o->name()}, {"tag", o->tag()}});
       DestroyNow(*o);
     }
   }

@@ -94,7 +94,7 @@ SceneObject& World::Instantiate(const SceneObject& original, std::optional<Vec3>
   // A copy is placed in world space when a position is given, else keeps its local placement.
   if (position) root.transform_->SetPosition(*position);
   if (rotation) root.transform_->SetRotation(*rotation);
-  runLog_.Add("spawn", {{"object", root.name()}, {"template", original.name()}});
+  if (runLog_.recording()) runLog_.Add("spawn", {{"object", root.name()}, {"template", original.name()}});
   if (!parent || !parent->constructing_) Awaken(root);
   return root;
 }

@@ -169,7 +169,7 @@ void ObjectBuilder::AddComponent(SceneObject& obj, const Json& node, const std::
   NoteFields(c, node, pointer, "type");
   ReadEnabled(c, node, pointer);
   reader_.ReadFields(info->fields, info->name, info->cast(&c), node, pointer, {"type", "enabled", "fields"});
-  // A field named like a key of the component spec itself ("type", "enabled") is written here.
+  // A field named like a key of the component entry itself ("type", "enabled") is written here.
   if (const auto fields = node.find("fields"); fields != node.end()) {
     NoteFields(c, *fields, pointer + "/fields", "");
     reader_.ReadFields(info->fields, info->name, info->cast(&c), *fields, pointer + "/fields", {});

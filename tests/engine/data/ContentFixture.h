@@ -45,7 +45,7 @@ struct Record : Asset {
 
 struct Body : Component {
   float mass = 1;
-  Mode type = Mode::Idle;  // named like the spec key that names the component class
+  Mode type = Mode::Idle;  // named like the entry key that names the component class
   static void Describe(TypeBuilder<Body>& b) { b.Field("mass", &Body::mass).Field("type", &Body::type); }
 };
 
