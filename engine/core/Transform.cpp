@@ -7,44 +7,62 @@
 
 namespace engine {
 
-Vec3 Transform::position() const {
-  if (!parent_) return localPosition;
-  return parent_->TransformPoint(localPosition);
+void Transform::Refresh() const {
+  // Same operations, in the same order, as walking up the parents on every read, so a cached
+  // pose is bit for bit the one worked out afresh.
+  if (parent_) {
+    const WorldPose& up = parent_->Fresh();
+    world_.position = parent_->TransformPoint(localPosition_);
+    world_.rotation = glm::normalize(up.rotation * localRotation_);
+    world_.scale = up.scale * localScale_;
+  } else {
+    world_.position = localPosition_;
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  }
+  stale_ = false;
+}
+
+void Transform::Invalidate() {
+  if (stale_) return;
+  stale_ = true;
+  matrixStale_ = true;
+  ++changes_;
+  if (watcher_) watcher_->PoseChanged(watchSlot_);
+  for (Transform* c : children_) c->Invalidate();
 }
 
 void Transform::SetPosition(Vec3 world) {
-  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
-
-Quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation) : localRotation;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quat world) {
-  localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+  SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
-
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  const Vec3 p = localPosition + localRotation * (localScale * local);
+  const Vec3 p = localPosition_ + localRotation_ * (localScale_ * local);
   return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   const Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
-  const Vec3 unrotated = glm::inverse(localRotation) * (inParent - localPosition);
+  const Vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
   auto safe = [](float s) { return s == 0 ? 1.0f : s; };
-  return unrotated / Vec3(safe(localScale.x), safe(localScale.y), safe(localScale.z));
+  return unrotated / Vec3(safe(localScale_.x), safe(localScale_.y), safe(localScale_.z));
 }
 
-glm::mat4 Transform::localToWorld() const {
-  glm::mat4 m = glm::mat4_cast(localRotation);
-  m[0] *= localScale.x;
-  m[1] *= localScale.y;
-  m[2] *= localScale.z;
-  m[3] = glm::vec4(localPosition, 1);
-  return parent_ ? parent_->localToWorld() * m : m;
+const glm::mat4& Transform::localToWorld() const {
+  Fresh();  // a fresh matrix implies a fresh pose, which keeps the stale walk's shortcut sound
+  if (!matrixStale_) return matrix_;
+  glm::mat4 m = glm::mat4_cast(localRotation_);
+  m[0] *= localScale_.x;
+  m[1] *= localScale_.y;
+  m[2] *= localScale_.z;
+  m[3] = glm::vec4(localPosition_, 1);
+  matrix_ = parent_ ? parent_->localToWorld() * m : m;
+  matrixStale_ = false;
+  return matrix_;
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
@@ -55,6 +73,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  Invalidate();
   if (keepWorld) {
     SetPosition(pos);
     SetRotation(rot);

@@ -187,6 +187,7 @@ void World::Unlink(SceneObject& object) {
   Transform& t = *object.transform_;
   if (t.parent_) std::erase(t.parent_->children_, &t);
   t.parent_ = nullptr;
+  t.Invalidate();
 }
 
 void World::Silence(Component& c) {

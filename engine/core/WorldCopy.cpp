@@ -49,9 +49,9 @@ SceneObject& World::Copy(const SceneObject& src, SceneObject* parent, std::map<c
     Reindex(dst, nullptr, &tag);
   }
   dst.activeSelf_ = src.activeSelf_;
-  dst.transform_->localPosition = src.transform_->localPosition;
-  dst.transform_->localRotation = src.transform_->localRotation;
-  dst.transform_->localScale = src.transform_->localScale;
+  dst.transform_->SetLocalPosition(src.transform_->localPosition());
+  dst.transform_->SetLocalRotation(src.transform_->localRotation());
+  dst.transform_->SetLocalScale(src.transform_->localScale());
   map[&src] = &dst;
   map[src.transform_] = dst.transform_;
   made.push_back(&dst);

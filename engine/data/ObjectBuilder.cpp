@@ -122,12 +122,21 @@ void ObjectBuilder::ApplyPlacement(SceneObject& obj, const Json& node, const std
     else diag_.Add(pointer + "/active", "expected true or false, got " + Describe(*active));
   }
   Transform& t = obj.transform();
-  if (const auto v = node.find("position"); v != node.end())
-    reader_.Read(*FieldTypeOf<Vec3>(), &t.localPosition, *v, pointer + "/position");
-  if (const auto v = node.find("rotation"); v != node.end())
-    reader_.Read(*FieldTypeOf<Quat>(), &t.localRotation, *v, pointer + "/rotation");
-  if (const auto v = node.find("scale"); v != node.end())
-    reader_.Read(*FieldTypeOf<Vec3>(), &t.localScale, *v, pointer + "/scale");
+  if (const auto v = node.find("position"); v != node.end()) {
+    Vec3 p = t.localPosition();
+    reader_.Read(*FieldTypeOf<Vec3>(), &p, *v, pointer + "/position");
+    t.SetLocalPosition(p);
+  }
+  if (const auto v = node.find("rotation"); v != node.end()) {
+    Quat q = t.localRotation();
+    reader_.Read(*FieldTypeOf<Quat>(), &q, *v, pointer + "/rotation");
+    t.SetLocalRotation(q);
+  }
+  if (const auto v = node.find("scale"); v != node.end()) {
+    Vec3 s = t.localScale();
+    reader_.Read(*FieldTypeOf<Vec3>(), &s, *v, pointer + "/scale");
+    t.SetLocalScale(s);
+  }
 }
 
 void ObjectBuilder::ReadEnabled(Component& c, const Json& node, const std::string& pointer) {

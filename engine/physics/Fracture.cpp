@@ -45,7 +45,7 @@ void Fracture::Demolish() {
         p.SetTag(tag);
         p.transform().SetPosition(at);
         p.transform().SetRotation(rot);
-        p.transform().localScale = piece;
+        p.transform().SetLocalScale(piece);
         if (!p.GetComponent<BoxCollider>()) p.AddComponent<BoxCollider>();
         Rigidbody* body = p.GetComponent<Rigidbody>();
         if (!body) body = &p.AddComponent<Rigidbody>();

@@ -58,8 +58,8 @@ ColliderKey physics_detail::KeyOf(const ColliderRecord& r) {
   Vec3 p = c.center;
   Quat q{1, 0, 0, 0};
   for (const Transform* t = &c.transform(); t && t != bodyT; t = t->parent()) {
-    p = t->localPosition + t->localRotation * (t->localScale * p);
-    q = t->localRotation * q;
+    p = t->localPosition() + t->localRotation() * (t->localScale() * p);
+    q = t->localRotation() * q;
   }
   k.offset = p * bodyT->lossyScale();
   k.turn = q;

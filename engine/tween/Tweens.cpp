@@ -130,8 +130,8 @@ size_t Tweens::activeCount() const {
 void Tweens::Begin(Entry& e, SceneObject& target) {
   switch (e.kind) {
     case Kind::Value: break;
-    case Kind::Scale: e.from = target.transform().localScale; break;
-    case Kind::LocalX: e.from.x = target.transform().localPosition.x; break;
+    case Kind::Scale: e.from = target.transform().localScale(); break;
+    case Kind::LocalX: e.from.x = target.transform().localPosition().x; break;
     case Kind::Custom:
       if (e.begin) e.begin(target);
       break;
@@ -145,11 +145,15 @@ void Tweens::Apply(Entry& e, SceneObject& target, float k) {
       if (e.onStep) e.onStep(std::lerp(e.from.x, e.to.x, k));
       break;
     case Kind::Scale: {
-      Vec3& s = target.transform().localScale;
-      s = {std::lerp(e.from.x, e.to.x, k), std::lerp(e.from.y, e.to.y, k), std::lerp(e.from.z, e.to.z, k)};
+      target.transform().SetLocalScale(
+          {std::lerp(e.from.x, e.to.x, k), std::lerp(e.from.y, e.to.y, k), std::lerp(e.from.z, e.to.z, k)});
       break;
     }
-    case Kind::LocalX: target.transform().localPosition.x = std::lerp(e.from.x, e.to.x, k); break;
+    case Kind::LocalX: {
+      Transform& t = target.transform();
+      t.SetLocalPosition({std::lerp(e.from.x, e.to.x, k), t.localPosition().y, t.localPosition().z});
+      break;
+    }
     case Kind::Custom:
       if (e.apply) e.apply(target, k);
       break;

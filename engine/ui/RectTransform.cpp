@@ -13,9 +13,9 @@ UiFrame CanvasFrame(const Canvas& canvas) { return {canvas.screenRect(), {1, 1}}
 UiFrame ChildFrame(const UiFrame& parent, const RectTransform& element) {
   const Transform& t = element.transform();
   const Vec2 anchorPoint = parent.rect.min + element.anchor * parent.rect.size();
-  const Vec2 offset = element.anchoredPosition + Vec2(t.localPosition.x, t.localPosition.y);
+  const Vec2 offset = element.anchoredPosition + Vec2(t.localPosition().x, t.localPosition().y);
   const Vec2 pivotPoint = anchorPoint + offset * parent.scale;
-  const Vec2 scale = parent.scale * Vec2(t.localScale.x, t.localScale.y);
+  const Vec2 scale = parent.scale * Vec2(t.localScale().x, t.localScale().y);
   const Vec2 extent = element.size * scale;
   // A negative scale mirrors the rect about its pivot; min and max are re-sorted after.
   const Vec2 a = pivotPoint - element.pivot * extent;

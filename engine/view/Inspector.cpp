@@ -198,7 +198,7 @@ void Inspector::DrawSelected(World& world) {
   ImGui::SameLine();
   ImGui::Text("%s  tag \"%s\"", o->name().c_str(), o->tag().c_str());
   const Transform& t = o->transform();
-  const Vec3 p = t.position(), e = t.eulerAngles(), s = t.localScale;
+  const Vec3 p = t.position(), e = t.eulerAngles(), s = t.localScale();
   ImGui::Text("position (%.2f, %.2f, %.2f)  rotation (%.0f, %.0f, %.0f)  scale (%.2f, %.2f, %.2f)", p.x, p.y, p.z, e.x,
               e.y, e.z, s.x, s.y, s.z);
   for (const auto& c : o->components()) {

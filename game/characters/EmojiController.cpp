@@ -38,7 +38,7 @@ void EmojiController::Show(int index) {
 
 void EmojiController::PopupEmoji() {
   if (!emojiContainer) return;
-  emojiContainer->transform().localScale = {0, 0, 1};
+  emojiContainer->transform().SetLocalScale({0, 0, 1});
   Ref<EmojiController> self(this);
   Tweens::Of(world())
       .Scale(*emojiContainer, Vec3(kPopScale), kPopSeconds)

@@ -150,7 +150,7 @@ void InocentController::ShowBubble(Ref<SceneObject> bubble) {
   if (!bubble) return;
   bubble->SetActive(true);
   Tweens::Of(world()).Cancel(*bubble);
-  bubble->transform().localScale = kBubbleScale;
+  bubble->transform().SetLocalScale(kBubbleScale);
   StartRoutine(HideBubble(bubble));
 }
 

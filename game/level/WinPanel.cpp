@@ -55,7 +55,7 @@ void WinPanel::Start() {
   for (auto [ref, field] : hidden) {
     engine::SceneObject* o = Need(*ref, field);
     if (!o) return;
-    o->transform().localScale = engine::Vec3(0);
+    o->transform().SetLocalScale(engine::Vec3(0));
   }
   auto* store = world().GetSubsystem<engine::KeyValueStore>();
   if (!store) {

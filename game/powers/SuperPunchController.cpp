@@ -32,7 +32,7 @@ void SuperPunchController::Update() {
   if (seconds > 0) {
     self.SetRotation(LookRotation(kUp));
   } else {
-    self.localScale = Vec3(kDiveScale);
+    self.SetLocalScale(Vec3(kDiveScale));
     // Without a target the fist keeps its last facing but no longer flies.
     if (!target) return;
     self.SetRotation(LookRotation(target->position() - self.position()));

@@ -46,10 +46,10 @@ TEST(Math, TransformTranslatesInOwnAxesAndKeepsWorldOnReparent) {
   TypeRegistry types;
   World world(types);
   auto& p = world.CreateObject("p");
-  p.transform().localPosition = {10, 0, 0};
+  p.transform().SetLocalPosition({10, 0, 0});
   p.transform().SetEulerAngles({0, 90, 0});
   auto& c = world.CreateObject("c", &p);
-  c.transform().localPosition = {0, 0, 1};
+  c.transform().SetLocalPosition({0, 0, 1});
   ExpectVec(c.transform().position(), {11, 0, 0});
   c.transform().Translate({0, 0, 1});  // own forward is world +x
   ExpectVec(c.transform().position(), {12, 0, 0});

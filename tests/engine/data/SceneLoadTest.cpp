@@ -62,9 +62,9 @@ TEST_F(SceneLoad, EveryFieldKindAndReferenceRoundTrips) {
   SceneObject* hero = Object("Hero");
   ASSERT_TRUE(hero);
   EXPECT_EQ(hero->tag(), "Player");
-  EXPECT_EQ(hero->transform().localPosition, Vec3(1, 2, 3));
-  EXPECT_NEAR(glm::dot(hero->transform().localRotation, Euler({0, 90, 0})), 1.0f, 1e-5f);
-  EXPECT_EQ(hero->transform().localScale, Vec3(2, 2, 2));
+  EXPECT_EQ(hero->transform().localPosition(), Vec3(1, 2, 3));
+  EXPECT_NEAR(glm::dot(hero->transform().localRotation(), Euler({0, 90, 0})), 1.0f, 1e-5f);
+  EXPECT_EQ(hero->transform().localScale(), Vec3(2, 2, 2));
   const Mover& m = MoverOf("Hero");
   EXPECT_TRUE(m.flag);
   EXPECT_EQ(m.count, 4);

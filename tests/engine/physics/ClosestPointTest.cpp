@@ -7,7 +7,7 @@ TEST_F(PhysicsTest, ClosestPointPerShapeInsideAndOutside) {
   boxObj.transform().SetEulerAngles({0, 90, 0});  // local z runs along world x
   Box(boxObj, {2, 4, 6});
   SceneObject& sphereObj = Make("sphere", {0, 5, 0});
-  sphereObj.transform().localScale = {2, 1, 1};  // radius 1 scaled to 2
+  sphereObj.transform().SetLocalScale({2, 1, 1});  // radius 1 scaled to 2
   sphereObj.AddComponent<SphereCollider>().radius = 1;
   SceneObject& capsuleObj = Make("capsule", {0, 0, 20});
   auto& capsule = capsuleObj.AddComponent<CapsuleCollider>();

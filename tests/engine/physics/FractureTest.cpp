@@ -7,7 +7,7 @@ TEST_F(PhysicsTest, DemolishReplacesTheBoxByPiecesThatFlyApart) {
   Ground();
   SceneObject& crate = Make("crate", {0, 3, 0});
   crate.SetTag("Props");
-  crate.transform().localScale = {2, 2, 2};
+  crate.transform().SetLocalScale({2, 2, 2});
   Box(crate);
   Body(crate, Motion::Kinematic).mass = 8;
   auto& fracture = crate.AddComponent<Fracture>();

@@ -41,7 +41,7 @@ TEST_F(PhysicsTest, StandingKinematicBodyStillMeetsWhatMoves) {
     Listener& moverHeard = mover.AddComponent<Listener>();
     if (c.triggerOnMover) {
       SceneObject& zone = w.CreateObject("zone", &mover);
-      zone.transform().localPosition = {0, 2, 0};
+      zone.transform().SetLocalPosition({0, 2, 0});
       auto& z = zone.AddComponent<BoxCollider>();
       z.size = {2, 1, 2};
       z.isTrigger = true;

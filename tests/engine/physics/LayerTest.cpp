@@ -163,7 +163,7 @@ TEST_F(PhysicsTest, ATouchIsHeardOnceUntilThePairSeparates) {
       SceneObject& lowObj = w.CreateObject("low", &box);
       touching = &lowObj.AddComponent<BoxCollider>();
       SceneObject& highObj = w.CreateObject("high", &box);
-      highObj.transform().localPosition = {0, 3, 0};
+      highObj.transform().SetLocalPosition({0, 3, 0});
       highObj.AddComponent<BoxCollider>();
     } else {
       touching = &box.AddComponent<BoxCollider>();

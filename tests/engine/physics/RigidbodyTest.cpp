@@ -151,7 +151,7 @@ TEST_F(PhysicsTest, DynamicBodyRidesWithWhatCodeMovesUntilPhysicsMovesIt) {
     carrier.transform().SetEulerAngles({0, i * 3.0f, 0});
     Steps(1);
   }
-  EXPECT_EQ(piece.transform().localPosition, Vec3(0, 5, 1)) << "riding leaves the local pose exact";
+  EXPECT_EQ(piece.transform().localPosition(), Vec3(0, 5, 1)) << "riding leaves the local pose exact";
   const Vec3 carried = piece.transform().position();
   ExpectNear(body.worldCenterOfMass(), carried, 1e-5f);
   ExpectNear(carried, Vec3(15, 5, 0) + Euler({0, 90, 0}) * Vec3(0, 0, 1), 1e-4f);

@@ -44,8 +44,8 @@ TEST_F(TweenTest, EachEasingStartsNearFromAndEndsExactlyOnToAtItsDuration) {
 }
 
 TEST_F(TweenTest, EachKindLandsExactlyOnItsTarget) {
-  a.transform().localScale = Vec3(1);
-  a.transform().localPosition = {3, 4, 5};
+  a.transform().SetLocalScale(Vec3(1));
+  a.transform().SetLocalPosition({3, 4, 5});
   bool scaled = false, moved = false;
   tweens.Scale(a, Vec3(0.6f), 1).SetEase(Ease::OutElastic).OnComplete([&] { scaled = true; });
   tweens.LocalX(a, -530, 0.3f).SetEase(Ease::OutSine).OnComplete([&] { moved = true; });
@@ -53,34 +53,34 @@ TEST_F(TweenTest, EachKindLandsExactlyOnItsTarget) {
   EXPECT_FALSE(moved);
   Frames(1);  // 0.3 s
   EXPECT_TRUE(moved);
-  EXPECT_EQ(a.transform().localPosition, Vec3(-530, 4, 5));  // only x moves
+  EXPECT_EQ(a.transform().localPosition(), Vec3(-530, 4, 5));  // only x moves
   EXPECT_FALSE(scaled);
   Frames(42);  // 1 s
   EXPECT_TRUE(scaled);
-  EXPECT_EQ(a.transform().localScale, Vec3(0.6f));
+  EXPECT_EQ(a.transform().localScale(), Vec3(0.6f));
 }
 
 TEST_F(TweenTest, DelayHoldsTheTweenAndItStartsFromTheValueAtTheDelaysEnd) {
-  a.transform().localScale = Vec3(1);
+  a.transform().SetLocalScale(Vec3(1));
   long doneAt = -1;
   const long start = frame();
   tweens.Scale(a, Vec3(3), 0.25f).SetDelay(0.25f).OnComplete([&] { doneAt = frame(); });
   Frames(10);
-  a.transform().localScale = Vec3(2);  // changed while waiting: the tween starts from here
+  a.transform().SetLocalScale(Vec3(2));  // changed while waiting: the tween starts from here
   Frames(4);
-  EXPECT_EQ(a.transform().localScale, Vec3(2));
+  EXPECT_EQ(a.transform().localScale(), Vec3(2));
   Frames(8);  // 22 frames: 0.1 s into the run, linear
-  EXPECT_NEAR(a.transform().localScale.x, 2 + (3 - 2) * (7 * kFrame / 0.25f), 1e-3f);
+  EXPECT_NEAR(a.transform().localScale().x, 2 + (3 - 2) * (7 * kFrame / 0.25f), 1e-3f);
   Frames(7);
   EXPECT_EQ(doneAt, -1);
   Frames(1);
   EXPECT_EQ(doneAt, start + 30);
-  EXPECT_EQ(a.transform().localScale, Vec3(3));
+  EXPECT_EQ(a.transform().localScale(), Vec3(3));
 }
 
 TEST_F(TweenTest, SameFrameCompletionsRunInCreationOrder) {
   std::string order;
-  b.transform().localScale = Vec3(1);
+  b.transform().SetLocalScale(Vec3(1));
   // All but "d" end at 0.5 s, by different duration and delay mixes.
   tweens.Value(a, 0, 1, 0.5f, nullptr).OnComplete([&] { order += 'a'; });
   tweens.Scale(b, Vec3(2), 0.3f).SetDelay(0.2f).OnComplete([&] { order += 'b'; });
@@ -112,17 +112,17 @@ TEST_F(TweenTest, CancelStopsEveryTweenOfTheTargetWhereItStands) {
   tweens.Value(a, 0, 1, 1, [&](float) { ++aSteps; }).OnComplete([&] { aDone = true; });
   tweens.LocalX(b, 10, 1).OnComplete([&] { bDone = true; });
   Frames(30);
-  const Vec3 heldScale = a.transform().localScale;
+  const Vec3 heldScale = a.transform().localScale();
   EXPECT_TRUE(tweens.IsTweening(a));
   tweens.Cancel(a);
   EXPECT_FALSE(tweens.IsTweening(a));
   EXPECT_TRUE(tweens.IsTweening(b));
   Frames(60);
-  EXPECT_EQ(a.transform().localScale, heldScale);
+  EXPECT_EQ(a.transform().localScale(), heldScale);
   EXPECT_EQ(aSteps, 30);
   EXPECT_FALSE(aDone);
   EXPECT_TRUE(bDone);
-  EXPECT_EQ(b.transform().localPosition.x, 10);
+  EXPECT_EQ(b.transform().localPosition().x, 10);
 }
 
 TEST_F(TweenTest, CancelFromACompletionStopsALaterTweenOfTheSameFrame) {
@@ -131,7 +131,7 @@ TEST_F(TweenTest, CancelFromACompletionStopsALaterTweenOfTheSameFrame) {
   tweens.LocalX(b, 10, 0.5f).OnComplete([&] { bDone = true; });
   Frames(40);
   EXPECT_FALSE(bDone);
-  EXPECT_LT(b.transform().localPosition.x, 10);
+  EXPECT_LT(b.transform().localPosition().x, 10);
 }
 
 TEST_F(TweenTest, DestroyedTargetEndsItsTweensQuietly) {

@@ -105,9 +105,9 @@ TEST_F(HitTest, InactiveObjectsAndDisabledButtonsAreLeftOut) {
 
 TEST_F(HitTest, AButtonScaledToNothingCannotBeTapped) {
   Button& b = ButtonAt(canvasObject, "popping", {100, 100}, {200, 200});
-  b.transform().localScale = Vec3(0);
+  b.transform().SetLocalScale(Vec3(0));
   EXPECT_EQ(Tap({200, 200}), Names{});
-  b.transform().localScale = Vec3(0.6f);  // about its bottom-left pivot: (100,100)-(220,220)
+  b.transform().SetLocalScale(Vec3(0.6f));  // about its bottom-left pivot: (100,100)-(220,220)
   EXPECT_EQ(Tap({200, 200}), Names{"popping"});
   EXPECT_EQ(Tap({250, 250}), Names{});
 }

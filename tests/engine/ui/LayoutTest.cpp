@@ -41,15 +41,15 @@ TEST_F(LayoutTest, ElementRectFromAnchorPivotPositionAndTransform) {
     rt.pivot = c.pivot;
     rt.anchoredPosition = c.position;
     rt.size = c.size;
-    o.transform().localPosition = c.local;
-    o.transform().localScale = c.scale;
+    o.transform().SetLocalPosition(c.local);
+    o.transform().SetLocalScale(c.scale);
     ExpectRect(input.ScreenRect(rt), c.min, c.max, c.what);
   }
 }
 
 TEST_F(LayoutTest, ChildrenFollowTheirParentsRectAndScale) {
   SceneObject& parent = Element(canvasObject, "parent", {100, 100}, {400, 400});
-  parent.transform().localScale = {0.5f, 0.5f, 1};  // shows at (100,100)-(300,300)
+  parent.transform().SetLocalScale({0.5f, 0.5f, 1});  // shows at (100,100)-(300,300)
   SceneObject& holder = world.CreateObject("no rect", &parent);  // passes its parent's rect through
   SceneObject& child = world.CreateObject("child", &holder);
   auto& rt = child.AddComponent<RectTransform>();

@@ -28,7 +28,7 @@ TEST_P(EmojiShow, ShowsItsPictureAndPopsFromAFlatStart) {
   (bubble.*c.show)();
   EXPECT_EQ(rig.Mood(bubble), c.picture);
   EXPECT_EQ(copy.transform().position(), Vec3(1, 2.5f - c.drop, 3));
-  EXPECT_EQ(bubble.emojiContainer->transform().localScale, Vec3(0, 0, 1));
+  EXPECT_EQ(bubble.emojiContainer->transform().localScale(), Vec3(0, 0, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moods, EmojiShow,
@@ -57,7 +57,7 @@ TEST(Emoji, EveryBubbleGrowsHoldsShrinksAndIsGoneWithinItsLifetime) {
     while (alive && rig.world->time().time - t0 < 3) {
       rig.Step();
       if (!container) continue;  // gone with the bubble
-      const Vec3 scale = container->transform().localScale;
+      const Vec3 scale = container->transform().localScale();
       peak = std::max(peak, scale.x);
       if (heldFrom < 0 && scale == Vec3(0.65f)) heldFrom = rig.world->time().time - t0;
     }

@@ -162,7 +162,7 @@ TEST(EnemyAttack, AConfusedAttackersPowerBulletKillsTheEnemyItReaches) {
 TEST(EnemyAttack, TheHulkChargesFlatAtSixUnitsASecondForOneSecond) {
   EnemyRig rig;
   EnemyController& brute = rig.Enemy("Brute", {3, 0, 12}, EnemyType::Hulk);
-  rig.chest->transform().localPosition = {0, 3, 0};  // a raised target: the charge stays on the ground
+  rig.chest->transform().SetLocalPosition({0, 3, 0});  // a raised target: the charge stays on the ground
   rig.Begin();
   brute.HulkMode();
   rig.director->enemyAttack = true;

@@ -79,7 +79,7 @@ struct EnemyRig {
     hero = &heroRoot.AddComponent<PlayerController>();
     heroRoot.transform().SetPosition({0, 0, 0});
     chest = &w.CreateObject("Chest", &heroRoot);
-    chest->transform().localPosition = {0, 1.2f, 0};
+    chest->transform().SetLocalPosition({0, 1.2f, 0});
 
     BuildTemplates();
   }
@@ -116,7 +116,7 @@ struct EnemyRig {
   // A ragdoll piece: a direct child with a collider and a body.
   engine::SceneObject& Piece(engine::SceneObject& parent, const std::string& name, engine::Vec3 at) {
     engine::SceneObject& o = world->CreateObject(name, &parent);
-    o.transform().localPosition = at;
+    o.transform().SetLocalPosition(at);
     o.AddComponent<engine::BoxCollider>().size = {0.4f, 0.4f, 0.4f};
     o.AddComponent<engine::Rigidbody>();
     return o;
@@ -144,7 +144,7 @@ struct EnemyRig {
     e.hulkFX = fxTemplate;
     e.hulkParticle = smashTemplate;
     engine::SceneObject& muzzle = w.CreateObject("Muzzle", &root);
-    muzzle.transform().localPosition = {0.25f, 1.3f, 0.8f};
+    muzzle.transform().SetLocalPosition({0.25f, 1.3f, 0.8f});
     e.firePoint = &muzzle.transform();
     if (type != EnemyType::Hulk) {
       Piece(root, "Body", {0, 0.9f, 0});

@@ -62,13 +62,13 @@ struct HostageWorld : herotest::HeroRig {
     h.root->AddComponent<engine::Animator>().controller = &controller;
     h.sign = &w.CreateObject("helpme", h.root);
     h.rope = &w.CreateObject("rope", h.root);
-    h.rope->transform().localPosition = {0, 1, 0.3f};
+    h.rope->transform().SetLocalPosition({0, 1, 0.3f});
     h.thanks = &w.CreateObject("thanks", h.root);
     h.thanks->SetActive(false);
     h.oops = &w.CreateObject("oops", h.root);
     h.oops->SetActive(false);
     h.spine = &w.CreateObject("spine", h.root);
-    h.spine->transform().localPosition = {0, 1, 0};
+    h.spine->transform().SetLocalPosition({0, 1, 0});
     h.spine->AddComponent<engine::BoxCollider>();
     h.spine->AddComponent<engine::Rigidbody>();
     h.hand = &w.CreateObject("hand", h.spine);

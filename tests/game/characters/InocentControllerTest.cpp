@@ -83,7 +83,7 @@ TEST(Hostage, ReleaseEffectPlaysAtTheRopeAndGoesAfterOneSecond) {
     if (o->alive() && o->name() == "FreeFX") fx = o.get();
   ASSERT_NE(fx, nullptr);
   EXPECT_TRUE(Near(fx->transform().position(), {2, 1, 19.7f})) << "the rope sits in front of her";
-  EXPECT_TRUE(Near(h.thanks->transform().localScale, {0.8f, 0.8f, 0.8f}));
+  EXPECT_TRUE(Near(h.thanks->transform().localScale(), {0.8f, 0.8f, 0.8f}));
   w.Step(57);
   EXPECT_EQ(w.Copies("FreeFX"), 1);
   w.Step(4);
@@ -281,11 +281,11 @@ TEST(Hostage, TwoBulletsShowTwoDeathBubblesAndTheFirstRaisesTheFlag) {
   const double first = w.now();
   // The first bubble has begun to shrink when the second shot lands.
   w.StepUntil([&] { return w.now() - first >= 1.7; });
-  ASSERT_LT(h.oops->transform().localScale.x, 0.8f);
+  ASSERT_LT(h.oops->transform().localScale().x, 0.8f);
   ASSERT_TRUE(Tweens::Of(*w.world).IsTweening(*h.oops));
   Shoot(w, h, true);
   const double second = w.now();
-  EXPECT_TRUE(Near(h.oops->transform().localScale, {0.8f, 0.8f, 0.8f})) << "shown again at once";
+  EXPECT_TRUE(Near(h.oops->transform().localScale(), {0.8f, 0.8f, 0.8f})) << "shown again at once";
   EXPECT_FALSE(Tweens::Of(*w.world).IsTweening(*h.oops)) << "its running shrink is cancelled";
   EXPECT_EQ(w.Records("death"), 2);
   // dead and the director's flag came from the first shot, a second after it.
@@ -295,9 +295,9 @@ TEST(Hostage, TwoBulletsShowTwoDeathBubblesAndTheFirstRaisesTheFlag) {
   w.StepUntil([&] { return w.now() - second >= 1.2; });
   EXPECT_EQ(w.Records("hostage", "state", "dead"), 2);
   // The second bubble shrinks 1.5 s after the second shot and stays active at zero scale.
-  EXPECT_TRUE(Near(h.oops->transform().localScale, {0.8f, 0.8f, 0.8f}));
+  EXPECT_TRUE(Near(h.oops->transform().localScale(), {0.8f, 0.8f, 0.8f}));
   w.StepUntil([&] { return w.now() - second >= 1.5 + 0.8 + 2 * kFrame; });
-  EXPECT_TRUE(Near(h.oops->transform().localScale, {0, 0, 0}));
+  EXPECT_TRUE(Near(h.oops->transform().localScale(), {0, 0, 0}));
   EXPECT_TRUE(h.oops->activeSelf());
 }
 

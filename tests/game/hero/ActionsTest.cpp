@@ -253,8 +253,8 @@ TEST(HeroActions, HulkSwitchLeavesItsEffectWhereTheHeroStoodForSixGameSeconds) {
     SCOPED_TRACE(toHulk ? "into hulk form" : "back to normal form");
     HeroRig rig;
     // The template's own pose must not leak into the copy.
-    rig.hulkFX->transform().localPosition = {5, 5, 5};
-    rig.hulkFX->transform().localRotation = Euler({0, 70, 0});
+    rig.hulkFX->transform().SetLocalPosition({5, 5, 5});
+    rig.hulkFX->transform().SetLocalRotation(Euler({0, 70, 0}));
     rig.Begin();
     if (!toHulk) rig.hero->SwitchHulk();
     rig.Step(400);  // an earlier effect is gone

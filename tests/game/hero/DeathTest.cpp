@@ -59,7 +59,7 @@ TEST(HeroDeath, DeadMidStopSetsTimeScaleOneAndRepeatsToTheSameState) {
 
 TEST(HeroDeath, PiecesRideWithTheRunningHeroAndFallWhereHeDied) {
   HeroRig rig;
-  rig.piece->transform().localPosition = {0, 0.5f, 0.2f};  // inside the hero's capsule
+  rig.piece->transform().SetLocalPosition({0, 0.5f, 0.2f});  // inside the hero's capsule
   rig.Waypoint("Path", {0, 0, 6});
   rig.Waypoint("Path", {12, 0, 14});
   rig.Begin();
@@ -67,7 +67,7 @@ TEST(HeroDeath, PiecesRideWithTheRunningHeroAndFallWhereHeDied) {
   rig.Step(90);  // past the first waypoint and turning
   ASSERT_GT(rig.hero->idPath, 0);
   const Vec3 carried = rig.piece->transform().position();
-  EXPECT_EQ(rig.piece->transform().localPosition, Vec3(0, 0.5f, 0.2f));
+  EXPECT_EQ(rig.piece->transform().localPosition(), Vec3(0, 0.5f, 0.2f));
   EXPECT_GT(Distance(carried, Vec3(0, 0.5f, 0.2f)), 5.0f);
   rig.Step();  // the body catches up with the hero's last move before the step
   const Vec3 atDeath = rig.piece->transform().position();

@@ -95,7 +95,7 @@ struct HeroRig {
     hulkModel->AddComponent<PowerInstancer>();
     hulkModel->SetActive(false);
     head = &w.CreateObject("headHulk", hulkModel);
-    head->transform().localPosition = {0, 2, 0};
+    head->transform().SetLocalPosition({0, 2, 0});
 
     hero->hero = normal;
     hero->hulk = hulkModel;

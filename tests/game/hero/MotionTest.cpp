@@ -45,7 +45,7 @@ TEST(HeroMotion, OneFrameOfEachLeg) {
     HeroRig rig;
     rig.hero->speed = kSpeed;
     SceneObject& hand = rig.world->CreateObject("rightHand", rig.normal);
-    hand.transform().localPosition = {0.4f, 1.2f, 0.3f};
+    hand.transform().SetLocalPosition({0.4f, 1.2f, 0.3f});
     rig.hero->rightPunch = &hand.transform();
     SceneObject& point = rig.world->CreateObject("point");
     point.transform().SetPosition(c.target);

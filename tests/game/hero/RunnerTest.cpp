@@ -41,7 +41,7 @@ TEST(HeroSetUp, RegistersCollectsRagdollAndFindsFirstAnimator) {
   rig.director->startGame = true;
   rig.Step(30);
   EXPECT_GT(rig.piece->transform().position().z, 1.0f);
-  EXPECT_EQ(rig.piece->transform().localPosition, Vec3(0, 0, 0));
+  EXPECT_EQ(rig.piece->transform().localPosition(), Vec3(0, 0, 0));
 }
 
 TEST(HeroSetUp, SecondHeroLeavesTheFirstRegistered) {
@@ -286,7 +286,7 @@ TEST(HeroTraversal, RopeRouteOutlastingItsHookEndsAndTheLevelIsWon) {
   rope.correctChoise = true;
   rig.Record(1, 3, ClipName::laser, false);
   SceneObject& hand = rig.world->CreateObject("rightHand", rig.normal);
-  hand.transform().localPosition = {0.4f, 1.2f, 0.3f};
+  hand.transform().SetLocalPosition({0.4f, 1.2f, 0.3f});
   rig.hero->rightPunch = &hand.transform();
   rig.Waypoint("TimeStop", {0, 0, 6});
   rig.Waypoint("Path", {0, 0, 62});

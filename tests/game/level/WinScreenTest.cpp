@@ -171,7 +171,7 @@ TEST(WinScreen, CountsAndMoneyTextsAndTheFinalPops) {
   s.Show();
   EXPECT_EQ(s.panel->iCount->text, "+3");
   EXPECT_EQ(s.panel->eCount->text, "+5");
-  EXPECT_EQ(s.panel->win->transform().localScale, engine::Vec3(0));  // popping from zero
+  EXPECT_EQ(s.panel->win->transform().localScale(), engine::Vec3(0));  // popping from zero
   s.lw.Step(static_cast<int>(4.0 / kFrame));
   EXPECT_EQ(s.panel->iMoney->text, "+1,500");
   EXPECT_EQ(s.panel->eMoney->text, "+1,250");
@@ -182,8 +182,8 @@ TEST(WinScreen, CountsAndMoneyTextsAndTheFinalPops) {
       {s.panel->enemies.get(), 1}, {s.panel->next.get(), 0.6f}};
   for (auto [o, scale] : pops) {
     SCOPED_TRACE(o->name());
-    EXPECT_NEAR(o->transform().localScale.x, scale, 1e-4);
-    EXPECT_NEAR(o->transform().localScale.z, scale, 1e-4);
+    EXPECT_NEAR(o->transform().localScale().x, scale, 1e-4);
+    EXPECT_NEAR(o->transform().localScale().z, scale, 1e-4);
   }
   // Nothing is stored until the player continues.
   EXPECT_FALSE(s.lw.store->HasKey("cash"));
@@ -288,8 +288,8 @@ TEST(WinScreen, AMissingEnemyCountEndsTheRevealAfterTheHostageCount) {
   s.Show();
   EXPECT_EQ(s.panel->iCount->text, "+2");
   s.lw.Step(static_cast<int>(3.0 / kFrame));
-  EXPECT_EQ(s.panel->win->transform().localScale, engine::Vec3(0));
-  EXPECT_EQ(s.panel->next->transform().localScale, engine::Vec3(0));
+  EXPECT_EQ(s.panel->win->transform().localScale(), engine::Vec3(0));
+  EXPECT_EQ(s.panel->next->transform().localScale(), engine::Vec3(0));
   EXPECT_EQ(GameCtrl::Instance->cash, 700);
 }
 }  // namespace

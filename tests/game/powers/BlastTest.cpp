@@ -60,10 +60,10 @@ TEST_F(Blasts, SuperPunchClimbsThenDivesSevenTimesLargerAndBlastsEnemiesAndHosta
   EXPECT_NEAR(fist->transform().position().z, 0, 1e-4f);
   EXPECT_NEAR(fist->transform().position().y, 1 + 20 * 0.4f, 0.4f) << "climbs at 20 units per second";
   EXPECT_NEAR(glm::dot(fist->transform().forward(), kUp), 1, 1e-4f);
-  EXPECT_EQ(fist->transform().localScale, Vec3(1));
+  EXPECT_EQ(fist->transform().localScale(), Vec3(1));
   StepTo(0.6);
   ASSERT_TRUE(fist);
-  EXPECT_EQ(fist->transform().localScale, Vec3(7)) << "the dive grows it 7x";
+  EXPECT_EQ(fist->transform().localScale(), Vec3(7)) << "the dive grows it 7x";
   const Vec3 toTarget = glm::normalize(target.transform().position() - fist->transform().position());
   EXPECT_GT(glm::dot(fist->transform().forward(), toTarget), 0.99f);
   while (fist && now() < 3) Step();
@@ -113,7 +113,7 @@ TEST_F(Blasts, SuperPunchWithoutClimbTimeDivesFromItsFirstFrame) {
   SceneObject& copy = world->Instantiate(SuperPunchTemplate(0), Vec3{0, 10, 0}, Quat{1, 0, 0, 0});
   copy.GetComponent<SuperPunchController>()->target = &target.transform();
   Step();
-  EXPECT_EQ(copy.transform().localScale, Vec3(7));
+  EXPECT_EQ(copy.transform().localScale(), Vec3(7));
   EXPECT_LT(copy.transform().position().y, 10) << "heading down at the target at once";
 }
 
@@ -122,7 +122,7 @@ TEST_F(Blasts, SuperPunchWithoutATargetGrowsButStopsWhenItsClimbEnds) {
   StepTo(0.3);
   const Vec3 at = copy.transform().position();
   StepTo(0.6);
-  EXPECT_EQ(copy.transform().localScale, Vec3(7));
+  EXPECT_EQ(copy.transform().localScale(), Vec3(7));
   EXPECT_EQ(copy.transform().position(), at);
 }
 

@@ -38,7 +38,7 @@ struct ProjectileScene {
     mover = &p.AddComponent<ProjectileMover>();
     mover->hit = hit;
     trail = &world->CreateObject("Trail", &p);
-    trail->transform().localPosition = {0, 0, -1};
+    trail->transform().SetLocalPosition({0, 0, -1});
     mover->Detached = {Ref<SceneObject>(trail), Ref<SceneObject>()};
   }
   void Step(int frames = 1) {

@@ -45,7 +45,7 @@ TEST_F(Spawning, TwoRocketPunchesTakeTheFirstTwoEntriesAndMarkEachForOneSecond) 
   SceneObject& c = Enemy("c", {0, 0, 14});
   hero->punch = &EffectTemplate<PunchController>("Punch");
   SceneObject& aim = Template("Aim");
-  aim.transform().localPosition = {0, 2.5f, 0};
+  aim.transform().SetLocalPosition({0, 2.5f, 0});
   hero->aim = &aim;
   Queue({&a, &b, &c});
 

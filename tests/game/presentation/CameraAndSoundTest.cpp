@@ -52,9 +52,9 @@ TEST(BillboardFX, TurnsWithTheCameraRotationIncludingItsRoll) {
     engine::SceneObject& cam = pw.world->CreateObject("Main Camera");
     cam.SetTag("MainCamera");
     cam.AddComponent<engine::Camera>();
-    cam.transform().localPosition = {3, 5, -8};
+    cam.transform().SetLocalPosition({3, 5, -8});
     engine::SceneObject& bubble = pw.world->CreateObject("Bubble");
-    bubble.transform().localPosition = {-2, 1, 6};
+    bubble.transform().SetLocalPosition({-2, 1, 6});
     bubble.AddComponent<BillboardFX>();
     pw.Step();
     cam.transform().SetLocalEulerAngles(angles);

@@ -203,8 +203,8 @@ TEST(PraiseBanner, BackgroundAndWordFadeInDriftPastEachOtherAndLeaveToOppositeSi
   for (const Sample& s : samples) {
     pw.StepUntil([&] { return pw.world->time().time - b.born >= s.at - kFrame / 2; });
     SCOPED_TRACE(s.at);
-    EXPECT_NEAR(b.bg->transform().localPosition.x, s.bgX, s.tol);
-    EXPECT_NEAR(b.text->transform().localPosition.x, s.textX, s.tol);
+    EXPECT_NEAR(b.bg->transform().localPosition().x, s.bgX, s.tol);
+    EXPECT_NEAR(b.text->transform().localPosition().x, s.textX, s.tol);
     EXPECT_NEAR(b.bg->GetComponent<engine::Image>()->color.a, s.alpha, 0.1f);
     EXPECT_NEAR(b.text->GetComponent<engine::Text>()->color.a, s.alpha, 0.1f);
   }

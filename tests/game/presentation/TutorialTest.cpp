@@ -81,7 +81,7 @@ struct HandScene {
     row = &pw.Ui("Row", canvas, {900, 200}, {0, -600});
     for (int k = 0; k < 3; ++k) pw.Ui("Slot " + std::to_string(k), *row, {200, 200}, {-300.0f + 300 * k, 0});
     engine::SceneObject& panel = pw.Ui("Panel", canvas, {400, 400}, {200, 300});
-    panel.transform().localScale = {2, 2, 1};  // the hand sits in a scaled panel
+    panel.transform().SetLocalScale({2, 2, 1});  // the hand sits in a scaled panel
     hand = &pw.Ui("Hand", panel, {80, 80}, {10, 10});
     engine::SceneObject& cam = pw.world->CreateObject("Main Camera");
     cam.SetTag("MainCamera");

@@ -19,7 +19,7 @@ TEST(Prop, PulsesBetweenAbsoluteScales115And100OnceTheLevelStarts) {
   PropController& p = w.Prop("vase", {0, 0.5f, 30}, false);
   Transform& t = p.transform();
   w.Step(90);
-  EXPECT_EQ(t.localScale, Vec3(1, 1, 1)) << "nothing before the level starts";
+  EXPECT_EQ(t.localScale(), Vec3(1, 1, 1)) << "nothing before the level starts";
   EXPECT_FALSE(p.once);
   w.Start();
   w.Step();
@@ -28,18 +28,18 @@ TEST(Prop, PulsesBetweenAbsoluteScales115And100OnceTheLevelStarts) {
   // Out from the authored scale along an in-out sine...
   w.StepUntil([&] { return w.now() - started >= 0.25 - 1e-9; });
   const float quarter = static_cast<float>(w.now() - started);
-  EXPECT_NEAR(t.localScale.x, 1 + 114 * Evaluate(Ease::InOutSine, quarter), 0.5f);
+  EXPECT_NEAR(t.localScale().x, 1 + 114 * Evaluate(Ease::InOutSine, quarter), 0.5f);
   // ... to 115, back to 100, and so on.
   w.StepUntil([&] { return w.now() - started >= 1.0 + kFrame / 2; });
-  EXPECT_NEAR(t.localScale.x, 115, 0.1f);
+  EXPECT_NEAR(t.localScale().x, 115, 0.1f);
   w.StepUntil([&] { return w.now() - started >= 2.0 + kFrame / 2; });
-  EXPECT_NEAR(t.localScale.x, 100, 0.1f);
+  EXPECT_NEAR(t.localScale().x, 100, 0.1f);
   w.StepUntil([&] { return w.now() - started >= 2.25 - 1e-9; });
   const float back = static_cast<float>(w.now() - started - 2);
-  EXPECT_NEAR(t.localScale.x, 100 + 15 * Evaluate(Ease::InOutSine, back), 0.2f);
+  EXPECT_NEAR(t.localScale().x, 100 + 15 * Evaluate(Ease::InOutSine, back), 0.2f);
   w.StepUntil([&] { return w.now() - started >= 3.0 + kFrame / 2; });
-  EXPECT_NEAR(t.localScale.y, 115, 0.1f);
-  EXPECT_NEAR(t.localScale.z, 115, 0.1f);
+  EXPECT_NEAR(t.localScale().y, 115, 0.1f);
+  EXPECT_NEAR(t.localScale().z, 115, 0.1f);
 }
 
 TEST(Prop, FuseCountsFromTheFirstStartedFrame) {
