@@ -36,7 +36,9 @@ class Behaviour : public Component {
  private:
   friend class World;
   bool started_ = false;
-  size_t updateSlot_ = 0;
+  uint8_t frameCallbacks_ = 0;  // FrameCallback bits: the per-frame lists it is on
+  // Its places in the world's FixedUpdate, Update and LateUpdate lists and the list of all.
+  size_t slots_[4] = {};
 };
 
 }  // namespace engine

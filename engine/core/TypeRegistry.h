@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -94,11 +95,15 @@ struct PlayedStates {
 };
 using PlaysFn = std::function<void(const void* self, PlayedStates& out)>;
 
+// The per-frame callbacks a behaviour class overrides; the frame calls only those.
+enum FrameCallback : uint8_t { kFixedUpdateCallback = 1, kUpdateCallback = 2, kLateUpdateCallback = 4, kEveryFrameCallback = 7 };
+
 struct TypeInfo {
   std::string name;
   std::type_index cpp = typeid(void);
   bool isAsset = false;
   bool isBehaviour = false;
+  uint8_t frameCallbacks = kEveryFrameCallback;  // behaviours: FrameCallback bits
   std::string assetFolder;  // assets: folder under content/
   std::string displayLabel;  // assets: how authoring tools title the kind
   std::vector<FieldInfo> fields;

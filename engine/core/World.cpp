@@ -76,8 +76,13 @@ Component& World::AttachComponent(SceneObject& object, std::unique_ptr<Component
   if (!ref.type_) ref.type_ = types_.Find(typeid(ref));
   object.components_.push_back(std::move(c));
   if (auto* b = dynamic_cast<Behaviour*>(&ref); b && !object.isTemplate_) {
-    b->updateSlot_ = behaviours_.size();
-    behaviours_.push_back(b);
+    // A class the registry does not know is called for every callback.
+    b->frameCallbacks_ = ref.type_ && ref.type_->isBehaviour ? ref.type_->frameCallbacks : uint8_t{kEveryFrameCallback};
+    for (size_t list = 0; list < 4; ++list) {
+      if (list != kAllBehaviours && !(b->frameCallbacks_ & (1u << list))) continue;
+      b->slots_[list] = behaviours_[list].items.size();
+      behaviours_[list].items.push_back(b);
+    }
   }
   if (!object.constructing_) WakeComponent(ref);
   return ref;
@@ -205,9 +210,14 @@ void World::Finish(Component& c) {
 }
 
 void World::ReleaseUpdateSlot(Component& c) {
-  if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->updateSlot_ < behaviours_.size() && behaviours_[b->updateSlot_] == b) {
-    behaviours_[b->updateSlot_] = nullptr;
-    behavioursDirty_ = true;
+  auto* b = dynamic_cast<Behaviour*>(&c);
+  if (!b) return;
+  for (size_t list = 0; list < 4; ++list) {
+    BehaviourList& l = behaviours_[list];
+    if (b->slots_[list] < l.items.size() && l.items[b->slots_[list]] == b) {
+      l.items[b->slots_[list]] = nullptr;
+      ++l.holes;
+    }
   }
 }
 
@@ -226,6 +236,11 @@ void World::DestroyNow(SceneObject& object) {
     c->Expire();
   }
   object.Expire();
+  if (object.order_ != 0) {
+    ++deadObjects_;
+    staleNames_.push_back(object.name_);
+    staleTags_.push_back(object.tag_);
+  }
 }
 
 void World::DestroyComponentNow(Component& c) {
@@ -267,25 +282,30 @@ void World::ProcessDestroyed() {
       DestroyNow(*o);
     }
   }
-  bool anyDead = false;
-  for (const auto& o : objects_)
-    if (!o->alive()) {
-      anyDead = true;
-      break;
-    }
-  if (anyDead) {
-    // Each list the dead were on is compacted once, however many of its objects went.
-    for (ObjectIndex* index : {&byName_, &byTag_})
-      for (auto at = index->begin(); at != index->end();) {
+  if (deadObjects_ > 0) {
+    // Only the name and tag lists the dead were on, each compacted once however many went.
+    const auto compact = [](ObjectIndex& index, std::vector<std::string>& keys) {
+      std::sort(keys.begin(), keys.end());
+      keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+      for (const std::string& key : keys) {
+        const auto at = index.find(key);
+        if (at == index.end()) continue;
         std::erase_if(at->second, [](const SceneObject* o) { return !o->alive(); });
-        at = at->second.empty() ? index->erase(at) : std::next(at);
+        if (at->second.empty()) index.erase(at);
       }
+      keys.clear();
+    };
+    compact(byName_, staleNames_);
+    compact(byTag_, staleTags_);
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->alive(); });
+    deadObjects_ = 0;
   }
-  if (behavioursDirty_) {
-    std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateSlot_ = i;
-    behavioursDirty_ = false;
+  for (size_t list = 0; list < 4; ++list) {
+    BehaviourList& l = behaviours_[list];
+    if (l.holes == 0 || l.holes * 4 < l.items.size()) continue;
+    std::erase(l.items, nullptr);
+    for (size_t i = 0; i < l.items.size(); ++i) l.items[i]->slots_[list] = i;
+    l.holes = 0;
   }
 }
 
@@ -312,16 +332,18 @@ const std::vector<SceneObject*>* World::Indexed(const ObjectIndex& index, std::s
 }
 
 void World::Reindex(SceneObject& object, std::string* name, std::string* tag) {
+  // A dead object leaves its lists and joins no new one (they are tidied by its old keys).
   const bool indexed = object.order_ != 0;
+  const bool joins = indexed && object.alive();
   if (name) {
     if (indexed) IndexRemove(byName_, object.name_, object);
     object.name_ = std::move(*name);
-    if (indexed) IndexAdd(byName_, object.name_, object);
+    if (joins) IndexAdd(byName_, object.name_, object);
   }
   if (tag) {
     if (indexed) IndexRemove(byTag_, object.tag_, object);
     object.tag_ = std::move(*tag);
-    if (indexed) IndexAdd(byTag_, object.tag_, object);
+    if (joins) IndexAdd(byTag_, object.tag_, object);
   }
 }
 

@@ -138,6 +138,8 @@ class World {
   void Silence(Component& c);            // OnDisable, routines and delayed calls stopped
   void Finish(Component& c);             // OnDestroy once
   void ReleaseUpdateSlot(Component& c);  // out of the per-frame lists
+  template <void (Behaviour::*Callback)()>
+  void RunFrameList(size_t list);
   void Unlink(SceneObject& object);
   SceneObject& Copy(const SceneObject& src, SceneObject* parent, std::map<const Object*, Object*>& map,
                     std::vector<SceneObject*>& made);
@@ -162,7 +164,18 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> templateStore_;
   ObjectIndex byName_, byTag_;
   uint64_t objectsMade_ = 0;
-  std::vector<Behaviour*> behaviours_;  // creation order; null slots compacted after the frame
+  // Behaviours in creation order: those overriding FixedUpdate, Update, LateUpdate, and all of
+  // them. A leaving behaviour leaves a hole; a list is closed up after the frame once a quarter
+  // of it is holes, so a death costs no walk over the whole crowd.
+  struct BehaviourList {
+    std::vector<Behaviour*> items;
+    size_t holes = 0;
+  };
+  static constexpr size_t kAllBehaviours = 3;
+  BehaviourList behaviours_[4];
+  // Dead objects not yet dropped, and the name and tag lists they are on.
+  size_t deadObjects_ = 0;
+  std::vector<std::string> staleNames_, staleTags_;
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<InvokeEntry> invokes_;
@@ -181,7 +194,6 @@ class World {
   std::string loadError_;
   bool quitRequested_ = false;
   bool quitDone_ = false;
-  bool behavioursDirty_ = false;
 };
 
 template <class T, class... A>

@@ -30,11 +30,7 @@ void World::Step(float realDeltaTime) {
     time_.inFixedStep = true;
     time_.deltaTime = Time::kFixedDeltaTime;
     RunPendingStarts();
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->live_ && b->started_) b->FixedUpdate();
-    }
+    RunFrameList<&Behaviour::FixedUpdate>(0);
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->PhysicsStep(Time::kFixedDeltaTime);
     time_.inFixedStep = false;
     time_.deltaTime = frameDelta;
@@ -46,13 +42,7 @@ void World::Step(float realDeltaTime) {
 
   // 3. Update.
   RunPendingStarts();
-  {
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->live_ && b->started_) b->Update();
-    }
-  }
+  RunFrameList<&Behaviour::Update>(1);
 
   // 4. Routines, delayed calls, tweens.
   RunRoutines();
@@ -63,13 +53,7 @@ void World::Step(float realDeltaTime) {
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->Animate();
 
   // 6. LateUpdate.
-  {
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->live_ && b->started_) b->LateUpdate();
-    }
-  }
+  RunFrameList<&Behaviour::LateUpdate>(2);
 
   // 7. Destruction, then a requested scene load.
   ProcessDestroyed();
@@ -77,6 +61,17 @@ void World::Step(float realDeltaTime) {
 
   // 8. Render.
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->Render();
+}
+
+// Behaviours added meanwhile wait for the next pass; the list may grow under the walk.
+template <void (Behaviour::*Callback)()>
+void World::RunFrameList(size_t list) {
+  const std::vector<Behaviour*>& items = behaviours_[list].items;
+  const size_t n = items.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = items[i];
+    if (b && b->live_ && b->started_) (b->*Callback)();
+  }
 }
 
 void World::RunPendingStarts() {
@@ -93,9 +88,10 @@ void World::Quit() {
   if (quitDone_) return;
   quitDone_ = true;
   quitRequested_ = true;
-  const size_t n = behaviours_.size();
+  const std::vector<Behaviour*>& all = behaviours_[kAllBehaviours].items;
+  const size_t n = all.size();
   for (size_t i = 0; i < n; ++i)
-    if (Behaviour* b = behaviours_[i]; b && b->alive() && b->awoken_) b->OnApplicationQuit();
+    if (Behaviour* b = all[i]; b && b->alive() && b->awoken_) b->OnApplicationQuit();
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->Quit();
 }
 

@@ -36,12 +36,37 @@ struct Spawner : Behaviour {
   }
 };
 
+// Classes overriding one per-frame callback each; the frame calls each only where it is overridden.
+struct FixedOnly : Behaviour {
+  std::string label = "fixed";
+  static void Describe(TypeBuilder<FixedOnly>&) {}
+  void FixedUpdate() override { journal->push_back(label + ":FixedUpdate"); }
+};
+struct UpdateOnly : Behaviour {
+  std::string label = "update";
+  static void Describe(TypeBuilder<UpdateOnly>&) {}
+  void Update() override { journal->push_back(label + ":Update"); }
+};
+struct LateOnly : Behaviour {
+  std::string label = "late";
+  static void Describe(TypeBuilder<LateOnly>&) {}
+  void LateUpdate() override { journal->push_back(label + ":LateUpdate"); }
+};
+// Never registered: the frame cannot tell what it overrides.
+struct Unlisted : Behaviour {
+  void FixedUpdate() override { journal->push_back("unlisted:FixedUpdate"); }
+  void LateUpdate() override { journal->push_back("unlisted:LateUpdate"); }
+};
+
 class FrameOrder : public ::testing::Test {
  protected:
   void SetUp() override {
     journal = &lines;
     types.Register<Recorder>("Recorder");
     types.Register<Spawner>("Spawner");
+    types.Register<FixedOnly>("FixedOnly");
+    types.Register<UpdateOnly>("UpdateOnly");
+    types.Register<LateOnly>("LateOnly");
   }
   void TearDown() override { journal = nullptr; }
   std::vector<std::string> lines;
@@ -126,4 +151,62 @@ TEST_F(FrameOrder, RealFrameTimeIsCappedAndScaled) {
   world.Step(1.0f);
   EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime, 1.0f / 3.0f);
   EXPECT_FLOAT_EQ(world.time().deltaTime, 0.5f / 3.0f);
+}
+
+TEST_F(FrameOrder, EachCallbackReachesEveryClassOverridingItInCreationOrder) {
+  World world(types);
+  world.CreateObject("a").AddComponent<LateOnly>();
+  world.CreateObject("b").AddComponent<Recorder>().label = "all";
+  world.CreateObject("c").AddComponent<Unlisted>();
+  world.CreateObject("d").AddComponent<FixedOnly>();
+  world.CreateObject("e").AddComponent<UpdateOnly>();
+  world.Step(0);  // starts only
+  lines.clear();
+  world.Step(0.02f);
+  const std::vector<std::string> want = {"all:FixedUpdate", "unlisted:FixedUpdate", "fixed:FixedUpdate",
+                                         "all:Update",      "update:Update",        "late:LateUpdate",
+                                         "all:LateUpdate",  "unlisted:LateUpdate"};
+  EXPECT_EQ(lines, want);
+}
+
+TEST_F(FrameOrder, BehavioursLeavingACrowdStopWhileTheRestKeepTheirOrder) {
+  // Rounds of removals (whole objects, or just the behaviour); after each, the survivors'
+  // Updates in creation order. Enough go for the lists to be closed up in between.
+  struct Round {
+    const char* what;
+    std::vector<int> objects, behaviours;
+    bool addOne;
+    std::vector<std::string> want;
+  };
+  const std::vector<Round> rounds = {
+      {"two objects go", {1, 2}, {}, false, {"0", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
+      {"a behaviour and an object go", {5}, {3}, false, {"0", "4", "6", "7", "8", "9", "10", "11"}},
+      {"one joins after closing up", {}, {}, true, {"0", "4", "6", "7", "8", "9", "10", "11", "12"}},
+      {"first and last go", {0, 12}, {11}, false, {"4", "6", "7", "8", "9", "10"}},
+      {"most go", {4, 6, 8, 9}, {10}, true, {"7", "13"}},
+  };
+  World world(types);
+  std::vector<SceneObject*> objects;
+  int made = 0;
+  const auto add = [&] {
+    SceneObject& o = world.CreateObject("o" + std::to_string(made));
+    o.AddComponent<UpdateOnly>().label = std::to_string(made++);
+    objects.push_back(&o);
+  };
+  for (int i = 0; i < 12; ++i) add();
+  world.Step(0);
+  for (const Round& r : rounds) {
+    for (int i : r.objects) world.Destroy(*objects[static_cast<size_t>(i)]);
+    for (int i : r.behaviours) world.Destroy(*objects[static_cast<size_t>(i)]->GetComponent<UpdateOnly>());
+    world.Step(0);
+    if (r.addOne) {
+      add();
+      world.Step(0);  // its Start
+    }
+    lines.clear();
+    world.Step(0);
+    std::vector<std::string> got;
+    for (const auto& line : lines) got.push_back(line.substr(0, line.find(':')));
+    EXPECT_EQ(got, r.want) << r.what;
+  }
 }

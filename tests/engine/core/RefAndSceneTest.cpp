@@ -16,6 +16,15 @@ struct Holder : Behaviour {
   }
 };
 
+// Renames and retags its object as it goes.
+struct Renamer : Behaviour {
+  static void Describe(TypeBuilder<Renamer>&) {}
+  void OnDestroy() override {
+    gameObject().SetName("renamed");
+    gameObject().SetTag("Gone");
+  }
+};
+
 // Builds scene N as one object named "scene<N>" with a Holder.
 std::string BuildScene(World& w, int index) {
   auto& o = w.NewObject("scene" + std::to_string(index));
@@ -26,7 +35,10 @@ std::string BuildScene(World& w, int index) {
 
 class RefsAndScenes : public ::testing::Test {
  protected:
-  void SetUp() override { types.Register<Holder>("Holder"); }
+  void SetUp() override {
+    types.Register<Holder>("Holder");
+    types.Register<Renamer>("Renamer");
+  }
   TypeRegistry types;
 };
 }  // namespace
@@ -184,4 +196,18 @@ TEST_F(RefsAndScenes, LookupsFollowRenamesRetagsCopiesAndDestruction) {
   late.SetTag("Enemy");
   EXPECT_EQ(world.FindWithTag("Enemy"), &late) << "a name and tag can be used again";
   EXPECT_EQ(world.Find("c"), &late);
+}
+
+TEST_F(RefsAndScenes, LookupsForgetObjectsRenamedAsTheyAreDestroyed) {
+  World world(types);
+  auto& doomed = world.CreateObject("doomed");
+  doomed.AddComponent<Renamer>();
+  auto& keeper = world.CreateObject("renamed");
+  world.Destroy(doomed);
+  world.Step(0);
+  EXPECT_EQ(world.Find("renamed"), &keeper);
+  EXPECT_EQ(world.Find("doomed"), nullptr);
+  EXPECT_TRUE(world.FindAllWithTag("Gone").empty());
+  keeper.SetTag("Gone");
+  EXPECT_EQ(world.FindAllWithTag("Gone"), (std::vector<SceneObject*>{&keeper}));
 }
