@@ -97,7 +97,7 @@ void EngineStep(benchmark::State& state) {
       return o;
     };
     SceneObject& ground = make("ground", {0, -0.5f, 0});
-    ground.AddComponent<BoxCollider>().size = {layout.extent() * 10, 1, layout.extent() * 10};
+    ground.AddComponent<BoxCollider>().SetSize({layout.extent() * 10, 1, layout.extent() * 10});
     ground.AddComponent<Counter>();
     world->Awaken(ground);
     for (int i = 0; i < layout.n; ++i) {
@@ -106,17 +106,17 @@ void EngineStep(benchmark::State& state) {
       else if (layout.Shape(i) == 1) o.AddComponent<SphereCollider>();
       else {
         auto& c = o.AddComponent<CapsuleCollider>();
-        c.radius = 0.3f;
-        c.height = 1.2f;
+        c.SetRadius(0.3f);
+        c.SetHeight(1.2f);
       }
-      o.AddComponent<Rigidbody>().angularDrag = 0;  // raw bodies are undamped too
+      o.AddComponent<Rigidbody>().SetAngularDrag(0);  // raw bodies are undamped too
       o.AddComponent<Counter>();
       world->Awaken(o);
     }
     for (int i = 0; i < layout.movers(); ++i) {
       SceneObject& o = make("mover", layout.Mover(i, 0));
-      o.AddComponent<BoxCollider>().layer = kMoverLayer;
-      o.AddComponent<Rigidbody>().isKinematic = true;
+      o.AddComponent<BoxCollider>().SetLayer(kMoverLayer);
+      o.AddComponent<Rigidbody>().SetIsKinematic(true);
       o.AddComponent<Counter>();
       auto& m = o.AddComponent<Mover>();
       m.layout = &layout;
@@ -126,9 +126,9 @@ void EngineStep(benchmark::State& state) {
     for (int i = 0; i < layout.triggers(); ++i) {
       SceneObject& o = make("trigger", layout.Trigger(i));
       auto& c = o.AddComponent<BoxCollider>();
-      c.size = {2, 1, 2};
-      c.isTrigger = true;
-      c.layer = kTriggerLayer;
+      c.SetSize({2, 1, 2});
+      c.SetIsTrigger(true);
+      c.SetLayer(kTriggerLayer);
       o.AddComponent<Counter>();
       world->Awaken(o);
     }

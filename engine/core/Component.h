@@ -31,6 +31,9 @@ class Component : public Object {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // Called after the fields were written by name (the inspector, tools), so a component that
+  // keeps work derived from them redoes it.
+  virtual void FieldsChanged() {}
 
  private:
   friend class World;

@@ -77,6 +77,7 @@ class Transform : public Component {
     watchSlot_ = slot;
   }
   PoseWatcher* watcher() const { return watcher_; }
+  uint32_t watchSlot() const { return watchSlot_; }
 
   Transform* parent() const { return parent_; }
   // Re-parents; with keepWorld the world position and rotation stay where they are.

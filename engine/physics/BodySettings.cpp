@@ -14,10 +14,10 @@ using namespace physics_detail;
 namespace {
 
 float SanitizedMass(Rigidbody& rb) {
-  if (std::isfinite(rb.mass) && rb.mass > 0) return rb.mass;
+  if (std::isfinite(rb.mass()) && rb.mass() > 0) return rb.mass();
   LogWarning("Rigidbody on '" + rb.gameObject().name() + "': mass must be a positive number (got " +
-             std::to_string(rb.mass) + "); using 1");
-  rb.mass = 1;
+             std::to_string(rb.mass()) + "); using 1");
+  rb.SetMass(1);
   return 1;
 }
 
@@ -32,12 +32,12 @@ float Damping(float drag) {
 
 void PhysicsWorld::Impl::ApplySettings(BodyRecord& b) {
   Rigidbody& rb = *b.owner;
-  if (b.dirty || rb.isKinematic != b.kinematic || !b.body) {
+  if (b.dirty || rb.isKinematic() != b.kinematic || !b.body) {
     RebuildBody(b);
     return;
   }
   btRigidBody& body = *b.body;
-  if (!b.kinematic && rb.mass != b.mass) {
+  if (!b.kinematic && rb.mass() != b.mass) {
     const float mass = SanitizedMass(rb);
     btVector3 inertia(0, 0, 0);
     if (body.getCollisionShape() != &b.empty) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
@@ -46,11 +46,11 @@ void PhysicsWorld::Impl::ApplySettings(BodyRecord& b) {
     body.updateInertiaTensor();
     b.mass = mass;
   }
-  if (rb.useGravity != b.gravity && b.inWorld) ApplyGravity(b);
-  if (rb.drag != b.drag || rb.angularDrag != b.angularDrag) {
-    body.setDamping(Damping(rb.drag), Damping(rb.angularDrag));
-    b.drag = rb.drag;
-    b.angularDrag = rb.angularDrag;
+  if (rb.useGravity() != b.gravity && b.inWorld) ApplyGravity(b);
+  if (rb.drag() != b.drag || rb.angularDrag() != b.angularDrag) {
+    body.setDamping(Damping(rb.drag()), Damping(rb.angularDrag()));
+    b.drag = rb.drag();
+    b.angularDrag = rb.angularDrag();
   }
   const RigidbodyConstraints flags = rb.constraintFlags();
   if (flags != b.constraints) {
@@ -68,7 +68,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyRecord& b) {
 
 void PhysicsWorld::Impl::ApplyGravity(BodyRecord& b) {
   btRigidBody& body = *b.body;
-  b.gravity = b.owner->useGravity;
+  b.gravity = b.owner->useGravity();
   if (b.gravity) {
     body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(ToBt(gravity));

@@ -15,15 +15,15 @@ std::span<const EnumEntry> EnumEntries(CapsuleDirection) { return kDirections; }
 
 ShapeSpec CapsuleCollider::Shape() const {
   const Vec3 scale = glm::abs(transform().lossyScale());
-  const int a = std::clamp(static_cast<int>(direction), 0, 2);
+  const int a = std::clamp(static_cast<int>(direction_), 0, 2);
   float across = 0;
   for (int i = 0; i < 3; ++i)
     if (i != a) across = std::max(across, scale[i]);
   ShapeSpec s;
   s.kind = ShapeKind::Capsule;
   s.axis = a;
-  s.radius = std::abs(radius) * across;
-  s.height = std::max(std::abs(height) * scale[a], 2 * s.radius);  // never shorter than its caps
+  s.radius = std::abs(radius_) * across;
+  s.height = std::max(std::abs(height_) * scale[a], 2 * s.radius);  // never shorter than its caps
   return s;
 }
 

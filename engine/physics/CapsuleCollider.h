@@ -12,18 +12,26 @@ std::span<const EnumEntry> EnumEntries(CapsuleDirection);
 // Capsule along a local axis: `height` end to end (caps included), `radius` of the caps.
 class CapsuleCollider : public Collider {
  public:
-  float radius = 0.5f;
-  float height = 2;
-  CapsuleDirection direction = CapsuleDirection::Y;
+  float radius() const { return radius_; }
+  void SetRadius(float r) { Set(radius_, r); }
+  float height() const { return height_; }
+  void SetHeight(float h) { Set(height_, h); }
+  CapsuleDirection direction() const { return direction_; }
+  void SetDirection(CapsuleDirection d) { Set(direction_, d); }
 
   static void Describe(TypeBuilder<CapsuleCollider>& t) {
     DescribeBase(t);
-    t.Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
+    t.Field("radius", &CapsuleCollider::radius_)
+        .Field("height", &CapsuleCollider::height_)
+        .Field("direction", &CapsuleCollider::direction_);
   }
   Vec3 ClosestPoint(Vec3 worldPoint) const override;
   ShapeSpec Shape() const override;
+
+ private:
+  float radius_ = 0.5f;
+  float height_ = 2;
+  CapsuleDirection direction_ = CapsuleDirection::Y;
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@ Rigidbody* Collider::attachedRigidbody() const {
   return record_ && record_->body ? record_->body->owner : nullptr;
 }
 
-Vec3 Collider::worldCenter() const { return transform().TransformPoint(center); }
+Vec3 Collider::worldCenter() const { return transform().TransformPoint(center_); }
 
 void Collider::Awake() {
   if (!serial_) serial_ = PhysicsWorld::Of(world()).NextColliderSerial();  // IgnoreCollisions may come first
@@ -19,6 +19,10 @@ void Collider::OnEnable() { PhysicsWorld::Of(world()).Add(*this); }
 
 void Collider::OnDisable() {
   if (record_) PhysicsWorld::Of(world()).Remove(*this);
+}
+
+void Collider::FieldsChanged() {
+  if (record_) PhysicsWorld::Of(world()).impl().Touch(*record_);
 }
 
 }  // namespace engine

@@ -28,10 +28,14 @@ struct ShapeSpec {
 // the nearest parent with one; without a body it is static and follows its transform.
 class Collider : public Component {
  public:
-  bool isTrigger = false;
-  Vec3 center{0, 0, 0};  // in the object's local space
+  bool isTrigger() const { return isTrigger_; }
+  void SetIsTrigger(bool on) { Set(isTrigger_, on); }
+  // In the object's local space.
+  const Vec3& center() const { return center_; }
+  void SetCenter(Vec3 c) { Set(center_, c); }
   // Collision layer, 0 to 15; the world's layer table says which layers meet.
-  int layer = 0;
+  int layer() const { return layer_; }
+  void SetLayer(int layer) { Set(layer_, layer); }
 
   // The body this collider moves with; null when static or not in the simulation.
   Rigidbody* attachedRigidbody() const;
@@ -50,17 +54,28 @@ class Collider : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void FieldsChanged() override;
 
  protected:
   template <class T>
   static void DescribeBase(T& t) {
-    t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center).Field("layer", &Collider::layer).Range(0, 15);
+    t.Field("isTrigger", &Collider::isTrigger_).Field("center", &Collider::center_).Field("layer", &Collider::layer_).Range(0, 15);
+  }
+  // Shape settings go through here, so the simulation rebuilds only what changed.
+  template <class F>
+  void Set(F& field, const F& value) {
+    if (field == value) return;
+    field = value;
+    FieldsChanged();
   }
 
  private:
   friend class PhysicsWorld;
   friend void IgnoreCollisions(Collider&, Collider&, bool);
   friend bool CollisionsIgnored(const Collider&, const Collider&);
+  bool isTrigger_ = false;
+  Vec3 center_{0, 0, 0};
+  int layer_ = 0;
   uint32_t serial_ = 0;
   physics_detail::ColliderRecord* record_ = nullptr;
   std::vector<uint32_t> ignored_;  // serials of the colliders this one passes through

@@ -47,7 +47,7 @@ SideInfo Capture(const ColliderRecord& r) {
   s.object = Ref<SceneObject>(&r.owner->gameObject());
   if (r.body) {
     s.body = Ref<Rigidbody>(r.body->owner);
-    s.velocity = r.body->preStepVelocity;
+    if (r.body->velocityAt + 1 == r.world->steps) s.velocity = r.body->preStepVelocity;
     if (&r.body->owner->gameObject() != &r.owner->gameObject()) s.bodyObject = Ref<SceneObject>(&r.body->owner->gameObject());
   }
   return s;

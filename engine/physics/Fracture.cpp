@@ -18,15 +18,15 @@ void Fracture::Demolish() {
 
   Vec3 size{1, 1, 1}, centre{0, 0, 0};
   if (const auto* box = self.GetComponent<BoxCollider>()) {
-    size = box->size;
-    centre = box->center;
+    size = box->size();
+    centre = box->center();
   }
   const Quat rot = t.rotation();
   const Vec3 middle = t.TransformPoint(centre);
   const int n = std::clamp(pieces, 1, 8);
   const Vec3 piece = glm::abs(size * t.lossyScale()) / static_cast<float>(n);
   const auto* source = self.GetComponent<Rigidbody>();
-  const float pieceMass = (source ? source->mass : 1.0f) / static_cast<float>(n * n * n);
+  const float pieceMass = (source ? source->mass() : 1.0f) / static_cast<float>(n * n * n);
   const Vec3 inherited = source ? source->velocity() : Vec3(0);
   const std::string tag = self.tag();
   const std::string name = self.name() + " piece";
@@ -49,8 +49,8 @@ void Fracture::Demolish() {
         if (!p.GetComponent<BoxCollider>()) p.AddComponent<BoxCollider>();
         Rigidbody* body = p.GetComponent<Rigidbody>();
         if (!body) body = &p.AddComponent<Rigidbody>();
-        body->isKinematic = false;
-        body->mass = pieceMass;
+        body->SetIsKinematic(false);
+        body->SetMass(pieceMass);
         body->SetVelocity(inherited);
         body->AddExplosionForce(force, middle, 0, upwardsModifier * piece.y * static_cast<float>(n), ForceMode::VelocityChange);
         if (pieceLifetime > 0) w.Destroy(p, pieceLifetime);

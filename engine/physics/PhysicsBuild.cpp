@@ -50,12 +50,12 @@ ColliderKey physics_detail::KeyOf(const ColliderRecord& r) {
   ColliderKey k;
   const Collider& c = *r.owner;
   k.shape = c.Shape();
-  k.trigger = c.isTrigger;
-  k.layer = std::clamp(c.layer, 0, PhysicsWorld::kLayers - 1);
+  k.trigger = c.isTrigger();
+  k.layer = std::clamp(c.layer(), 0, PhysicsWorld::kLayers - 1);
   if (!r.body || k.trigger) return k;
   // Offset within the body, from local poses only so an unchanged hierarchy gives the same key.
   const Transform* bodyT = &r.body->owner->transform();
-  Vec3 p = c.center;
+  Vec3 p = c.center();
   Quat q{1, 0, 0, 0};
   for (const Transform* t = &c.transform(); t && t != bodyT; t = t->parent()) {
     p = t->localPosition() + t->localRotation() * (t->localScale() * p);
@@ -68,7 +68,7 @@ ColliderKey physics_detail::KeyOf(const ColliderRecord& r) {
 
 btTransform physics_detail::StandalonePose(const ColliderRecord& r) {
   const Transform& t = r.owner->transform();
-  return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(r.owner->center)));
+  return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(r.owner->center())));
 }
 
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
@@ -83,6 +83,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
   auto at = std::upper_bound(colliders.begin(), colliders.end(), r.serial,
                              [](uint32_t s, const auto& p) { return s < p->serial; });
   colliders.insert(at, std::move(rec));
+  Watch(c.transform(), &r, nullptr);
   Reattach(r);
 }
 
@@ -102,20 +103,22 @@ void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
 void PhysicsWorld::Impl::Reattach(ColliderRecord& r) {
   Detach(r);
   r.body = FindBody(*r.owner);
-  if (r.body && !r.owner->isTrigger) {
+  if (r.body && !r.owner->isTrigger()) {
     InsertBySerial(r.body->solids, &r);
-    r.body->dirty = true;
+    MarkDirty(*r.body);
   } else if (r.body) {
     InsertBySerial(r.body->triggers, &r);
     BuildRiders(*r.body);
   } else {
     r.pending = true;  // a body added next on the same object would make it a wasted build
+    Touch(r);
   }
 }
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
   ColliderRecord* r = c.record_;
   c.record_ = nullptr;
+  Unwatch(r->watch, r, nullptr);
   forgetting = r->serial;
   Detach(*r);
   forgetting = 0;
@@ -153,6 +156,7 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderRecord& r) {
     o.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
     r.awake = true;
     r.wokeAt = steps;
+    Rest(r);
     const int group = GroupOf(r);
     dynamics.addCollisionObject(&o, group, FilterMask(group));
   }
@@ -175,8 +179,10 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   b.proxy.body = &b;
   b.proxy.world = this;
   rb.record_ = &b;
+  b.order = ++bodiesMade;
   bodies.push_back(std::move(rec));
-  const Transform& t = rb.transform();
+  Transform& t = rb.transform();
+  Watch(t, nullptr, &b);
   b.position = t.position();
   b.rotation = t.rotation();
   for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
@@ -187,6 +193,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
 void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
   BodyRecord* b = rb.record_;
   rb.record_ = nullptr;
+  Unwatch(b->watch, nullptr, b);
   if (b->inWorld) dynamics.removeRigidBody(b->body.get());
   b->inWorld = false;
   std::vector<ColliderRecord*> riders = b->solids;
@@ -230,13 +237,14 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     const btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
+    b.origin = pose.getOrigin();
   } else {
     b.body->setCollisionShape(shape);
   }
   b.dirty = false;
   b.mass = b.drag = b.angularDrag = -1;  // every setting is applied again
   b.constraints = kUnapplied;
-  b.kinematic = rb.isKinematic;
+  b.kinematic = rb.isKinematic();
   btRigidBody& body = *b.body;
   if (b.kinematic) {
     body.setMassProps(0, btVector3(0, 0, 0));
@@ -257,6 +265,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
   b.inWorld = true;
   ApplyGravity(b);
   BuildRiders(b);  // riders change category with their body
+  Touch(b);        // looked at in the next sync, as a mover that may come to rest
 }
 
 void PhysicsWorld::Impl::ForgetPairs(uint32_t serial) {

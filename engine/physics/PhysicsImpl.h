@@ -43,6 +43,7 @@ struct BodyRecord;
 struct ColliderRecord;
 
 inline constexpr auto kUnapplied = static_cast<RigidbodyConstraints>(~0u);
+inline constexpr uint32_t kUnwatched = ~0u;
 
 // What a Bullet collision object stands for (its user pointer): a body with its solid
 // colliders, or one standalone collider (static, or a trigger riding a body).
@@ -75,6 +76,9 @@ struct ColliderRecord {
   bool pending = false;  // static, Bullet object not built yet (built before the next step or query)
   bool awake = false;    // static that was built or moved: active for a step to find sleepers
   bool removed = false;  // left the simulation; dropped from the list at the next sync
+  bool touched = false;  // in the list of records looked at in the next sync
+  bool resting = false;  // in the list of woken statics that go back to sleep
+  uint32_t watch = kUnwatched;
   uint64_t wokeAt = 0;   // steps taken when it last woke
 };
 
@@ -93,13 +97,21 @@ struct BodyRecord {
   bool inWorld = false;
   bool removed = false;  // left the simulation; dropped from the list at the next sync
   bool dirty = false;  // colliders changed: shape rebuilt before the next step or query
+  bool touched = false;  // in the list of records looked at in the next sync
+  bool mover = false;    // kinematic, in the list looked at every step until it rests
+  bool movedForQuery = false;  // kinematic carried by a sync before a query, not yet by a step
+  bool writing = false;        // awake after the step: written back by it
+  uint32_t watch = kUnwatched;
+  uint64_t order = 0;  // registration rank
   // The transform's world pose when physics last wrote or took it; a difference before a step
   // means game code (or a parent it moved) carried the object, and the body follows.
   Vec3 position{0, 0, 0};
   Quat rotation{1, 0, 0, 0};
+  btVector3 origin{0, 0, 0};  // Bullet's origin when physics last wrote or took the pose
   int stillSteps = 0;  // kinematic: steps its transform stayed where it was
+  // Velocity before the step numbered `velocityAt`; a body asleep then was still.
   Vec3 preStepVelocity{0, 0, 0};
-  btVector3 preStepOrigin{0, 0, 0};
+  uint64_t velocityAt = ~uint64_t{0};
 
   Motion motion() const { return kinematic ? Motion::Kinematic : Motion::Dynamic; }
 };
@@ -123,7 +135,7 @@ class IndexedPairCache : public btHashedOverlappingPairCache {
 
 namespace engine {
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl : PoseWatcher {
   explicit Impl(World& w);
   ~Impl();
 
@@ -167,6 +179,33 @@ struct PhysicsWorld::Impl {
   uint32_t forgetting = 0;  // serial of the collider leaving the simulation right now
   uint64_t steps = 0;
   std::vector<std::pair<int, physics_detail::BodyRecord*>> writeOrder;  // reused by WriteBack
+  std::vector<std::pair<int, physics_detail::BodyRecord*>> dragged;     // reused by WriteBack
+  uint64_t bodiesMade = 0;
+
+  // Transforms holding records, told when they move; each move queues the slot once.
+  struct Watched {
+    Transform* transform = nullptr;
+    std::vector<physics_detail::ColliderRecord*> colliders;
+    std::vector<physics_detail::BodyRecord*> bodies;
+    bool queued = false;
+  };
+  std::vector<Watched> watches;
+  std::vector<uint32_t> freeWatches;
+  std::vector<uint32_t> movedWatches;
+  // What the next sync looks at: records whose transform, settings or build changed, woken
+  // statics until they sleep again, kinematic bodies until they rest. Nothing else is walked.
+  std::vector<physics_detail::ColliderRecord*> touchedColliders;
+  std::vector<physics_detail::BodyRecord*> touchedBodies;
+  std::vector<physics_detail::ColliderRecord*> restingStatics;
+  std::vector<physics_detail::BodyRecord*> movers;
+
+  void PoseChanged(uint32_t slot) override;
+  void Watch(Transform& t, physics_detail::ColliderRecord* c, physics_detail::BodyRecord* b);
+  void Unwatch(uint32_t& slot, physics_detail::ColliderRecord* c, physics_detail::BodyRecord* b);
+  void Touch(physics_detail::ColliderRecord& r);
+  void Touch(physics_detail::BodyRecord& b);
+  void MarkDirty(physics_detail::BodyRecord& b);
+  void Rest(physics_detail::ColliderRecord& r);  // woke: back to sleep after a step unless moved
 
   // --- records (PhysicsBuild.cpp)
   void AddCollider(Collider& c);
@@ -189,6 +228,9 @@ struct PhysicsWorld::Impl {
 
   // --- per step (PhysicsSync.cpp)
   void SyncBeforeStep(bool forQuery);
+  void SyncCollider(physics_detail::ColliderRecord& r, bool forQuery);
+  void SyncBody(physics_detail::BodyRecord& b, bool forQuery);
+  void DropRemoved();
   void WriteBack();
   void Step(float dt);
 

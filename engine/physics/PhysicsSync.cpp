@@ -1,4 +1,7 @@
-// Transforms to Bullet before a step, Bullet back to transforms after it.
+// Transforms to Bullet before a step, Bullet back to transforms after it. Only what changed is
+// looked at: records whose transforms moved (their watch tells), whose settings changed, statics
+// woken a step ago and kinematic bodies not yet at rest; Bullet's own list of awake bodies says
+// what to write back.
 #include <algorithm>
 
 #include "engine/physics/PhysicsImpl.h"
@@ -11,131 +14,291 @@ namespace {
 bool SamePose(const btTransform& a, const btTransform& b) {
   return a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis();
 }
+
+int DepthOf(const BodyRecord& b) {
+  int depth = 0;
+  for (const Transform* p = b.owner->transform().parent(); p; p = p->parent()) ++depth;
+  return depth;
+}
+
+template <class R>
+void Untouch(std::vector<R*>& list) {
+  for (R* r : list) r->touched = false;
+  list.clear();
+}
 }  // namespace
 
-void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
-  if (removedSince) {
-    std::erase_if(colliders, [](const auto& r) { return r->removed; });
-    std::erase_if(bodies, [](const auto& b) { return b->removed; });
-    removedSince = false;
-  }
-  // Shapes and placements of colliders. Reattaching may reorder nothing here: records are
-  // owned by `colliders` and only their body links change.
-  for (size_t i = 0; i < colliders.size(); ++i) {
-    ColliderRecord& r = *colliders[i];
-    if (r.pending) {
-      BuildStandalone(r);
-      continue;
-    }
-    const ColliderKey key = KeyOf(r);
-    if (key != r.key) {
-      const bool wasSolidOnBody = r.body && !r.object;
-      if (r.body && key.trigger != r.key.trigger) Reattach(r);  // moves between solids and riders
-      else if (wasSolidOnBody) r.body->dirty = true;
-      else if (r.body) BuildRiders(*r.body);
-      else BuildStandalone(r);
-      continue;
-    }
-    if (!r.object) continue;
-    const btTransform pose = StandalonePose(r);
-    if (SamePose(pose, r.placed)) {
-      // A still static sleeps, as Bullet's own static bodies do, so sleeping bodies beside it
-      // cost nothing.
-      if (r.awake && !r.body && !forQuery && steps > r.wokeAt) {
-        r.object->forceActivationState(ISLAND_SLEEPING);
-        r.awake = false;
-      }
-      continue;
-    }
-    r.placed = pose;
-    r.object->setWorldTransform(pose);
-    if (!r.body) {
-      r.object->forceActivationState(ACTIVE_TAG);
-      r.awake = true;
-      r.wokeAt = steps;
-      dynamics.updateSingleAabb(r.object.get());
-    } else if (forQuery) {
-      dynamics.updateSingleAabb(r.object.get());
-    }
-  }
-  for (auto& rec : bodies) {
-    BodyRecord& b = *rec;
-    ApplySettings(b);  // rebuilds a dirty body
-    btRigidBody& body = *b.body;
-    Transform& t = b.owner->transform();
-    if (b.kinematic) {
-      // Bullet derives the kinematic velocity from the previous pose, so only the target moves.
-      const btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
-      const bool still = SamePose(pose, body.getWorldTransform());
-      body.setWorldTransform(pose);
-      if (forQuery) dynamics.updateSingleAabb(&body);
-      if (!forQuery) {
-        // A mover left standing sleeps with its riders, as still statics do: pairs of sleepers
-        // cost nothing, and whatever moves into it is awake and still meets it.
-        b.stillSteps = still ? b.stillSteps + 1 : 0;
-        if (b.stillSteps == 2) {
-          body.setLinearVelocity(btVector3(0, 0, 0));
-          body.setAngularVelocity(btVector3(0, 0, 0));
-          body.forceActivationState(ISLAND_SLEEPING);
-          for (ColliderRecord* r : b.triggers)
-            if (r->object) r->object->forceActivationState(ISLAND_SLEEPING);
-        } else if (b.stillSteps == 0 && body.getActivationState() == ISLAND_SLEEPING) {
-          body.forceActivationState(DISABLE_DEACTIVATION);
-          for (ColliderRecord* r : b.triggers)
-            if (r->object) r->object->forceActivationState(DISABLE_DEACTIVATION);
-        }
-      }
+void PhysicsWorld::Impl::PoseChanged(uint32_t slot) {
+  Watched& w = watches[slot];
+  if (w.queued) return;
+  w.queued = true;
+  movedWatches.push_back(slot);
+}
+
+void PhysicsWorld::Impl::Watch(Transform& t, ColliderRecord* c, BodyRecord* b) {
+  uint32_t slot = t.watchSlot();
+  if (t.watcher() != this) {
+    if (freeWatches.empty()) {
+      slot = static_cast<uint32_t>(watches.size());
+      watches.emplace_back();
     } else {
-      const Vec3 at = t.position();
-      const Quat turn = t.rotation();
-      if (at != b.position || turn != b.rotation) {
-        // Carried since physics last had it (moved itself, or a parent was): it rides along.
-        const btTransform pose(ToBt(turn), ToBt(at));
-        body.setWorldTransform(pose);
-        body.setInterpolationWorldTransform(pose);
-        body.activate(true);
-        b.position = at;
-        b.rotation = turn;
-        if (forQuery) dynamics.updateSingleAabb(&body);
-      }
+      slot = freeWatches.back();
+      freeWatches.pop_back();
     }
-    if (!forQuery) {
-      b.preStepVelocity = FromBt(body.getLinearVelocity());
-      b.preStepOrigin = body.getWorldTransform().getOrigin();
-    }
+    watches[slot].transform = &t;
+    t.Watch(this, slot);
+  }
+  Watched& w = watches[slot];
+  if (c) {
+    w.colliders.push_back(c);
+    c->watch = slot;
+  }
+  if (b) {
+    w.bodies.push_back(b);
+    b->watch = slot;
+  }
+  (void)t.position();  // a fresh pose, so its next move is heard
+}
+
+void PhysicsWorld::Impl::Unwatch(uint32_t& slot, ColliderRecord* c, BodyRecord* b) {
+  if (slot == kUnwatched) return;
+  Watched& w = watches[slot];
+  if (c) std::erase(w.colliders, c);
+  if (b) std::erase(w.bodies, b);
+  if (w.colliders.empty() && w.bodies.empty()) {
+    // A slot still queued is looked at once more, harmlessly, whoever holds it by then.
+    w.transform->Watch(nullptr, 0);
+    w.transform = nullptr;
+    freeWatches.push_back(slot);
+  }
+  slot = kUnwatched;
+}
+
+void PhysicsWorld::Impl::Touch(ColliderRecord& r) {
+  if (r.touched || r.removed) return;
+  r.touched = true;
+  touchedColliders.push_back(&r);
+}
+
+void PhysicsWorld::Impl::Touch(BodyRecord& b) {
+  if (b.touched || b.removed) return;
+  b.touched = true;
+  touchedBodies.push_back(&b);
+}
+
+void PhysicsWorld::Impl::MarkDirty(BodyRecord& b) {
+  b.dirty = true;
+  Touch(b);
+}
+
+void PhysicsWorld::Impl::Rest(ColliderRecord& r) {
+  if (r.resting) return;
+  r.resting = true;
+  restingStatics.push_back(&r);
+}
+
+void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool forQuery) {
+  if (r.removed) return;
+  if (r.pending) {
+    BuildStandalone(r);
+    return;
+  }
+  const ColliderKey key = KeyOf(r);
+  if (key != r.key) {
+    const bool wasSolidOnBody = r.body && !r.object;
+    if (r.body && key.trigger != r.key.trigger) Reattach(r);  // moves between solids and riders
+    else if (wasSolidOnBody) MarkDirty(*r.body);
+    else if (r.body) BuildRiders(*r.body);
+    else BuildStandalone(r);
+    return;
+  }
+  if (!r.object) return;
+  const btTransform pose = StandalonePose(r);
+  if (SamePose(pose, r.placed)) return;
+  r.placed = pose;
+  r.object->setWorldTransform(pose);
+  if (!r.body) {
+    r.object->forceActivationState(ACTIVE_TAG);
+    r.awake = true;
+    r.wokeAt = steps;
+    Rest(r);
+    dynamics.updateSingleAabb(r.object.get());
+  } else if (forQuery) {
+    dynamics.updateSingleAabb(r.object.get());
   }
 }
 
-void PhysicsWorld::Impl::WriteBack() {
-  // Parents first, so a body under another dynamic body is written after it and is not
-  // dragged by its parent's new pose: physics moves each body on its own.
-  writeOrder.clear();
-  for (auto& rec : bodies) {
-    if (rec->kinematic) continue;
-    int depth = 0;
-    for (const Transform* p = rec->owner->transform().parent(); p; p = p->parent()) ++depth;
-    writeOrder.emplace_back(depth, rec.get());
+void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool forQuery) {
+  if (b.removed) return;
+  ApplySettings(b);  // rebuilds a dirty body
+  btRigidBody& body = *b.body;
+  Transform& t = b.owner->transform();
+  if (b.kinematic) {
+    // Bullet derives the kinematic velocity from the previous pose, so only the target moves.
+    const btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
+    const bool still = SamePose(pose, body.getWorldTransform());
+    body.setWorldTransform(pose);
+    b.origin = pose.getOrigin();
+    if (forQuery) {
+      dynamics.updateSingleAabb(&body);
+      b.movedForQuery = b.movedForQuery || !still;  // the next step still sees it moved
+    } else {
+      // A mover left standing sleeps with its riders, as still statics do: pairs of sleepers
+      // cost nothing, and whatever moves into it is awake and still meets it.
+      const bool stayed = still && !b.movedForQuery;
+      b.movedForQuery = false;
+      b.stillSteps = stayed ? std::min(b.stillSteps + 1, 3) : 0;
+      if (b.stillSteps == 2) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.forceActivationState(ISLAND_SLEEPING);
+        for (ColliderRecord* r : b.triggers)
+          if (r->object) r->object->forceActivationState(ISLAND_SLEEPING);
+      } else if (b.stillSteps == 0 && body.getActivationState() == ISLAND_SLEEPING) {
+        body.forceActivationState(DISABLE_DEACTIVATION);
+        for (ColliderRecord* r : b.triggers)
+          if (r->object) r->object->forceActivationState(DISABLE_DEACTIVATION);
+      }
+    }
+    if (!b.mover && (forQuery || b.stillSteps < 2)) {
+      b.mover = true;
+      movers.push_back(&b);
+    }
+    return;
   }
-  std::stable_sort(writeOrder.begin(), writeOrder.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
-  for (auto [depth, rec] : writeOrder) {
-    BodyRecord& b = *rec;
+  const Vec3 at = t.position();
+  const Quat turn = t.rotation();
+  if (at != b.position || turn != b.rotation) {
+    // Carried since physics last had it (moved itself, or a parent was): it rides along.
+    const btTransform pose(ToBt(turn), ToBt(at));
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    body.activate(true);
+    b.position = at;
+    b.rotation = turn;
+    b.origin = pose.getOrigin();
+    if (forQuery) dynamics.updateSingleAabb(&body);
+  }
+}
+
+void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
+  for (uint32_t slot : movedWatches) {
+    Watched& w = watches[slot];
+    w.queued = false;
+    if (!w.transform) continue;
+    (void)w.transform->position();  // fresh again, so its next move is heard
+    for (ColliderRecord* c : w.colliders) Touch(*c);
+    for (BodyRecord* b : w.bodies) Touch(*b);
+  }
+  movedWatches.clear();
+
+  // Colliders in creation order, then bodies in registration order, as a walk over all of
+  // them would meet them: Bullet's results depend on the order objects are rebuilt and moved.
+  std::sort(touchedColliders.begin(), touchedColliders.end(),
+            [](const ColliderRecord* a, const ColliderRecord* b) { return a->serial < b->serial; });
+  for (size_t i = 0; i < touchedColliders.size(); ++i) SyncCollider(*touchedColliders[i], forQuery);
+  Untouch(touchedColliders);
+  if (!forQuery) {
+    // A still static sleeps a step after it was built or moved, as Bullet's own static bodies
+    // do, so sleeping bodies beside it cost nothing.
+    std::erase_if(restingStatics, [this](ColliderRecord* r) {
+      const bool done = r->removed || r->body || !r->object || !r->awake || steps > r->wokeAt;
+      if (!done) return false;
+      if (!r->removed && !r->body && r->object && r->awake) {
+        r->object->forceActivationState(ISLAND_SLEEPING);
+        r->awake = false;
+      }
+      r->resting = false;
+      return true;
+    });
+    for (BodyRecord* b : movers) Touch(*b);
+  }
+  std::sort(touchedBodies.begin(), touchedBodies.end(),
+            [](const BodyRecord* a, const BodyRecord* b) { return a->order < b->order; });
+  for (size_t i = 0; i < touchedBodies.size(); ++i) SyncBody(*touchedBodies[i], forQuery);
+  Untouch(touchedBodies);
+  if (!forQuery) {
+    std::erase_if(movers, [](BodyRecord* b) {
+      const bool done = b->removed || !b->kinematic || b->stillSteps >= 2;
+      if (done) b->mover = false;
+      return done;
+    });
+    // Velocities before the step, for contact events; a body asleep now is still.
+    auto& moving = dynamics.getNonStaticRigidBodies();
+    for (int i = 0; i < moving.size(); ++i) {
+      const btRigidBody& body = *moving[i];
+      if (body.getActivationState() == ISLAND_SLEEPING) continue;
+      if (const Proxy* p = ProxyOf(&body); p && p->body) {
+        p->body->preStepVelocity = FromBt(body.getLinearVelocity());
+        p->body->velocityAt = steps;
+      }
+    }
+  }
+  DropRemoved();
+}
+
+void PhysicsWorld::Impl::DropRemoved() {
+  if (!removedSince) return;
+  auto gone = [](const auto* r) { return r->removed; };
+  std::erase_if(restingStatics, gone);
+  std::erase_if(movers, gone);
+  std::erase_if(colliders, [](const auto& r) { return r->removed; });
+  std::erase_if(bodies, [](const auto& b) { return b->removed; });
+  removedSince = false;
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+  // Bodies Bullet kept awake, parents first, so a body under another dynamic body is written
+  // after it and is not dragged by its parent's new pose: physics moves each body on its own.
+  writeOrder.clear();
+  dragged.clear();
+  auto& moving = dynamics.getNonStaticRigidBodies();
+  for (int i = 0; i < moving.size(); ++i) {
+    const btRigidBody& body = *moving[i];
+    if (body.isStaticOrKinematicObject() || body.getActivationState() == ISLAND_SLEEPING) continue;
+    const Proxy* p = ProxyOf(&body);
+    if (!p || !p->body || p->body->kinematic) continue;
+    writeOrder.emplace_back(DepthOf(*p->body), p->body);
+  }
+  std::sort(writeOrder.begin(), writeOrder.end(), [](const auto& x, const auto& y) {
+    return x.first != y.first ? x.first < y.first : x.second->order < y.second->order;
+  });
+  for (auto& [depth, b] : writeOrder) b->writing = true;
+
+  auto write = [](BodyRecord& b, int depth, bool awake) {
     Transform& t = b.owner->transform();
     const btRigidBody& body = *b.body;
-    // A body that stayed put without velocity (asleep, or a piece riding with gravity off)
-    // keeps its transform as it is, so a riding piece's local pose stays exact instead of
-    // round-tripping through world space every step.
-    const bool moved = body.getWorldTransform().getOrigin() != b.preStepOrigin ||
-                       !body.getLinearVelocity().isZero() || !body.getAngularVelocity().isZero();
-    const bool dragged = depth > 0 && (t.position() != b.position || t.rotation() != b.rotation);
-    if (moved || dragged) {
+    // A body that stayed put without velocity (a piece riding with gravity off) keeps its
+    // transform as it is, so a riding piece's local pose stays exact instead of round-tripping
+    // through world space every step.
+    const bool moved = awake && (body.getWorldTransform().getOrigin() != b.origin ||
+                                 !body.getLinearVelocity().isZero() || !body.getAngularVelocity().isZero());
+    const bool carried = depth > 0 && (t.position() != b.position || t.rotation() != b.rotation);
+    if (moved || carried) {
       const btTransform& pose = body.getWorldTransform();
       t.SetPosition(FromBt(pose.getOrigin()));
       t.SetRotation(FromBt(pose.getRotation()));
     }
     b.position = t.position();
     b.rotation = t.rotation();
+    b.origin = body.getWorldTransform().getOrigin();
+  };
+  // Depth by depth: a parent written at one depth may drag sleeping bodies below it, which its
+  // move queued on their watches; those go back where Bullet has them, at their own depth.
+  size_t next = 0, heard = movedWatches.size();
+  for (int depth = 0; next < writeOrder.size() || !dragged.empty(); ++depth) {
+    for (; heard < movedWatches.size(); ++heard)
+      for (BodyRecord* b : watches[movedWatches[heard]].bodies)
+        if (!b->kinematic && !b->writing && !b->removed) dragged.emplace_back(DepthOf(*b), b);
+    for (; next < writeOrder.size() && writeOrder[next].first == depth; ++next)
+      write(*writeOrder[next].second, depth, true);
+    std::erase_if(dragged, [&](const auto& d) {
+      if (d.first > depth) return false;
+      write(*d.second, d.first, false);
+      return true;
+    });
   }
+  for (auto& [depth, b] : writeOrder) b->writing = false;
 }
 
 void PhysicsWorld::Impl::Step(float dt) {

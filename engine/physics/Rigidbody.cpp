@@ -38,21 +38,26 @@ float ExplosionFalloff(float distance, float radius) {
 
 RigidbodyConstraints Rigidbody::constraintFlags() const {
   RigidbodyConstraints all = C::None;
-  for (C c : constraints) all = all | c;
+  for (C c : constraints_) all = all | c;
   return all;
 }
 
 void Rigidbody::SetConstraints(RigidbodyConstraints flags) {
-  constraints.clear();
+  std::vector<C> singles;
   for (C single : {C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ, C::FreezeRotationX,
                    C::FreezeRotationY, C::FreezeRotationZ})
-    if (HasFlag(flags, single)) constraints.push_back(single);
+    if (HasFlag(flags, single)) singles.push_back(single);
+  Set(constraints_, singles);
 }
 
 void Rigidbody::OnEnable() { PhysicsWorld::Of(world()).Add(*this); }
 
 void Rigidbody::OnDisable() {
   if (record_) PhysicsWorld::Of(world()).Remove(*this);
+}
+
+void Rigidbody::FieldsChanged() {
+  if (record_) PhysicsWorld::Of(world()).impl().Touch(*record_);
 }
 
 namespace {

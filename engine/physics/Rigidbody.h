@@ -39,29 +39,36 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
   return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flag)) == static_cast<uint32_t>(flag);
 }
 
-// A simulated body. Settings are plain fields; the simulation picks changes up before the
-// next step (and before any force or velocity call on this body).
+// A simulated body. The simulation picks setting changes up before the next step (and before
+// any force or velocity call on this body).
 class Rigidbody : public Component {
  public:
-  float mass = 1;
-  float drag = 0;            // linear damping per second
-  float angularDrag = 0.05f;
-  bool useGravity = true;
-  bool isKinematic = false;  // moved by its transform, pushes dynamic bodies, feels no force
-  // Authored as a list of flag names, e.g. ["FreezePositionY", "FreezeRotation"].
-  std::vector<RigidbodyConstraints> constraints;
+  float mass() const { return mass_; }
+  void SetMass(float m) { Set(mass_, m); }
+  // Linear damping per second.
+  float drag() const { return drag_; }
+  void SetDrag(float d) { Set(drag_, d); }
+  float angularDrag() const { return angularDrag_; }
+  void SetAngularDrag(float d) { Set(angularDrag_, d); }
+  bool useGravity() const { return useGravity_; }
+  void SetUseGravity(bool on) { Set(useGravity_, on); }
+  // Moved by its transform, pushes dynamic bodies, feels no force.
+  bool isKinematic() const { return isKinematic_; }
+  void SetIsKinematic(bool on) { Set(isKinematic_, on); }
 
   static void Describe(TypeBuilder<Rigidbody>& t) {
-    t.Field("mass", &Rigidbody::mass)
-        .Field("drag", &Rigidbody::drag)
-        .Field("angularDrag", &Rigidbody::angularDrag)
-        .Field("useGravity", &Rigidbody::useGravity)
-        .Field("isKinematic", &Rigidbody::isKinematic)
-        .Field("constraints", &Rigidbody::constraints);
+    t.Field("mass", &Rigidbody::mass_)
+        .Field("drag", &Rigidbody::drag_)
+        .Field("angularDrag", &Rigidbody::angularDrag_)
+        .Field("useGravity", &Rigidbody::useGravity_)
+        .Field("isKinematic", &Rigidbody::isKinematic_)
+        .Field("constraints", &Rigidbody::constraints_);
   }
 
   RigidbodyConstraints constraintFlags() const;
+  // Stored as the single flags the combination is made of.
   void SetConstraints(RigidbodyConstraints flags);
+  const std::vector<RigidbodyConstraints>& constraints() const { return constraints_; }
 
   Vec3 velocity() const;
   void SetVelocity(Vec3 v);
@@ -91,9 +98,24 @@ class Rigidbody : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void FieldsChanged() override;
 
  private:
+  template <class F>
+  void Set(F& field, const F& value) {
+    if (field == value) return;
+    field = value;
+    FieldsChanged();
+  }
+
   friend class PhysicsWorld;
+  float mass_ = 1;
+  float drag_ = 0;
+  float angularDrag_ = 0.05f;
+  bool useGravity_ = true;
+  bool isKinematic_ = false;
+  // Authored as a list of flag names, e.g. ["FreezePositionY", "FreezeRotation"].
+  std::vector<RigidbodyConstraints> constraints_;
   physics_detail::BodyRecord* record_ = nullptr;
 };
 

@@ -11,7 +11,7 @@ ShapeSpec SphereCollider::Shape() const {
   ShapeSpec s;
   s.kind = ShapeKind::Sphere;
   const Vec3 scale = glm::abs(transform().lossyScale());
-  s.radius = std::abs(radius) * std::max({scale.x, scale.y, scale.z});
+  s.radius = std::abs(radius_) * std::max({scale.x, scale.y, scale.z});
   return s;
 }
 

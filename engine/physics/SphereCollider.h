@@ -7,14 +7,18 @@ namespace engine {
 // Sphere around the centre; the largest scale axis scales the radius.
 class SphereCollider : public Collider {
  public:
-  float radius = 0.5f;
+  float radius() const { return radius_; }
+  void SetRadius(float r) { Set(radius_, r); }
 
   static void Describe(TypeBuilder<SphereCollider>& t) {
     DescribeBase(t);
-    t.Field("radius", &SphereCollider::radius);
+    t.Field("radius", &SphereCollider::radius_);
   }
   Vec3 ClosestPoint(Vec3 worldPoint) const override;
   ShapeSpec Shape() const override;
+
+ private:
+  float radius_ = 0.5f;
 };
 
 }  // namespace engine

@@ -211,17 +211,19 @@ void Inspector::DrawSelected(World& world) {
                           c->enabled() ? "" : " (disabled)")) {
       void* self = info.cast ? info.cast(c.get()) : nullptr;
       ImGui::PushItemWidth(ImGui::GetFontSize() * 6);
+      bool edited = false;
       for (const FieldInfo& f : info.fields) {
         if (!self) break;
         void* value = f.access(self);
         // Numbers and switches can be tried out live; the rest is shown.
         switch (f.type->kind) {
-          case FieldKind::Bool: ImGui::Checkbox(f.name.c_str(), static_cast<bool*>(value)); break;
-          case FieldKind::Int: ImGui::DragInt(f.name.c_str(), static_cast<int*>(value)); break;
-          case FieldKind::Float: ImGui::DragFloat(f.name.c_str(), static_cast<float*>(value), 0.05f); break;
+          case FieldKind::Bool: edited |= ImGui::Checkbox(f.name.c_str(), static_cast<bool*>(value)); break;
+          case FieldKind::Int: edited |= ImGui::DragInt(f.name.c_str(), static_cast<int*>(value)); break;
+          case FieldKind::Float: edited |= ImGui::DragFloat(f.name.c_str(), static_cast<float*>(value), 0.05f); break;
           default: ImGui::TextWrapped("%s: %s", f.name.c_str(), FieldText(*f.type, value).c_str()); break;
         }
       }
+      if (edited) c->FieldsChanged();  // colliders and bodies rebuild what the new values change
       ImGui::PopItemWidth();
       if (!info.ops.empty()) {
         std::string ops;

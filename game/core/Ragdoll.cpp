@@ -21,7 +21,7 @@ void SwitchRagdoll(const std::vector<Ref<Collider>>& ragdoll, const Transform& r
     c->SetEnabled(active);
     Rigidbody* body = c->gameObject().GetComponent<Rigidbody>();
     if (!body) return;
-    body->useGravity = active;
+    body->SetUseGravity(active);
   }
 }
 

@@ -222,7 +222,7 @@ void PlayerController::RagdollActive(bool active) {
     c->SetEnabled(active);
     Rigidbody* body = c->gameObject().GetComponent<Rigidbody>();
     if (!body) return;
-    body->useGravity = active;
+    body->SetUseGravity(active);
   }
 }
 

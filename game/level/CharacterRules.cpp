@@ -32,7 +32,7 @@ void CheckCharacterBodies(const engine::World& world, const engine::SceneSources
     if (!o->alive() || !o->GetComponent<PlayerController>()) continue;
     for (const engine::Rigidbody* body : o->GetComponentsInChildren<engine::Rigidbody>(true)) {
       const engine::SceneObject& piece = body->gameObject();
-      if (&piece == o.get() || body->isKinematic) continue;
+      if (&piece == o.get() || body->isKinematic()) continue;
       const std::string why = Unreached(piece);
       if (why.empty()) continue;
       errors.push_back(sources.Where(*body) + ": moving body on '" + piece.name() + "' below the hero '" + o->name() +

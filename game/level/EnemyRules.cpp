@@ -67,7 +67,7 @@ struct EnemyCheck {
     const engine::SceneObject& root = e.gameObject();
     for (const engine::Rigidbody* body : root.GetComponentsInChildren<engine::Rigidbody>(true)) {
       const engine::SceneObject& piece = body->gameObject();
-      if (&piece == &root || body->isKinematic) continue;
+      if (&piece == &root || body->isKinematic()) continue;
       std::string why;
       if (e.type == EnemyType::Hulk) why = "a hulk enemy gathers no ragdoll pieces below its root";
       else if (piece.transform().parent() != &root.transform()) why = "only direct children of the root are ragdoll pieces";

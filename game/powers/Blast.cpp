@@ -46,7 +46,7 @@ void FellInSphere(World& world, Vec3 centre, float reach, Vec3 propPush, const E
     if (o.CompareTag(contract::tag::Props)) {
       auto* body = o.GetComponent<Rigidbody>();
       if (!body) return;
-      body->isKinematic = false;
+      body->SetIsKinematic(false);
       body->AddForce(propPush, ForceMode::Impulse);
     }
     if (o.CompareTag(contract::tag::Enemy)) {

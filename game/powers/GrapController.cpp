@@ -27,8 +27,8 @@ void GrapController::Update() {
 void GrapController::OnCollisionEnter(const Collision& collision) {
   if (!collision.gameObject || !collision.gameObject->CompareTag(contract::tag::Container)) return;
   if (auto* body = gameObject().GetComponent<Rigidbody>()) {
-    body->isKinematic = false;
-    body->useGravity = true;
+    body->SetIsKinematic(false);
+    body->SetUseGravity(true);
   } else {
     return;
   }

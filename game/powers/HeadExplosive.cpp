@@ -49,7 +49,7 @@ void HeadExplosive::InstantiateCollisions() {
       o.SetTag(std::string(contract::tag::Props));
       auto* body = o.GetComponent<Rigidbody>();
       if (!body) return;  // a prop without a body ends the blast there
-      body->isKinematic = false;
+      body->SetIsKinematic(false);
       powers::BlastBody(*body, {kPropForceFactor * power, centre, radius, kUpwardsModifier});
     }
   }

@@ -15,8 +15,8 @@ Rigidbody* BricksController::Loosen() {
   self.SetTag(std::string(contract::tag::Wall));
   Rigidbody* body = self.GetComponent<Rigidbody>();
   if (!body) return nullptr;
-  if (body->isKinematic) world().runLog().Add("loose", {{"object", self.name()}});
-  body->isKinematic = false;
+  if (body->isKinematic()) world().runLog().Add("loose", {{"object", self.name()}});
+  body->SetIsKinematic(false);
   return body;
 }
 

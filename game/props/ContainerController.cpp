@@ -15,11 +15,11 @@ void ContainerController::Start() { rb = Ref<Rigidbody>(gameObject().GetComponen
 
 void ContainerController::Release() {
   if (!rb) return;
-  if (rb->isKinematic) {
-    rb->isKinematic = false;
+  if (rb->isKinematic()) {
+    rb->SetIsKinematic(false);
     world().runLog().Add("fall", {{"object", gameObject().name()}});
   }
-  rb->useGravity = true;
+  rb->SetUseGravity(true);
 }
 
 void ContainerController::OnCollisionEnter(const Collision& collision) {

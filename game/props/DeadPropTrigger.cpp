@@ -17,9 +17,9 @@ void DeadPropTrigger::Drop() {
   if (!deadProp) return;
   Rigidbody* body = deadProp->GetComponent<Rigidbody>();
   if (!body) return;
-  if (body->isKinematic) world().runLog().Add("drop", {{"object", deadProp->name()}, {"trigger", gameObject().name()}});
-  body->useGravity = true;
-  body->isKinematic = false;
+  if (body->isKinematic()) world().runLog().Add("drop", {{"object", deadProp->name()}, {"trigger", gameObject().name()}});
+  body->SetUseGravity(true);
+  body->SetIsKinematic(false);
 }
 
 void DeadPropTrigger::OnCollisionEnter(const Collision& collision) {

@@ -66,7 +66,7 @@ void PropController::Hit() {
   }
   Rigidbody* body = gameObject().GetComponent<Rigidbody>();
   if (!body) return;
-  body->isKinematic = false;
+  body->SetIsKinematic(false);
   body->AddForce(kKnock, ForceMode::Impulse);
 }
 
@@ -97,7 +97,7 @@ void PropController::Explode() {
       Rigidbody* body = c->attachedRigidbody();
       if (!body) body = hit.GetComponent<Rigidbody>();
       if (!body) continue;
-      body->isKinematic = false;
+      body->SetIsKinematic(false);
       powers::BlastBody(*body, Blast(centre));
     }
   }

@@ -8,16 +8,16 @@ TEST_F(PhysicsTest, ClosestPointPerShapeInsideAndOutside) {
   Box(boxObj, {2, 4, 6});
   SceneObject& sphereObj = Make("sphere", {0, 5, 0});
   sphereObj.transform().SetLocalScale({2, 1, 1});  // radius 1 scaled to 2
-  sphereObj.AddComponent<SphereCollider>().radius = 1;
+  sphereObj.AddComponent<SphereCollider>().SetRadius(1);
   SceneObject& capsuleObj = Make("capsule", {0, 0, 20});
   auto& capsule = capsuleObj.AddComponent<CapsuleCollider>();
-  capsule.radius = 0.5f;
-  capsule.height = 3;
+  capsule.SetRadius(0.5f);
+  capsule.SetHeight(3);
   SceneObject& lyingObj = Make("lying", {0, 0, -20});
   auto& lying = lyingObj.AddComponent<CapsuleCollider>();
-  lying.height = 4;
-  lying.direction = CapsuleDirection::X;
-  lying.center = {0, 1, 0};
+  lying.SetHeight(4);
+  lying.SetDirection(CapsuleDirection::X);
+  lying.SetCenter({0, 1, 0});
 
   struct Case {
     const char* label;

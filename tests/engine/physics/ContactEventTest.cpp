@@ -49,11 +49,11 @@ TEST_F(PhysicsTest, EventMatrix) {
       auto make = [&](const char* name, Vec3 at, Kind k) -> Listener& {
         SceneObject& o = w.CreateObject(name);
         o.transform().SetPosition(at);
-        o.AddComponent<BoxCollider>().isTrigger = k.trigger;
+        o.AddComponent<BoxCollider>().SetIsTrigger(k.trigger);
         if (k.motion != Motion::Static) {
           auto& b = o.AddComponent<Rigidbody>();
-          b.isKinematic = k.motion == Motion::Kinematic;
-          b.useGravity = false;
+          b.SetIsKinematic(k.motion == Motion::Kinematic);
+          b.SetUseGravity(false);
         }
         return o.AddComponent<Listener>();
       };
@@ -107,7 +107,7 @@ TEST_F(PhysicsTest, EnterFiresOncePerTouchAndAgainAfterSeparation) {
   SceneObject& ground = Ground();
   auto& groundEar = ground.AddComponent<Listener>();
   SceneObject& box = Thing("box", {0, 0.6f, 0}, Motion::Dynamic, false);
-  box.GetComponent<Rigidbody>()->useGravity = true;
+  box.GetComponent<Rigidbody>()->SetUseGravity(true);
   Steps(150);  // lands and rests
   EXPECT_EQ(groundEar.collisions.size(), 1u);
 
@@ -213,7 +213,7 @@ TEST_F(PhysicsTest, SameSceneGivesSameEventsAndPositions) {
     World w(types);
     SceneObject& ground = w.CreateObject("ground");
     ground.transform().SetPosition({0, -0.5f, 0});
-    ground.AddComponent<BoxCollider>().size = {50, 1, 50};
+    ground.AddComponent<BoxCollider>().SetSize({50, 1, 50});
     auto& ear = ground.AddComponent<Listener>();
     std::vector<SceneObject*> bodies;
     for (int i = 0; i < 40; ++i) {
@@ -246,7 +246,7 @@ TEST_F(PhysicsTest, StaticCollidersMadeOrMovedFindSleepingBodies) {
   Ground();
   SceneObject& box = Thing("box", {0, 0.5f, 0}, Motion::Dynamic, false);
   auto& body = *box.GetComponent<Rigidbody>();
-  body.useGravity = true;
+  body.SetUseGravity(true);
   auto& ear = box.AddComponent<Listener>();
   Steps(200);
   ASSERT_TRUE(body.IsSleeping());

@@ -9,7 +9,7 @@ TEST_F(PhysicsTest, DemolishReplacesTheBoxByPiecesThatFlyApart) {
   crate.SetTag("Props");
   crate.transform().SetLocalScale({2, 2, 2});
   Box(crate);
-  Body(crate, Motion::Kinematic).mass = 8;
+  Body(crate, Motion::Kinematic).SetMass(8);
   auto& fracture = crate.AddComponent<Fracture>();
   Ref<SceneObject> original(&crate);
 
@@ -27,8 +27,8 @@ TEST_F(PhysicsTest, DemolishReplacesTheBoxByPiecesThatFlyApart) {
     EXPECT_EQ(p->tag(), "Props");
     const auto* body = p->GetComponent<Rigidbody>();
     ASSERT_TRUE(body && p->GetComponent<BoxCollider>());
-    EXPECT_FALSE(body->isKinematic);
-    EXPECT_FLOAT_EQ(body->mass, 1);
+    EXPECT_FALSE(body->isKinematic());
+    EXPECT_FLOAT_EQ(body->mass(), 1);
     const Vec3 at = p->transform().position();
     EXPECT_NEAR(std::abs(at.x), 0.5f, 1e-5);
     EXPECT_NEAR(std::abs(at.y - 3), 0.5f, 1e-5);

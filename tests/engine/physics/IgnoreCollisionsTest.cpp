@@ -38,8 +38,8 @@ TEST_F(PhysicsTest, IgnoredPairPassesThroughWhileOtherPairsMeet) {
     };
     SceneObject& floorObj = thing("floor", {0, -0.5f, 0});
     auto& floor = floorObj.AddComponent<BoxCollider>();
-    floor.size = {20, 1, 20};
-    floor.isTrigger = c.triggerFloor;
+    floor.SetSize({20, 1, 20});
+    floor.SetIsTrigger(c.triggerFloor);
     // The faller: one box, or a body with a lower and an upper box 3 units apart.
     // It hangs above the floor until the second half, unless it is to rest there first.
     const bool restsFirst = c.when == When::WhileResting;
@@ -52,7 +52,7 @@ TEST_F(PhysicsTest, IgnoredPairPassesThroughWhileOtherPairsMeet) {
       ignored = &faller.AddComponent<BoxCollider>();
     }
     auto& body = faller.AddComponent<Rigidbody>();
-    body.useGravity = restsFirst;
+    body.SetUseGravity(restsFirst);
     // Events reach the collider's own object: what it hears is about the ignored collider.
     Listener& heard = ignored->gameObject().AddComponent<Listener>();
     // A neighbour with no ignore lands on the same floor.
@@ -76,7 +76,7 @@ TEST_F(PhysicsTest, IgnoredPairPassesThroughWhileOtherPairsMeet) {
     }
     EXPECT_TRUE(CollisionsIgnored(*ignored, floor));
     EXPECT_TRUE(CollisionsIgnored(floor, *ignored));
-    body.useGravity = true;
+    body.SetUseGravity(true);
     for (int i = 0; i < 60; ++i) w.Step(Time::kFixedDeltaTime);
 
     for (const Collision& hit : heard.collisions) EXPECT_NE(hit.collider.get(), &floor) << "collision with the floor";

@@ -30,21 +30,21 @@ TEST_F(PhysicsTest, StandingKinematicBodyStillMeetsWhatMoves) {
     };
     SceneObject& ground = w.CreateObject("ground");
     ground.transform().SetPosition({0, -0.5f, 0});
-    ground.AddComponent<BoxCollider>().size = {40, 1, 40};
+    ground.AddComponent<BoxCollider>().SetSize({40, 1, 40});
 
     SceneObject& mover = w.CreateObject("mover");
     mover.transform().SetPosition({0, 0.5f, 0});
     auto& moverBox = mover.AddComponent<BoxCollider>();
-    moverBox.size = {2, 1, 2};
+    moverBox.SetSize({2, 1, 2});
     auto& moverBody = mover.AddComponent<Rigidbody>();
-    moverBody.isKinematic = true;
+    moverBody.SetIsKinematic(true);
     Listener& moverHeard = mover.AddComponent<Listener>();
     if (c.triggerOnMover) {
       SceneObject& zone = w.CreateObject("zone", &mover);
       zone.transform().SetLocalPosition({0, 2, 0});
       auto& z = zone.AddComponent<BoxCollider>();
-      z.size = {2, 1, 2};
-      z.isTrigger = true;
+      z.SetSize({2, 1, 2});
+      z.SetIsTrigger(true);
     }
     steps(30);  // stands still long enough to rest
     EXPECT_EQ(moverBody.velocity(), Vec3(0, 0, 0)) << "a standing body has no speed";

@@ -48,9 +48,9 @@ TEST_F(PhysicsTest, LayerTableDecidesWhichPairsMeet) {
     const bool triggerFloor = c.faller == Faller::OverTrigger || c.faller == Faller::KinematicIntoTrigger;
     SceneObject& floorObj = thing("floor", {0, -0.5f, 0});
     auto& floor = floorObj.AddComponent<BoxCollider>();
-    floor.size = {20, 1, 20};
-    floor.isTrigger = triggerFloor;
-    floor.layer = c.floorLayer;
+    floor.SetSize({20, 1, 20});
+    floor.SetIsTrigger(triggerFloor);
+    floor.SetLayer(c.floorLayer);
     Listener& floorHeard = floorObj.AddComponent<Listener>();
 
     SceneObject& faller = thing("faller", {0, c.faller == Faller::KinematicIntoTrigger ? 5.0f : 1.0f, 0});
@@ -58,13 +58,13 @@ TEST_F(PhysicsTest, LayerTableDecidesWhichPairsMeet) {
     if (c.faller == Faller::CompoundChild) {
       low = &thing("low", {0, 1, 0}, &faller).AddComponent<BoxCollider>();
       auto& high = thing("high", {0, 2.5f, 0}, &faller).AddComponent<BoxCollider>();
-      high.layer = c.floorLayer;
+      high.SetLayer(c.floorLayer);
     } else {
       low = &faller.AddComponent<BoxCollider>();
     }
-    low->layer = c.fallerLayer;
+    low->SetLayer(c.fallerLayer);
     auto& body = faller.AddComponent<Rigidbody>();
-    body.isKinematic = c.faller == Faller::KinematicIntoTrigger;
+    body.SetIsKinematic(c.faller == Faller::KinematicIntoTrigger);
 
     if (c.apart && !c.setMidway) phys.SetLayersMeet(c.fallerLayer, c.floorLayer, false);
     if (c.faller == Faller::CompoundChild) faller.transform().SetPosition({0, 3, 0});
@@ -101,10 +101,10 @@ TEST_F(PhysicsTest, ChangingAColliderLayerTakesEffectAtTheNextStep) {
   physics->SetLayersMeet(0, 5, false);
   Ground();
   SceneObject& box = Thing("box", {0, 0.5f, 0}, Motion::Dynamic, false);
-  box.GetComponent<Rigidbody>()->useGravity = true;
+  box.GetComponent<Rigidbody>()->SetUseGravity(true);
   Steps(20);
   ASSERT_NEAR(box.transform().position().y, 0.5f, 0.05f);
-  box.GetComponent<BoxCollider>()->layer = 5;
+  box.GetComponent<BoxCollider>()->SetLayer(5);
   Steps(40);
   EXPECT_LT(box.transform().position().y, -1.0f);
 }
@@ -151,7 +151,7 @@ TEST_F(PhysicsTest, ATouchIsHeardOnceUntilThePairSeparates) {
     SceneObject& ground = w.CreateObject("ground");
     ground.transform().SetPosition({0, -0.5f, 0});
     auto& floor = ground.AddComponent<BoxCollider>();
-    floor.size = {20, 1, 20};
+    floor.SetSize({20, 1, 20});
     SceneObject& far = w.CreateObject("far");
     far.transform().SetPosition({0, 50, 0});
     auto& farBox = far.AddComponent<BoxCollider>();
@@ -178,12 +178,12 @@ TEST_F(PhysicsTest, ATouchIsHeardOnceUntilThePairSeparates) {
     switch (c.then) {
       case Then::StayPut: steps(200); break;
       case Then::LiftApartAndBack:
-        body.useGravity = false;
+        body.SetUseGravity(false);
         body.SetVelocity({0, 0, 0});
         box.transform().SetPosition({0, 3, 0});
         steps(10);
         EXPECT_EQ(heard.collisions.size(), 1u) << "apart";
-        body.useGravity = true;
+        body.SetUseGravity(true);
         steps(80);
         break;
       case Then::DisableAndEnable:
@@ -207,7 +207,7 @@ TEST_F(PhysicsTest, ATouchIsHeardOnceUntilThePairSeparates) {
         IgnoreCollisions(*touching, floor);
         steps(30);
         IgnoreCollisions(*touching, floor, false);
-        body.useGravity = false;
+        body.SetUseGravity(false);
         body.SetVelocity({0, 0, 0});
         box.transform().SetPosition({0, 0.5f, 0});
         steps(5);

@@ -47,14 +47,14 @@ class PhysicsTest : public ::testing::Test {
   }
   BoxCollider& Box(SceneObject& o, Vec3 size = {1, 1, 1}, bool trigger = false) {
     auto& c = o.AddComponent<BoxCollider>();
-    c.size = size;
-    c.isTrigger = trigger;
+    c.SetSize(size);
+    c.SetIsTrigger(trigger);
     return c;
   }
   Rigidbody& Body(SceneObject& o, Motion m, bool gravity = true) {
     auto& b = o.AddComponent<Rigidbody>();
-    b.isKinematic = m == Motion::Kinematic;
-    b.useGravity = gravity;
+    b.SetIsKinematic(m == Motion::Kinematic);
+    b.SetUseGravity(gravity);
     return b;
   }
   // An object with a collider of the given kind, and a body unless static.

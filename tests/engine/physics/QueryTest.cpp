@@ -38,7 +38,7 @@ TEST_F(PhysicsTest, OverlapListsEnabledCollidersInCreationOrder) {
 TEST_F(PhysicsTest, DisabledColliderNeitherTouchesNorIsFound) {
   Ground().GetComponent<BoxCollider>()->SetEnabled(false);
   SceneObject& box = Thing("box", {0, 0.5f, 0}, Motion::Dynamic, false);
-  box.GetComponent<Rigidbody>()->useGravity = true;
+  box.GetComponent<Rigidbody>()->SetUseGravity(true);
   auto& ear = box.AddComponent<Listener>();
   Steps(25);
   EXPECT_TRUE(ear.collisions.empty());

@@ -39,7 +39,7 @@ TEST_F(PhysicsTest, ExplosionActsAtTheNearestPointOfTheBody) {
     SCOPED_TRACE(c.label);
     SceneObject& o = Thing("target", c.body, Motion::Dynamic, false, c.size);
     auto& body = *o.GetComponent<Rigidbody>();
-    body.mass = c.mass;
+    body.SetMass(c.mass);
     body.AddExplosionForce(10, {0, 0, 0}, c.radius, c.upwards, c.mode);
     ExpectNear(body.velocity(), c.velocity, 1e-4f);
     ExpectNear(body.angularVelocity(), c.spin, 1e-3f);
@@ -73,7 +73,7 @@ TEST_F(PhysicsTest, ForceModesScaleByMassAndTime) {
   for (const Case& c : cases) {
     SceneObject& o = Thing("body", {0, 0, z += 5}, Motion::Dynamic, false);
     auto& body = *o.GetComponent<Rigidbody>();
-    body.mass = 2;
+    body.SetMass(2);
     body.AddForce({4, 0, 0}, c.mode);
     EXPECT_NEAR(body.velocity().x, c.afterCall, 1e-5) << static_cast<int>(c.mode);
     Steps(1);
@@ -85,9 +85,9 @@ TEST_F(PhysicsTest, ForceModesScaleByMassAndTime) {
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushes) {
   Ground();
   SceneObject& pusher = Thing("pusher", {-3, 0.5f, 0}, Motion::Kinematic, false);
-  pusher.GetComponent<Rigidbody>()->useGravity = true;  // kinematic bodies ignore it anyway
+  pusher.GetComponent<Rigidbody>()->SetUseGravity(true);  // kinematic bodies ignore it anyway
   SceneObject& crate = Thing("crate", {0, 0.5f, 0}, Motion::Dynamic, false);
-  crate.GetComponent<Rigidbody>()->useGravity = true;
+  crate.GetComponent<Rigidbody>()->SetUseGravity(true);
   for (int i = 1; i <= 100; ++i) {
     pusher.transform().SetPosition({-3 + i * 0.04f, 0.5f, 0});
     Steps(1);
@@ -103,11 +103,11 @@ TEST_F(PhysicsTest, GravitySwitch) {
   auto& body = *o.GetComponent<Rigidbody>();
   Steps(50);
   EXPECT_NEAR(o.transform().position().y, 10, 1e-5) << "off: stays put";
-  body.useGravity = true;
+  body.SetUseGravity(true);
   Steps(50);  // one second of free fall
   EXPECT_NEAR(body.velocity().y, -9.81f, 0.01f);
   EXPECT_NEAR(o.transform().position().y, 10 - 0.5f * 9.81f, 0.15f);
-  body.useGravity = false;
+  body.SetUseGravity(false);
   const float v = body.velocity().y;
   Steps(25);
   EXPECT_NEAR(body.velocity().y, v, 1e-4) << "off again: no more acceleration";
@@ -119,10 +119,10 @@ TEST_F(PhysicsTest, FreezeAllStopsAllMotion) {
   o.transform().SetEulerAngles({0, 30, 0});
   const Quat turn = o.transform().rotation();
   auto& body = *o.GetComponent<Rigidbody>();
-  body.useGravity = true;
+  body.SetUseGravity(true);
   body.SetVelocity({1, 2, 3});
   body.SetConstraints(RigidbodyConstraints::FreezeAll);
-  EXPECT_EQ(body.constraints.size(), 6u) << "stored as single flags";
+  EXPECT_EQ(body.constraints().size(), 6u) << "stored as single flags";
   body.AddForce({0, 0, 50}, ForceMode::Impulse);
   body.AddTorque({5, 5, 5}, ForceMode::Impulse);
   body.AddExplosionForce(100, {0, 2, 0}, 10, 0, ForceMode::VelocityChange);
@@ -132,7 +132,7 @@ TEST_F(PhysicsTest, FreezeAllStopsAllMotion) {
   ExpectNear(body.velocity(), {0, 0, 0}, 1e-6f);
 
   // Only height frozen: it slides along x but does not fall.
-  body.constraints = {RigidbodyConstraints::FreezePositionY};
+  body.SetConstraints(RigidbodyConstraints::FreezePositionY);
   body.AddForce({2, 0, 0}, ForceMode::VelocityChange);
   Steps(50);
   EXPECT_NEAR(o.transform().position().y, 3, 1e-5);
@@ -158,7 +158,7 @@ TEST_F(PhysicsTest, DynamicBodyRidesWithWhatCodeMovesUntilPhysicsMovesIt) {
   EXPECT_TRUE(physics->Raycast(carried + Vec3(0, 3, 0), {0, -1, 0}, 5).has_value()) << "queries see it there";
 
   // Gravity on: it falls from where it was carried, straight down.
-  body.useGravity = true;
+  body.SetUseGravity(true);
   Steps(25);
   EXPECT_LT(piece.transform().position().y, 5 - 0.5f);
   EXPECT_NEAR(piece.transform().position().x, carried.x, 1e-4f);
@@ -202,7 +202,7 @@ TEST_F(PhysicsTest, SleepingBodyWakesAndRidesWhenItsParentIsCarried) {
 TEST_F(PhysicsTest, DragSlowsABody) {
   SceneObject& slow = Thing("slow", {0, 0, 0}, Motion::Dynamic, false);
   SceneObject& free = Thing("free", {0, 0, 10}, Motion::Dynamic, false);
-  slow.GetComponent<Rigidbody>()->drag = 2;
+  slow.GetComponent<Rigidbody>()->SetDrag(2);
   for (SceneObject* o : {&slow, &free}) o->GetComponent<Rigidbody>()->SetVelocity({5, 0, 0});
   Steps(50);
   EXPECT_NEAR(free.GetComponent<Rigidbody>()->velocity().x, 5, 1e-5);
@@ -213,8 +213,8 @@ TEST_F(PhysicsTest, DragSlowsABody) {
 TEST_F(PhysicsTest, BadMassIsReplacedWithAWarning) {
   SceneObject& o = Thing("heavy", {0, 0, 0}, Motion::Dynamic, false);
   auto& body = *o.GetComponent<Rigidbody>();
-  body.mass = -3;
+  body.SetMass(-3);
   body.AddForce({1, 0, 0}, ForceMode::Impulse);
-  EXPECT_FLOAT_EQ(body.mass, 1);
+  EXPECT_FLOAT_EQ(body.mass(), 1);
   EXPECT_NEAR(body.velocity().x, 1, 1e-6);
 }

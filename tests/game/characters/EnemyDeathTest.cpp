@@ -58,7 +58,7 @@ TEST(EnemyDeath, DeadTwicePopsOneBubbleAndFallsAsARagdollOfItsDirectChildren) {
   EnemyController& e = rig.Enemy("Guard", {0, 0, 10});
   SceneObject& body = e.transform().Find("Body")->gameObject();
   SceneObject& hand = rig.Piece(body, "Hand", {0.4f, 0, 0});  // deeper: not a ragdoll piece
-  hand.GetComponent<Rigidbody>()->useGravity = false;
+  hand.GetComponent<Rigidbody>()->SetUseGravity(false);
   rig.Begin();
   EXPECT_TRUE(hand.GetComponent<BoxCollider>()->enabled());
   rig.world->SendMessage(e.gameObject(), "Dead");
@@ -69,10 +69,10 @@ TEST(EnemyDeath, DeadTwicePopsOneBubbleAndFallsAsARagdollOfItsDirectChildren) {
   for (const char* piece : {"Body", "Head"}) {
     SceneObject& p = e.transform().Find(piece)->gameObject();
     EXPECT_TRUE(p.GetComponent<BoxCollider>()->enabled()) << piece;
-    EXPECT_TRUE(p.GetComponent<Rigidbody>()->useGravity) << piece;
+    EXPECT_TRUE(p.GetComponent<Rigidbody>()->useGravity()) << piece;
   }
   EXPECT_TRUE(hand.GetComponent<BoxCollider>()->enabled());
-  EXPECT_FALSE(hand.GetComponent<Rigidbody>()->useGravity);
+  EXPECT_FALSE(hand.GetComponent<Rigidbody>()->useGravity());
   EXPECT_EQ(rig.Deaths("Guard"), std::vector<std::string>{"Dead"});
   ASSERT_EQ(rig.Bubbles().size(), 1u);
   EXPECT_EQ(rig.Mood(*rig.Bubbles()[0]), EmojiController::kDead);
@@ -126,7 +126,7 @@ TEST(EnemyDeath, AHulkContactKillsTheTouchedEnemyAndShocksNeighboursWithinTenUni
   SceneObject& fist = rig.world->CreateObject("Fist");
   fist.SetTag("Hulk");
   auto& collider = fist.AddComponent<SphereCollider>();
-  collider.isTrigger = true;
+  collider.SetIsTrigger(true);
   touched.OnTriggerEnter(collider);
   EXPECT_EQ(rig.Deaths("Touched"), std::vector<std::string>{"Hulk"});
   EXPECT_EQ(rig.Deaths("Near"), std::vector<std::string>{"Shock"});

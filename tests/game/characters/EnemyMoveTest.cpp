@@ -18,7 +18,7 @@ TEST(EnemySetUp, IdlesWithItsRagdollOffAndReplaysTheIdleWhenEnabledAgain) {
   for (const char* piece : {"Body", "Head"}) {
     SceneObject& p = e.transform().Find(piece)->gameObject();
     EXPECT_FALSE(p.GetComponent<BoxCollider>()->enabled()) << piece;
-    EXPECT_FALSE(p.GetComponent<Rigidbody>()->useGravity) << piece;
+    EXPECT_FALSE(p.GetComponent<Rigidbody>()->useGravity()) << piece;
   }
   e.anim->Play("idle");
   e.SetEnabled(false);
@@ -128,7 +128,7 @@ TEST(EnemyRunTo, ItsRagdollRidesAlongAndFallsWhereItDies) {
   EnemyController& e = rig.Enemy("Runner", {0, 0, 10});
   SceneObject& ground = rig.world->CreateObject("Ground");
   ground.transform().SetPosition({0, -0.5f, 10});
-  ground.AddComponent<BoxCollider>().size = {40, 1, 40};
+  ground.AddComponent<BoxCollider>().SetSize({40, 1, 40});
   SceneObject& spot = rig.world->CreateObject("Spot");
   spot.transform().SetPosition({6, 0, 10});
   e.moveToPosition = &spot.transform();

@@ -73,9 +73,9 @@ struct EnemyRig {
     engine::SceneObject& heroRoot = w.CreateObject("Hero");
     heroRoot.SetTag("Player");
     auto& capsule = heroRoot.AddComponent<engine::CapsuleCollider>();
-    capsule.center = {0, 1, 0};
-    capsule.radius = 0.4f;
-    heroRoot.AddComponent<engine::Rigidbody>().isKinematic = true;
+    capsule.SetCenter({0, 1, 0});
+    capsule.SetRadius(0.4f);
+    heroRoot.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
     hero = &heroRoot.AddComponent<PlayerController>();
     heroRoot.transform().SetPosition({0, 0, 0});
     chest = &w.CreateObject("Chest", &heroRoot);
@@ -100,9 +100,9 @@ struct EnemyRig {
     bulletTemplate = &w.NewTemplate("EnemyBullet");
     bulletTemplate->SetTag("Bullet");
     auto& ball = bulletTemplate->AddComponent<engine::SphereCollider>();
-    ball.radius = 0.1f;
-    ball.isTrigger = true;
-    bulletTemplate->AddComponent<engine::Rigidbody>().useGravity = false;
+    ball.SetRadius(0.1f);
+    ball.SetIsTrigger(true);
+    bulletTemplate->AddComponent<engine::Rigidbody>().SetUseGravity(false);
     bulletTemplate->AddComponent<BulletController>();
 
     flashTemplate = &w.NewTemplate("MuzzleFlash");
@@ -117,7 +117,7 @@ struct EnemyRig {
   engine::SceneObject& Piece(engine::SceneObject& parent, const std::string& name, engine::Vec3 at) {
     engine::SceneObject& o = world->CreateObject(name, &parent);
     o.transform().SetLocalPosition(at);
-    o.AddComponent<engine::BoxCollider>().size = {0.4f, 0.4f, 0.4f};
+    o.AddComponent<engine::BoxCollider>().SetSize({0.4f, 0.4f, 0.4f});
     o.AddComponent<engine::Rigidbody>();
     return o;
   }
@@ -130,9 +130,9 @@ struct EnemyRig {
     root.transform().SetPosition(at);
     root.transform().SetRotation(engine::LookRotation({-at.x, 0, -at.z}));
     auto& capsule = root.AddComponent<engine::CapsuleCollider>();
-    capsule.center = {0, 1, 0};
-    capsule.radius = 0.35f;
-    capsule.height = 1.9f;
+    capsule.SetCenter({0, 1, 0});
+    capsule.SetRadius(0.35f);
+    capsule.SetHeight(1.9f);
     if (type != EnemyType::Hulk) root.AddComponent<engine::Animator>().controller = &enemyCtl;
     root.AddComponent<engine::AudioSource>().clip = &shot;
     auto& e = root.AddComponent<EnemyController>();
@@ -158,7 +158,7 @@ struct EnemyRig {
       engine::SceneObject& big = w.CreateObject("hulk", &root);
       big.AddComponent<engine::Animator>().controller = &hulkCtl;
       big.AddComponent<PowerInstancer>();
-      Piece(big, "HulkBody", {0, 1.2f, 0}).GetComponent<engine::Rigidbody>()->isKinematic = true;
+      Piece(big, "HulkBody", {0, 1.2f, 0}).GetComponent<engine::Rigidbody>()->SetIsKinematic(true);
       big.SetActive(false);
       e.normalEnemy = &normal;
       e.hulk = &big;

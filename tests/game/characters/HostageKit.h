@@ -58,7 +58,7 @@ struct HostageWorld : herotest::HeroRig {
     h.root->SetTag("Inocent");
     h.root->transform().SetPosition(at);
     h.root->transform().SetRotation(engine::LookRotation({0, 0, -1}));  // facing the hero's start
-    h.root->AddComponent<engine::CapsuleCollider>().center = {0, 1, 0};
+    h.root->AddComponent<engine::CapsuleCollider>().SetCenter({0, 1, 0});
     h.root->AddComponent<engine::Animator>().controller = &controller;
     h.sign = &w.CreateObject("helpme", h.root);
     h.rope = &w.CreateObject("rope", h.root);
@@ -72,8 +72,8 @@ struct HostageWorld : herotest::HeroRig {
     h.spine->AddComponent<engine::BoxCollider>();
     h.spine->AddComponent<engine::Rigidbody>();
     h.hand = &w.CreateObject("hand", h.spine);
-    h.hand->AddComponent<engine::SphereCollider>().radius = 0.1f;
-    h.hand->AddComponent<engine::Rigidbody>().isKinematic = true;
+    h.hand->AddComponent<engine::SphereCollider>().SetRadius(0.1f);
+    h.hand->AddComponent<engine::Rigidbody>().SetIsKinematic(true);
     h.c = &h.root->AddComponent<InocentController>();
     h.c->defaultAnimation = "wave";
     h.c->helpme = h.sign;

@@ -17,7 +17,7 @@ SceneObject& Bullet(HostageWorld& w, bool trigger) {
   SceneObject& b = w.world->CreateObject("bullet");
   b.SetTag("Bullet");
   auto& c = b.AddComponent<SphereCollider>();
-  c.isTrigger = trigger;
+  c.SetIsTrigger(trigger);
   return b;
 }
 
@@ -43,9 +43,9 @@ TEST(Hostage, SetUpPlaysTheBoundStateAndSwitchesOnlyDirectChildPiecesOff) {
   EXPECT_EQ(h.c->ragdoll.size(), 3u);
   EXPECT_TRUE(h.root->GetComponent<Collider>()->enabled()) << "the root collider is left alone";
   EXPECT_FALSE(h.spine->GetComponent<Collider>()->enabled());
-  EXPECT_FALSE(h.spine->GetComponent<Rigidbody>()->useGravity);
+  EXPECT_FALSE(h.spine->GetComponent<Rigidbody>()->useGravity());
   EXPECT_TRUE(h.hand->GetComponent<Collider>()->enabled()) << "deeper pieces are left alone";
-  EXPECT_TRUE(h.hand->GetComponent<Rigidbody>()->useGravity);
+  EXPECT_TRUE(h.hand->GetComponent<Rigidbody>()->useGravity());
   EXPECT_TRUE(CollisionsIgnored(*h.spine->GetComponent<Collider>(), *h.root->GetComponent<Collider>()));
 }
 
@@ -250,7 +250,7 @@ TEST(Hostage, BulletContactsKillByCollisionAndByTrigger) {
     EXPECT_TRUE(h.oops->activeSelf());
     EXPECT_FALSE(h.anim()->enabled());
     EXPECT_TRUE(h.spine->GetComponent<Collider>()->enabled());
-    EXPECT_TRUE(h.spine->GetComponent<Rigidbody>()->useGravity);
+    EXPECT_TRUE(h.spine->GetComponent<Rigidbody>()->useGravity());
     EXPECT_EQ(w.Records("death", "cause", "Bullet"), 1);
   }
 }

@@ -22,7 +22,7 @@ DeathState Snapshot(HeroRig& rig) {
           rig.anim().enabled(),
           rig.hero->gameObject().GetComponent<CapsuleCollider>()->enabled(),
           rig.piece->GetComponent<BoxCollider>()->enabled(),
-          rig.piece->GetComponent<Rigidbody>()->useGravity,
+          rig.piece->GetComponent<Rigidbody>()->useGravity(),
           rig.piece->GetComponent<Rigidbody>()->enabled(),
           rig.world->time().timeScale};
 }
@@ -120,9 +120,9 @@ TEST(HeroDeath, BulletFlyingIntoTheHeroKillsHim) {
   SceneObject& bullet = rig.world->CreateObject("bullet");
   bullet.SetTag("Bullet");
   bullet.transform().SetPosition({0, 0, 5});
-  bullet.AddComponent<SphereCollider>().radius = 0.2f;
+  bullet.AddComponent<SphereCollider>().SetRadius(0.2f);
   auto& body = bullet.AddComponent<Rigidbody>();
-  body.useGravity = false;
+  body.SetUseGravity(false);
   body.SetVelocity({0, 0, -10});
   ASSERT_TRUE(rig.StepUntil([&] { return rig.hero->dead; }, 120));
   EXPECT_TRUE(rig.director->stopGame);

@@ -82,7 +82,7 @@ struct HeroRig {
     engine::SceneObject& root = w.CreateObject("Hero");
     root.SetTag("Player");
     root.AddComponent<engine::CapsuleCollider>();
-    root.AddComponent<engine::Rigidbody>().isKinematic = true;
+    root.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
     hero = &root.AddComponent<PlayerController>();
     normal = &w.CreateObject("hero", &root);
     normal->AddComponent<engine::Animator>().controller = &normalCtl;

@@ -33,7 +33,7 @@ TEST(HeroSetUp, RegistersCollectsRagdollAndFindsFirstAnimator) {
   EXPECT_TRUE(rig.hero->gameObject().GetComponent<CapsuleCollider>()->enabled());
   auto* piece = rig.piece->GetComponent<BoxCollider>();
   EXPECT_FALSE(piece->enabled());
-  EXPECT_FALSE(rig.piece->GetComponent<Rigidbody>()->useGravity);
+  EXPECT_FALSE(rig.piece->GetComponent<Rigidbody>()->useGravity());
   EXPECT_TRUE(rig.piece->GetComponent<Rigidbody>()->enabled()) << "the body stays on; it rides along";
   EXPECT_TRUE(CollisionsIgnored(*piece, *rig.hero->gameObject().GetComponent<CapsuleCollider>()));
   // The pieces ride along while the hero runs.

@@ -46,7 +46,7 @@ TEST(CharacterRules, EveryMovingBodyBelowTheHeroIsARagdollPiece) {
     SceneObject& part = world.CreateObject("hulkBody", &model);
     part.SetTag(c.tag);
     if (c.collider) part.AddComponent<BoxCollider>();
-    part.AddComponent<Rigidbody>().isKinematic = c.kinematic;
+    part.AddComponent<Rigidbody>().SetIsKinematic(c.kinematic);
     if (c.underInactiveModel) model.SetActive(false);
     // A moving body on something that is no character is none of this rule's business.
     SceneObject& crate = world.CreateObject("crate");

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"moving body on 'Backpack'"}},
         RuleCase{"MovingBodyOnABrutesModel", EnemyType::Hulk,
                  [](EnemyRig&, EnemyController& e) {
-                   e.hulk->transform().Find("HulkBody")->gameObject().GetComponent<Rigidbody>()->isKinematic = false;
+                   e.hulk->transform().Find("HulkBody")->gameObject().GetComponent<Rigidbody>()->SetIsKinematic(false);
                  },
                  {"moving body on 'HulkBody' below the enemy 'Guard' is not one of its ragdoll pieces (a hulk enemy"}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -8,13 +8,13 @@ class Blasts : public PowerRig {
  protected:
   Blasts() {
     SceneObject& ground = Make("Ground", {0, -0.5f, 0}, "Ground");
-    ground.AddComponent<BoxCollider>().size = {200, 1, 200};
+    ground.AddComponent<BoxCollider>().SetSize({200, 1, 200});
   }
   SceneObject& SuperPunchTemplate(float seconds) {
     SceneObject& t = Template("SuperPunch");
     t.SetTag("Power");
-    t.AddComponent<SphereCollider>().radius = 0.3f;
-    t.AddComponent<Rigidbody>().useGravity = false;
+    t.AddComponent<SphereCollider>().SetRadius(0.3f);
+    t.AddComponent<Rigidbody>().SetUseGravity(false);
     auto& s = t.AddComponent<SuperPunchController>();
     s.radius = 4;
     s.power = 10;
@@ -24,7 +24,7 @@ class Blasts : public PowerRig {
   }
   SceneObject& HeadBombTemplate() {
     SceneObject& t = Template("HeadBomb");
-    t.AddComponent<SphereCollider>().radius = 0.3f;
+    t.AddComponent<SphereCollider>().SetRadius(0.3f);
     t.AddComponent<Rigidbody>();  // with gravity: the bomb must still fly level
     auto& h = t.AddComponent<HeadExplosive>();
     h.radius = 5;
@@ -37,8 +37,8 @@ class Blasts : public PowerRig {
     SceneObject& o = Make(name, at, tag);
     o.AddComponent<BoxCollider>();
     auto& body = o.AddComponent<Rigidbody>();
-    body.useGravity = false;
-    body.isKinematic = kinematic;
+    body.SetUseGravity(false);
+    body.SetIsKinematic(kinematic);
     o.AddComponent<Victim>();
     return o;
   }
@@ -92,8 +92,8 @@ class SuperPunchOnTheHero : public Blasts, public ::testing::WithParamInterface<
 TEST_P(SuperPunchOnTheHero, OnlyThePlayerTagSparesTheHero) {
   // The hero's box stands in the climb; the target is far, so only the hero can stop it.
   SceneObject& heroBody = Make("Hero", {0, 5, 0}, GetParam().heroTag);
-  heroBody.AddComponent<BoxCollider>().size = {2, 1, 2};
-  heroBody.AddComponent<Rigidbody>().isKinematic = true;
+  heroBody.AddComponent<BoxCollider>().SetSize({2, 1, 2});
+  heroBody.AddComponent<Rigidbody>().SetIsKinematic(true);
   SceneObject& target = Make("void", {0, 60, 0});
   SceneObject& copy = world->Instantiate(SuperPunchTemplate(1.0f), Vec3{0, 1, 0}, Quat{1, 0, 0, 0});
   copy.GetComponent<SuperPunchController>()->target = &target.transform();
@@ -128,7 +128,7 @@ TEST_F(Blasts, SuperPunchWithoutATargetGrowsButStopsWhenItsClimbEnds) {
 
 TEST_F(Blasts, HeadBombFliesLevelAlongWorldXAndLogsWhatItHit) {
   SceneObject& wall = Make("Brick wall", {14, 1, 0});
-  wall.AddComponent<BoxCollider>().size = {1, 4, 4};
+  wall.AddComponent<BoxCollider>().SetSize({1, 4, 4});
   SceneObject& copy = world->Instantiate(HeadBombTemplate(), Vec3{0, 1, 0}, Euler({0, 90, 30}));
   const Ref<SceneObject> bomb(&copy);
   StepTo(0.5);
@@ -160,7 +160,7 @@ TEST_P(HeadBombBlast, CharactersGetDeadPropsAreRetaggedAndThrownTwiceAsHardHosta
   // The bomb bursts on a wall; the caught body and a reference enemy stand mirrored about its
   // path, so the enemy's speed is the unit of force.
   SceneObject& wall = Make("wall", {12, 1, 0});
-  wall.AddComponent<BoxCollider>().size = {1, 4, 1};
+  wall.AddComponent<BoxCollider>().SetSize({1, 4, 1});
   SceneObject& caught = Loose("caught", {11, 1, 3}, c.tag, c.kinematic);
   SceneObject& reference = Loose("reference", {11, 1, -3}, "Enemy", false);
   const Ref<SceneObject> bomb(&world->Instantiate(HeadBombTemplate(), Vec3{0, 1, 0}, Quat{1, 0, 0, 0}));
@@ -174,7 +174,7 @@ TEST_P(HeadBombBlast, CharactersGetDeadPropsAreRetaggedAndThrownTwiceAsHardHosta
   EXPECT_EQ(Deaths(caught), c.deaths);
   EXPECT_EQ(Deaths(reference), 1);
   EXPECT_EQ(caught.tag(), c.tagAfter);
-  EXPECT_EQ(caught.GetComponent<Rigidbody>()->isKinematic, c.kinematic && c.force == 0);
+  EXPECT_EQ(caught.GetComponent<Rigidbody>()->isKinematic(), c.kinematic && c.force == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -25,10 +25,10 @@ struct BulletScene {
     b.SetTag("Bullet");
     b.transform().SetPosition({0, 1, 0});
     auto& ball = b.AddComponent<SphereCollider>();
-    ball.radius = 0.1f;
-    ball.isTrigger = true;
+    ball.SetRadius(0.1f);
+    ball.SetIsTrigger(true);
     body = &b.AddComponent<Rigidbody>();
-    body->useGravity = false;
+    body->SetUseGravity(false);
     bullet = &b.AddComponent<BulletController>();
     bullet->impact = &impact->transform();
     muzzle = &world->CreateObject("Muzzle");
@@ -47,9 +47,9 @@ struct BulletScene {
     h.SetTag(tag);
     h.transform().SetPosition(at);
     auto& capsule = h.AddComponent<CapsuleCollider>();
-    capsule.center = {0, 1, 0};
-    capsule.radius = 0.4f;
-    h.AddComponent<Rigidbody>().isKinematic = true;
+    capsule.SetCenter({0, 1, 0});
+    capsule.SetRadius(0.4f);
+    h.AddComponent<Rigidbody>().SetIsKinematic(true);
     return h;
   }
   int Impacts() const {

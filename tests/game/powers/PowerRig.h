@@ -89,13 +89,13 @@ class PowerRig : public ::testing::Test {
   // controller, a head tagged "EnemyHead" and one ragdoll piece with a body.
   SceneObject& Enemy(const std::string& name, Vec3 at, const std::string& tag = "Enemy") {
     SceneObject& o = Make(name, at, tag);
-    o.AddComponent<BoxCollider>().size = {1, 2, 1};
-    o.AddComponent<Rigidbody>().isKinematic = true;
+    o.AddComponent<BoxCollider>().SetSize({1, 2, 1});
+    o.AddComponent<Rigidbody>().SetIsKinematic(true);
     o.AddComponent<EnemyController>().type = EnemyType::Captor;
     SceneObject& head = Make(name + " head", at + Vec3{0, 0.8f, 0}, "EnemyHead", &o);
-    head.AddComponent<SphereCollider>().radius = 0.3f;
+    head.AddComponent<SphereCollider>().SetRadius(0.3f);
     SceneObject& piece = Make(name + " spine", at, "Untagged", &o);
-    piece.AddComponent<Rigidbody>().useGravity = false;
+    piece.AddComponent<Rigidbody>().SetUseGravity(false);
     return o;
   }
   static Victim& victim(SceneObject& o) { return *o.GetComponent<Victim>(); }
@@ -112,8 +112,8 @@ class PowerRig : public ::testing::Test {
     SceneObject& o = Make(name, at, tag);
     o.AddComponent<BoxCollider>();
     auto& body = o.AddComponent<Rigidbody>();
-    body.isKinematic = true;
-    body.useGravity = false;
+    body.SetIsKinematic(true);
+    body.SetUseGravity(false);
     return o;
   }
 
@@ -121,7 +121,7 @@ class PowerRig : public ::testing::Test {
   PlayerController& Hero() {
     SceneObject& root = Make("Hero", {0, 0, 0}, "Player");
     root.AddComponent<CapsuleCollider>();
-    root.AddComponent<Rigidbody>().isKinematic = true;
+    root.AddComponent<Rigidbody>().SetIsKinematic(true);
     hero = &root.AddComponent<PlayerController>();
     model = &Make("hero", {0, 0, 0}, "Untagged", &root);
     controller.states.clear();
@@ -152,16 +152,16 @@ class PowerRig : public ::testing::Test {
     SceneObject& t = Template("Punch");
     t.SetTag("Power");
     auto& c = t.AddComponent<SphereCollider>();
-    c.radius = 0.3f;
-    c.isTrigger = true;
+    c.SetRadius(0.3f);
+    c.SetIsTrigger(true);
     auto& body = t.AddComponent<Rigidbody>();
-    body.isKinematic = !solid;
-    body.useGravity = false;
+    body.SetIsKinematic(!solid);
+    body.SetUseGravity(false);
     auto& fist = t.AddComponent<PunchController>();
     fist.explotion = &Boom();
     SceneObject& mesh = world->CreateObject("fist", &t);
     mesh.AddComponent<MeshRenderer>();
-    if (solid) mesh.AddComponent<SphereCollider>().radius = 0.3f;
+    if (solid) mesh.AddComponent<SphereCollider>().SetRadius(0.3f);
     return t;
   }
 

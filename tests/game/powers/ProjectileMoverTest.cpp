@@ -32,9 +32,9 @@ struct ProjectileScene {
     SceneObject& p = world->CreateObject("Projectile");
     p.transform().SetPosition({0, 1, 0});
     p.transform().SetRotation(Euler({0, 90, 0}));  // flying along +x
-    p.AddComponent<SphereCollider>().radius = 0.2f;
+    p.AddComponent<SphereCollider>().SetRadius(0.2f);
     body = &p.AddComponent<Rigidbody>();
-    body->useGravity = false;
+    body->SetUseGravity(false);
     mover = &p.AddComponent<ProjectileMover>();
     mover->hit = hit;
     trail = &world->CreateObject("Trail", &p);

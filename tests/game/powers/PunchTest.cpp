@@ -87,7 +87,7 @@ class RocketPunchOnProps : public RocketPunch, public ::testing::WithParamInterf
 TEST_P(RocketPunchOnProps, BurstsOnAPropOnlyInLevel999AndStillSelfBurstsAtTwoSeconds) {
   director->idLevel = GetParam().idLevel;
   SceneObject& crate = Prop("crate", {0, 1, 10});
-  crate.GetComponent<Rigidbody>()->isKinematic = false;  // solid contacts need a moving body
+  crate.GetComponent<Rigidbody>()->SetIsKinematic(false);  // solid contacts need a moving body
   SceneObject& far = Enemy("far", {0, 1, 60});
   Ref<PunchController> fist(&Launch(PunchTemplate(true), {0, 1, 0}, &far));
   StepTo(1.3);

@@ -18,11 +18,11 @@ class Spawning : public PowerRig {
     SceneObject& t = Template(name);
     t.SetTag("Power");
     auto& c = t.AddComponent<SphereCollider>();
-    c.radius = 0.2f;
-    c.isTrigger = true;
+    c.SetRadius(0.2f);
+    c.SetIsTrigger(true);
     auto& body = t.AddComponent<Rigidbody>();
-    body.isKinematic = kinematic;
-    body.useGravity = false;
+    body.SetIsKinematic(kinematic);
+    body.SetUseGravity(false);
     t.AddComponent<T>();
     return t;
   }
@@ -404,8 +404,8 @@ TEST_F(Spawning, SuperPunchNeedsTheVoid) {
 TEST_F(Spawning, HammerLeavesTheRightHandAlongWorldXAndTheShieldTheLeft) {
   hero->transform().SetRotation(Euler({0, 180, 0}));  // facing back: the throw is still +x
   SceneObject& hammer = Template("Hammer");
-  hammer.AddComponent<BoxCollider>().isTrigger = true;  // clear of the hero's own capsule
-  hammer.AddComponent<Rigidbody>().useGravity = false;
+  hammer.AddComponent<BoxCollider>().SetIsTrigger(true);  // clear of the hero's own capsule
+  hammer.AddComponent<Rigidbody>().SetUseGravity(false);
   hero->hammer = &hammer;
   hero->shield = &Template("Shield");
   SceneObject& held = Make("heldHammer", {0, 1, 0}, "Untagged", model);
@@ -458,7 +458,7 @@ TEST_F(Spawning, StompFellsEnemiesAndFreesPropsNearTheFistThenStandsOneSecond) {
   EXPECT_FALSE(hero->canRun);
   EXPECT_EQ(Deaths(near), 1);
   EXPECT_EQ(Deaths(far), 0);
-  EXPECT_FALSE(crate.GetComponent<Rigidbody>()->isKinematic);
+  EXPECT_FALSE(crate.GetComponent<Rigidbody>()->isKinematic());
   Step();
   EXPECT_GT(crate.GetComponent<Rigidbody>()->velocity().x, 1.0f) << "props fly along world +x";
   double resumed = -1;

@@ -11,9 +11,9 @@ class Thrown : public PowerRig {
     SceneObject& t = Template("Laser");
     t.SetTag("Power");
     auto& c = t.AddComponent<SphereCollider>();
-    c.radius = 0.2f;
-    c.isTrigger = true;
-    t.AddComponent<Rigidbody>().useGravity = false;
+    c.SetRadius(0.2f);
+    c.SetIsTrigger(true);
+    t.AddComponent<Rigidbody>().SetUseGravity(false);
     t.AddComponent<LaserController>();
     return t;
   }
@@ -21,24 +21,24 @@ class Thrown : public PowerRig {
     SceneObject& t = Template("Shield");
     t.SetTag("Power");
     auto& c = t.AddComponent<SphereCollider>();
-    c.radius = 0.4f;
-    c.isTrigger = true;
+    c.SetRadius(0.4f);
+    c.SetIsTrigger(true);
     auto& body = t.AddComponent<Rigidbody>();
-    body.isKinematic = true;
+    body.SetIsKinematic(true);
     t.AddComponent<ShieldController>();
     return t;
   }
   SceneObject& HammerTemplate() {
     SceneObject& t = Template("Hammer");
-    t.AddComponent<BoxCollider>().size = {0.3f, 0.3f, 0.8f};
-    t.AddComponent<Rigidbody>().useGravity = false;
+    t.AddComponent<BoxCollider>().SetSize({0.3f, 0.3f, 0.8f});
+    t.AddComponent<Rigidbody>().SetUseGravity(false);
     t.AddComponent<HammerController>();
     return t;
   }
   SceneObject& HookTemplate() {
     SceneObject& t = Template("Hook");
-    t.AddComponent<SphereCollider>().radius = 0.2f;
-    t.AddComponent<Rigidbody>().useGravity = false;
+    t.AddComponent<SphereCollider>().SetRadius(0.2f);
+    t.AddComponent<Rigidbody>().SetUseGravity(false);
     t.AddComponent<GrapController>();
     t.AddComponent<LineRenderer>();
     return t;
@@ -104,7 +104,7 @@ TEST_F(Thrown, ShieldCountsEnemyContactsNotTargets) {
   // An enemy body the shield was not aiming at, put on it twice.
   SceneObject& bystander = Make("bystander", {30, 0, 0}, "Enemy");
   bystander.AddComponent<BoxCollider>();
-  bystander.AddComponent<Rigidbody>().isKinematic = true;
+  bystander.AddComponent<Rigidbody>().SetIsKinematic(true);
   for (int visit = 1; visit <= 2; ++visit) {
     bystander.transform().SetPosition(copy.transform().position() + copy.transform().forward() * 0.4f);
     Step(2);
@@ -145,7 +145,7 @@ TEST_F(Thrown, HammerFellsOnlyWhatIsWithinTenUnitsAtItsFirstFrameAndSpins) {
   EXPECT_EQ(Deaths(edge), 1);
   EXPECT_EQ(Deaths(beyond), 0);
   Rigidbody& prop = *behind.GetComponent<Rigidbody>();
-  EXPECT_FALSE(prop.isKinematic) << "props in reach are freed, even behind the thrower";
+  EXPECT_FALSE(prop.isKinematic()) << "props in reach are freed, even behind the thrower";
   Step();
   EXPECT_GT(prop.velocity().x, 1.0f) << "and pushed along world +x";
   EXPECT_NEAR(prop.velocity().z, 0, 1e-3f);
@@ -194,7 +194,7 @@ TEST_F(Thrown, HookStopsHalfAUnitShortOfItsPulley) {
 TEST_F(Thrown, HookFallsAfterStrikingAContainer) {
   SceneObject& pulley = Make("pulley", {0, 6, 20});
   SceneObject& box = Make("container", {0, 3.5f, 10}, "Container");
-  box.AddComponent<BoxCollider>().size = {4, 4, 1};
+  box.AddComponent<BoxCollider>().SetSize({4, 4, 1});
   SceneObject& copy = Spawn(HookTemplate(), {0, 1, 0});
   auto& hook = *copy.GetComponent<GrapController>();
   hook.destino = &pulley.transform();
@@ -202,7 +202,7 @@ TEST_F(Thrown, HookFallsAfterStrikingAContainer) {
   ASSERT_TRUE(hook.stopped());
   ASSERT_EQ(haptics->records.size(), 1u);
   EXPECT_EQ(haptics->records[0].pulse, HapticPulse::Light);
-  EXPECT_TRUE(copy.GetComponent<Rigidbody>()->useGravity);
+  EXPECT_TRUE(copy.GetComponent<Rigidbody>()->useGravity());
   const Vec3 struck = copy.transform().position();
   StepTo(now() + 0.5);
   EXPECT_LT(copy.transform().position().y, struck.y - 0.5f) << "falls under gravity";

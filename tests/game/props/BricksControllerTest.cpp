@@ -24,7 +24,7 @@ TEST(Bricks, APowerBlastsABrickLooseAndItGoesFiveSecondsLater) {
   const double loosened = w.now();
   EXPECT_EQ(brick.tag(), "Wall");
   Rigidbody& body = *brick.GetComponent<Rigidbody>();
-  EXPECT_FALSE(body.isKinematic);
+  EXPECT_FALSE(body.isKinematic());
   // Blasted from the power's nearest point: lifted and spun.
   EXPECT_GT(body.velocity().y, 0.5f);
   EXPECT_GT(glm::length(body.angularVelocity()), 0.1f);
@@ -46,9 +46,9 @@ TEST(Bricks, ALooseBrickLoosensTheBricksItStrikesThroughTheWall) {
   w.StepFor(1.0);
   for (const auto& b : column) {
     ASSERT_TRUE(b);
-    EXPECT_FALSE(b->GetComponent<Rigidbody>()->isKinematic) << b->name();
+    EXPECT_FALSE(b->GetComponent<Rigidbody>()->isKinematic()) << b->name();
   }
-  EXPECT_TRUE(aside.GetComponent<Rigidbody>()->isKinematic);
+  EXPECT_TRUE(aside.GetComponent<Rigidbody>()->isKinematic());
   EXPECT_EQ(w.Records("loose"), 4);
   w.StepFor(4.5);
   for (const auto& b : column) EXPECT_FALSE(b) << "removed five seconds after its first loosening";
@@ -63,8 +63,8 @@ TEST(Bricks, AWallContactPushesHarderFarFromTheOrigin) {
     w.Box("block", {x, -0.5f, 0}, "Wall", true, {4, 1, 4});
     SceneObject& b = Brick(w, "brick", {x, 0.24f, 0}, "Untagged");
     Rigidbody& body = *b.GetComponent<Rigidbody>();
-    body.isKinematic = false;
-    body.useGravity = false;
+    body.SetIsKinematic(false);
+    body.SetUseGravity(false);
     bodies.push_back(&body);
   }
   w.StepFor(0.1);
@@ -84,7 +84,7 @@ TEST(Bricks, AHulkBurstsABrickFromTheContactPoint) {
   c->OnCollisionEnter(w.Hit("Hulk", {-0.5f, 0.25f, 20}));
   Rigidbody& body = *brick.GetComponent<Rigidbody>();
   EXPECT_EQ(brick.tag(), "Wall");
-  EXPECT_FALSE(body.isKinematic);
+  EXPECT_FALSE(body.isKinematic());
   EXPECT_GT(body.velocity().y, 0.5f) << "burst from the contact point";
   w.StepFor(5.05);
   EXPECT_FALSE(alive);
@@ -101,7 +101,7 @@ TEST(Bricks, OtherContactsLeaveABrickStanding) {
     c->OnTriggerEnter(*o.GetComponent<Collider>());
   }
   EXPECT_EQ(brick.tag(), "Untagged");
-  EXPECT_TRUE(brick.GetComponent<Rigidbody>()->isKinematic);
+  EXPECT_TRUE(brick.GetComponent<Rigidbody>()->isKinematic());
   w.StepFor(6);
   EXPECT_TRUE(brick.alive());
 }

@@ -16,7 +16,7 @@ struct Ledge {
 Ledge Container(PropWorld& w, Vec3 at) {
   SceneObject& box = w.Box("container", at, "Container", true, {2, 1, 1});
   Rigidbody* body = box.GetComponent<Rigidbody>();
-  body->useGravity = false;
+  body->SetUseGravity(false);
   auto& c = box.AddComponent<ContainerController>();
   c.dust = w.dustFX;
   return {&box, &c, body};
@@ -42,8 +42,8 @@ TEST(Container, APowerReleasesItByTriggerOrCollision) {
     if (trigger) w.PowerTrigger({0, 4, 19.3f}, 0.4f);
     else l.c->OnCollisionEnter(w.Hit("Power", {0, 4, 19.5f}));
     w.Step();
-    EXPECT_FALSE(l.body->isKinematic);
-    EXPECT_TRUE(l.body->useGravity);
+    EXPECT_FALSE(l.body->isKinematic());
+    EXPECT_TRUE(l.body->useGravity());
     w.StepFor(0.5);
     EXPECT_LT(l.box->transform().position().y, 3.5f) << "falling";
   }
@@ -58,8 +58,8 @@ TEST(Container, OtherContactsHoldIt) {
     SceneObject& o = w.Box(std::string("t-") + tag, {9, 9, 9}, tag);
     l.c->OnTriggerEnter(*o.GetComponent<Collider>());
   }
-  EXPECT_TRUE(l.body->isKinematic);
-  EXPECT_FALSE(l.body->useGravity);
+  EXPECT_TRUE(l.body->isKinematic());
+  EXPECT_FALSE(l.body->useGravity());
 }
 
 TEST(Container, DustAtEveryGroundContactForFourSeconds) {

@@ -17,17 +17,17 @@ struct Crane {
 Crane Build(PropWorld& w) {
   SceneObject& load = w.Box("crate", {0, 4, 0}, "DeadProp", true, {1.5f, 1, 1.5f});
   Rigidbody* body = load.GetComponent<Rigidbody>();
-  body->useGravity = false;
+  body->SetUseGravity(false);
   SceneObject& zone = w.world->CreateObject("hook");
   zone.transform().SetPosition({3, 4, 0});
   auto& c = zone.AddComponent<BoxCollider>();
-  c.isTrigger = true;
+  c.SetIsTrigger(true);
   auto& t = zone.AddComponent<DeadPropTrigger>();
   t.deadProp = &load;
   return {&t, &load, body};
 }
 
-bool Dropped(const Crane& c) { return !c.body->isKinematic && c.body->useGravity; }
+bool Dropped(const Crane& c) { return !c.body->isKinematic() && c.body->useGravity(); }
 }  // namespace
 
 TEST(DeadProp, DropsOnlyOnPowerWhilePropAttackIsSet) {

@@ -97,10 +97,10 @@ TEST(Prop, ExplosionKillsByTagAndCarrierAndLeavesEnemiesAlone) {
   auto near = w.MakeHostage({3, 0, 24}, 0.1f, 5, "near");
   auto far = w.MakeHostage({0, 0, 32}, 0.1f, 5, "far");
   SceneObject& enemy = w.Box("enemy", {-4, 1, 20}, "Enemy", false);
-  enemy.GetComponent<Rigidbody>()->useGravity = false;
+  enemy.GetComponent<Rigidbody>()->SetUseGravity(false);
   SceneObject& crate = w.Box("crate", {2, 0.5f, 16}, "Props");
   SceneObject& dummy = w.Box("dummy", {-2, 1, 20}, "Player", false);  // tagged, but no character
-  dummy.GetComponent<Rigidbody>()->useGravity = false;
+  dummy.GetComponent<Rigidbody>()->SetUseGravity(false);
   SceneObject& heroPiece = *w.piece;
   w.Start();
   w.Step();
@@ -112,7 +112,7 @@ TEST(Prop, ExplosionKillsByTagAndCarrierAndLeavesEnemiesAlone) {
   EXPECT_EQ(w.Copies("BlastFX"), 1);
   // Pushed away from the barrel and upwards, at once.
   const Vec3 crateV = crate.GetComponent<Rigidbody>()->velocity();
-  EXPECT_FALSE(crate.GetComponent<Rigidbody>()->isKinematic);
+  EXPECT_FALSE(crate.GetComponent<Rigidbody>()->isKinematic());
   EXPECT_GT(crateV.x, 0);
   EXPECT_LT(crateV.z, 0);
   EXPECT_GT(crateV.y, 0);
@@ -143,7 +143,7 @@ TEST(Prop, AHostageWithTwoTaggedCollidersInTheBlastDiesTwice) {
   PropController& barrel = w.Prop("barrel", {0, 0.5f, 20}, true);
   w.PlaceHero({0, 0, -20});
   auto h = w.MakeHostage({3, 0, 22}, 0.1f);
-  h.root->AddComponent<SphereCollider>().center = {0, 1.7f, 0};
+  h.root->AddComponent<SphereCollider>().SetCenter({0, 1.7f, 0});
   w.Start();
   w.Step();
   barrel.Explode();
@@ -162,8 +162,8 @@ TEST(Prop, PowerKnocksAPlainPropAlongXOncePerContact) {
     PropWorld w;
     PropController& p = w.Prop("crate", {0, 0.5f, 20}, false);
     Rigidbody& body = *p.gameObject().GetComponent<Rigidbody>();
-    body.mass = 2;
-    body.useGravity = false;
+    body.SetMass(2);
+    body.SetUseGravity(false);
     w.Start();
     w.Step();
     for (int k = 1; k <= 2; ++k) {
@@ -173,7 +173,7 @@ TEST(Prop, PowerKnocksAPlainPropAlongXOncePerContact) {
       } else {
         p.OnCollisionEnter(w.Hit("Power", {0, 0.5f, 19.5f}));
       }
-      EXPECT_FALSE(body.isKinematic);
+      EXPECT_FALSE(body.isKinematic());
       EXPECT_NEAR(body.velocity().x, k * 5.0f / 2, 1e-4f) << "impulse " << k;
       EXPECT_NEAR(body.velocity().z, 0, 1e-4f);
     }
@@ -221,7 +221,7 @@ TEST(Prop, APropThrownByABlastKeepsPulsingAndDoesNotExplode) {
   w.StepFor(1.1);
   ASSERT_EQ(w.Records("explode"), 1);
   ASSERT_TRUE(thrown);
-  EXPECT_FALSE(thrown->GetComponent<Rigidbody>()->isKinematic);
+  EXPECT_FALSE(thrown->GetComponent<Rigidbody>()->isKinematic());
   w.StepFor(0.2);
   EXPECT_GT(thrown->transform().position().y, 1.5f) << "thrown up by the blast";
   w.StepFor(4);

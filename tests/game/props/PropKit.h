@@ -28,9 +28,9 @@ struct PropWorld : hostagetest::HostageWorld {
     engine::SceneObject& o = world->CreateObject(name);
     o.SetTag(tag);
     o.transform().SetPosition(at);
-    o.AddComponent<engine::BoxCollider>().size = size;
+    o.AddComponent<engine::BoxCollider>().SetSize(size);
     auto& body = o.AddComponent<engine::Rigidbody>();
-    body.isKinematic = kinematic;
+    body.SetIsKinematic(kinematic);
     return o;
   }
   PropController& Prop(const std::string& name, engine::Vec3 at, bool explosive, float seconds = 0) {
@@ -47,9 +47,9 @@ struct PropWorld : hostagetest::HostageWorld {
     o.SetTag("Power");
     o.transform().SetPosition(at);
     auto& c = o.AddComponent<engine::SphereCollider>();
-    c.radius = radius;
-    c.isTrigger = true;
-    o.AddComponent<engine::Rigidbody>().isKinematic = true;
+    c.SetRadius(radius);
+    c.SetIsTrigger(true);
+    o.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
     return o;
   }
   // A contact as a collision partner tagged `tag` would deliver it.

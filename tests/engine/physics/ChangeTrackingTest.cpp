@@ -1,0 +1,223 @@
+// The simulation looks only at what changed since the last step: these scenes change one thing
+// (a transform, a parent, a collider or body setting, a field written by name) among many
+// objects at rest, and check that the next step or query sees it.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "PhysicsFixture.h"
+
+using namespace physics_test;
+
+namespace {
+
+void ExpectNear(Vec3 a, Vec3 b, float eps) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+// Writes one field the way the inspector does: by name through the type registry, then tells
+// the component its fields changed.
+template <class T>
+void WriteByName(Component& c, const std::string& field, const T& value) {
+  const TypeInfo& info = *c.type();
+  const FieldInfo* f = info.FindField(field);
+  ASSERT_NE(f, nullptr) << field;
+  *static_cast<T*>(f->access(info.cast(&c))) = value;
+  c.FieldsChanged();
+}
+
+}  // namespace
+
+// A crate asleep on the ground among a crowd of sleepers, and a static wall on a stand.
+class ChangeTracking : public PhysicsTest {
+ public:
+  ChangeTracking() {
+    Ground();
+    for (int i = 0; i < 40; ++i) Thing("idle" + std::to_string(i), {-20.0f + i, 0.5f, -15}, Motion::Dynamic, false);
+    crate = &Thing("crate", {0, 0.5f, 0}, Motion::Dynamic, false);
+    crateBody = crate->GetComponent<Rigidbody>();
+    crateBox = crate->GetComponent<BoxCollider>();
+    crateEar = &crate->AddComponent<Listener>();
+    stand = &Make("stand", {0, 0, 10});
+    wall = &Make("wall", {0, 1, 10}, stand);
+    wallBox = &Box(*wall, {4, 2, 1});
+    for (const auto& o : world->objects())
+      if (auto* b = o->GetComponent<Rigidbody>()) b->SetUseGravity(true);
+    Steps(200);
+  }
+  // Distance along +z from (0, 1, 0) to the first solid thing.
+  std::optional<float> RayToWall() {
+    const auto hit = physics->Raycast({0, 1, 0.6f}, {0, 0, 1}, 100, false);
+    if (!hit) return std::nullopt;
+    return hit->distance;
+  }
+
+  SceneObject* crate = nullptr;
+  Rigidbody* crateBody = nullptr;
+  BoxCollider* crateBox = nullptr;
+  Listener* crateEar = nullptr;
+  SceneObject* stand = nullptr;
+  SceneObject* wall = nullptr;
+  BoxCollider* wallBox = nullptr;
+};
+
+TEST_F(ChangeTracking, SceneStartsAtRest) {
+  EXPECT_TRUE(crateBody->IsSleeping());
+  ASSERT_TRUE(RayToWall());
+  EXPECT_NEAR(*RayToWall(), 8.9f, 1e-3f);
+}
+
+struct RunTimeChange {
+  const char* name;
+  std::function<void(ChangeTracking&)> change;
+  std::function<void(ChangeTracking&)> expect;
+  int steps = 1;
+};
+
+class ChangeTrackingCases : public ChangeTracking, public testing::WithParamInterface<RunTimeChange> {};
+
+TEST_P(ChangeTrackingCases, IsSeenByTheNextStep) {
+  GetParam().change(*this);
+  Steps(GetParam().steps);
+  GetParam().expect(*this);
+}
+
+const RunTimeChange kChanges[] = {
+    {"SleepingBodyMovedByCode",
+     [](ChangeTracking& s) { s.crate->transform().SetPosition({5, 0.5f, 3}); },
+     [](ChangeTracking& s) {
+       ExpectNear(s.crateBody->worldCenterOfMass(), {5, 0.5f, 3}, 0.01f);
+       EXPECT_FALSE(s.crateBody->IsSleeping());
+     }},
+    {"StaticMovedWithItsParent",
+     [](ChangeTracking& s) { s.stand->transform().SetPosition({0, 0, 14}); },
+     [](ChangeTracking& s) {
+       ASSERT_TRUE(s.RayToWall());
+       EXPECT_NEAR(*s.RayToWall(), 12.9f, 1e-3f);
+     }},
+    {"StaticParentScaled",
+     [](ChangeTracking& s) { s.stand->transform().SetLocalScale({1, 1, 3}); },
+     [](ChangeTracking& s) {
+       ASSERT_TRUE(s.RayToWall());
+       EXPECT_NEAR(*s.RayToWall(), 10 - 1.5f - 0.6f, 1e-3f) << "the wall is three times as thick";
+     }},
+    {"StaticResized",
+     [](ChangeTracking& s) { s.wallBox->SetSize({4, 2, 5}); },
+     [](ChangeTracking& s) {
+       ASSERT_TRUE(s.RayToWall());
+       EXPECT_NEAR(*s.RayToWall(), 6.9f, 1e-3f);
+     }},
+    {"StaticCentreMoved",
+     [](ChangeTracking& s) { s.wallBox->SetCenter({0, 0, -3}); },
+     [](ChangeTracking& s) {
+       ASSERT_TRUE(s.RayToWall());
+       EXPECT_NEAR(*s.RayToWall(), 5.9f, 1e-3f);
+     }},
+    {"StaticMadeATrigger",
+     [](ChangeTracking& s) { s.wallBox->SetIsTrigger(true); },
+     [](ChangeTracking& s) { EXPECT_FALSE(s.RayToWall()) << "solid rays pass through triggers"; }},
+    {"RestingBodyMadeATriggerFallsThroughTheGround",
+     [](ChangeTracking& s) {
+       s.crateEar->collisions.clear();
+       s.crateBox->SetIsTrigger(true);
+     },
+     [](ChangeTracking& s) {
+       EXPECT_LT(s.crate->transform().position().y, -1);
+       EXPECT_TRUE(s.crateEar->collisions.empty());
+     },
+     30},
+    {"RestingBodyGrown",
+     [](ChangeTracking& s) {
+       s.crateBox->SetSize({1, 3, 1});
+       s.crateBody->WakeUp();
+     },
+     [](ChangeTracking& s) { EXPECT_NEAR(s.crate->transform().position().y, 1.5f, 0.02f) << "stands on its new half height"; },
+     100},
+    {"RestingBodyMadeKinematicThenMovedByCode",
+     [](ChangeTracking& s) {
+       s.crateBody->SetIsKinematic(true);
+       s.crate->transform().SetPosition({0, 3, 0});
+     },
+     [](ChangeTracking& s) {
+       EXPECT_NEAR(s.crate->transform().position().y, 3, 1e-5f) << "no longer falls";
+       EXPECT_NEAR(s.crateBody->worldCenterOfMass().y, 3, 1e-5f);
+     },
+     20},
+    {"BodyLiftedWithGravityTurnedOff",
+     [](ChangeTracking& s) {
+       s.crateBody->SetUseGravity(false);
+       s.crate->transform().SetPosition({0, 4, 0});
+     },
+     [](ChangeTracking& s) { EXPECT_NEAR(s.crate->transform().position().y, 4, 1e-4f); },
+     20},
+    {"SizeWrittenByName",
+     [](ChangeTracking& s) { WriteByName(*s.wallBox, "size", Vec3(4, 2, 5)); },
+     [](ChangeTracking& s) {
+       ASSERT_TRUE(s.RayToWall());
+       EXPECT_NEAR(*s.RayToWall(), 6.9f, 1e-3f);
+     }},
+    {"KinematicWrittenByName",
+     [](ChangeTracking& s) {
+       WriteByName(*s.crateBody, "isKinematic", true);
+       s.crate->transform().SetPosition({0, 3, 0});
+     },
+     [](ChangeTracking& s) { EXPECT_NEAR(s.crate->transform().position().y, 3, 1e-5f); },
+     20},
+    {"GravityWrittenByName",
+     [](ChangeTracking& s) {
+       WriteByName(*s.crateBody, "useGravity", false);
+       s.crate->transform().SetPosition({0, 4, 0});
+     },
+     [](ChangeTracking& s) { EXPECT_NEAR(s.crate->transform().position().y, 4, 1e-4f); },
+     20},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangeTrackingCases, testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChangeTracking, QueryRightAfterAMoveSeesItAndTheStepAfterStillMovesTheBody) {
+  // Moved, then queried before any step: the query syncs it, and the step still treats it as
+  // carried, not as already there.
+  SceneObject& platform = Thing("platform", {-8, 0.5f, 0}, Motion::Kinematic, false, {2, 1, 2});
+  auto& platformBody = *platform.GetComponent<Rigidbody>();
+  Steps(10);
+  ASSERT_TRUE(platformBody.IsSleeping()) << "a mover left standing rests";
+  platform.transform().SetPosition({-8, 0.5f, -13});
+  EXPECT_EQ(physics->OverlapSphere({-8, 0.5f, -13}, 0.2f).size(), 1u);
+  Steps(1);
+  EXPECT_FALSE(platformBody.IsSleeping()) << "moved since the last step: it woke";
+  platform.transform().SetPosition({-8, 0.5f, -15});  // sweeps into the row of sleeping boxes
+  Steps(5);
+  bool pushed = false;
+  for (const auto& o : world->objects())
+    if (o->name() == "idle12" || o->name() == "idle13")
+      pushed = pushed || o->transform().position() != Vec3(o->name() == "idle12" ? -8 : -7, 0.5f, -15);
+  EXPECT_TRUE(pushed) << "the woken mover pushes what it moved into";
+}
+
+TEST_F(ChangeTracking, BodiesUnderABodyPhysicsMovesStayWhereBulletHasThem) {
+  // An awake parent, a sleeping child under it and an awake grandchild under that: each moves
+  // on its own, none is dragged by the pose written for the one above.
+  SceneObject& parent = Make("parent", {0, 20, 0});
+  Box(parent);
+  auto& parentBody = Body(parent, Motion::Dynamic, false);
+  SceneObject& child = Make("child", {0, 25, 0}, &parent);
+  Box(child);
+  auto& childBody = Body(child, Motion::Dynamic, false);
+  SceneObject& grandchild = Make("grandchild", {0, 30, 0}, &child);
+  Box(grandchild);
+  auto& grandchildBody = Body(grandchild, Motion::Dynamic, false);
+  Steps(150);
+  ASSERT_TRUE(childBody.IsSleeping());
+  parentBody.SetVelocity({10, 0, 0});
+  grandchildBody.SetVelocity({0, 0, 10});
+  Steps(25);
+  EXPECT_NEAR(parent.transform().position().x, 5, 1e-3f);
+  EXPECT_TRUE(childBody.IsSleeping());
+  ExpectNear(child.transform().position(), {0, 25, 0}, 1e-4f);
+  ExpectNear(childBody.worldCenterOfMass(), {0, 25, 0}, 1e-4f);
+  ExpectNear(grandchild.transform().position(), {0, 30, 5}, 1e-3f);
+  ExpectNear(grandchildBody.worldCenterOfMass(), {0, 30, 5}, 1e-3f);
+}
