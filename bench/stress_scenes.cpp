@@ -35,13 +35,19 @@ engine::Content* gLoaded = nullptr;
 void Stress(benchmark::State& state, int scene) {
   const std::filesystem::path data = std::filesystem::temp_directory_path() / "ff-bench-stress";
   std::vector<double> frames;
-  double load = 0, objects = 0, errorLines = 0;
+  double load = 0, objects = 0, errorLines = 0, explosions = 0, freed = 0, deaths = 0;
   std::string firstError;
   for (auto _ : state) {
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     auto world = std::make_unique<engine::World>(*gTypes, 1);
     world->runLog().SetKeep(false);
+    // What the scene did, so a run that stood still shows as one.
+    world->runLog().SetSink([&](const engine::RunLog::Record& r) {
+      if (r.kind == "explode") ++explosions;
+      else if (r.kind == "hostage" && r.Str("state") == "freed") ++freed;
+      else if (r.kind == "death") ++deaths;
+    });
     world->AddSubsystem<engine::KeyValueStore>(data.string());
     world->AddSubsystem<engine::Clock>().FollowWorld(*world, engine::Clock().UtcNowTicks());
     world->AddSubsystem<engine::AnalyticsSdk>(std::make_unique<engine::FileAnalyticsSink>(data.string()));
@@ -78,6 +84,9 @@ void Stress(benchmark::State& state, int scene) {
   for (double f : frames) sum += f;
   state.counters["objects"] = objects;
   state.counters["log_errors"] = errorLines;  // a scene that plays as content should: 0
+  state.counters["explosions"] = explosions;
+  state.counters["hostages_freed"] = freed;
+  state.counters["deaths"] = deaths;
   if (!firstError.empty()) std::cerr << "first error: " << firstError << "\n";
   state.counters["mean_ms"] = sum / static_cast<double>(frames.size()) * 1e3;
   state.counters["median_ms"] = frames[frames.size() / 2] * 1e3;
