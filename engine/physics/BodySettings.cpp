@@ -36,6 +36,43 @@ void PhysicsWorld::Impl::ApplySettings(BodyRecord& b) {
     RebuildBody(b);
     return;
   }
+  ApplyValues(b);
+  Place(b);
+}
+
+bool PhysicsWorld::Impl::Inert(const BodyRecord& b) {
+  const btRigidBody& body = *b.body;
+  return !b.kinematic && b.solids.empty() && !b.owner->useGravity() && body.getLinearVelocity().isZero() &&
+         body.getAngularVelocity().isZero() && body.getTotalForce().isZero() && body.getTotalTorque().isZero();
+}
+
+void PhysicsWorld::Impl::Place(BodyRecord& b) {
+  const bool inert = Inert(b);
+  if (inert != b.inWorld) return;
+  if (!inert) {
+    Enter(b);
+    return;
+  }
+  dynamics.removeRigidBody(b.body.get());
+  b.inWorld = false;
+  b.body->forceActivationState(ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::Impl::Enter(BodyRecord& b) {
+  if (b.inWorld) return;
+  btRigidBody& body = *b.body;
+  if (!b.kinematic) {
+    body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0);
+  }
+  const int group = GroupOf(b);
+  dynamics.addRigidBody(&body, group, FilterMask(group));
+  b.inWorld = true;
+  ApplyGravity(b);
+}
+
+void PhysicsWorld::Impl::ApplyValues(BodyRecord& b) {
+  Rigidbody& rb = *b.owner;
   btRigidBody& body = *b.body;
   if (!b.kinematic && rb.mass() != b.mass) {
     const float mass = SanitizedMass(rb);
@@ -46,7 +83,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyRecord& b) {
     body.updateInertiaTensor();
     b.mass = mass;
   }
-  if (rb.useGravity() != b.gravity && b.inWorld) ApplyGravity(b);
+  if (rb.useGravity() != b.gravity) ApplyGravity(b);
   if (rb.drag() != b.drag || rb.angularDrag() != b.angularDrag) {
     body.setDamping(Damping(rb.drag()), Damping(rb.angularDrag()));
     b.drag = rb.drag();

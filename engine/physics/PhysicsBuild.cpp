@@ -259,11 +259,15 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     body.forceActivationState(ACTIVE_TAG);
     body.setDeactivationTime(0);
   }
-  ApplySettings(b);
-  const int group = GroupOf(b);
-  dynamics.addRigidBody(&body, group, FilterMask(group));
-  b.inWorld = true;
-  ApplyGravity(b);
+  ApplyValues(b);
+  // A body with nothing to collide with, no gravity and no motion cannot move or touch
+  // anything: it stays out of Bullet's world, costing nothing per step, until one of those changes.
+  if (Inert(b)) {
+    ApplyGravity(b);
+    body.forceActivationState(ISLAND_SLEEPING);
+  } else {
+    Enter(b);
+  }
   BuildRiders(b);  // riders change category with their body
   Touch(b);        // looked at in the next sync, as a mover that may come to rest
 }

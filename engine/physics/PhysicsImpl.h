@@ -94,7 +94,7 @@ struct BodyRecord {
   float mass = -1, drag = -1, angularDrag = -1;
   bool kinematic = false, gravity = true;
   RigidbodyConstraints constraints = kUnapplied;
-  bool inWorld = false;
+  bool inWorld = false;  // in Bullet's world (an inert body is kept out)
   bool removed = false;  // left the simulation; dropped from the list at the next sync
   bool dirty = false;  // colliders changed: shape rebuilt before the next step or query
   bool touched = false;  // in the list of records looked at in the next sync
@@ -131,6 +131,23 @@ class IndexedPairCache : public btHashedOverlappingPairCache {
   std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
 };
 
+// Bullet's world, minus the work it spends every step on each body asleep: such a body's
+// velocity is zero, so damping leaves it zero, and its predicted pose is worked out afresh
+// before anything reads it once it wakes. Crowds of sleepers then cost far less per step.
+// Bodies also leave in constant time (Bullet looks for a leaving body through the whole list
+// of moving bodies, so rebuilding or removing every body of a crowd cost the crowd squared);
+// the list ends up in the same order as Bullet's own removal leaves it.
+class Dynamics : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  using btDiscreteDynamicsWorld::addRigidBody;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
+
+ protected:
+  void predictUnconstraintMotion(btScalar timeStep) override;
+};
+
 }  // namespace engine::physics_detail
 
 namespace engine {
@@ -151,7 +168,7 @@ struct PhysicsWorld::Impl : PoseWatcher {
   physics_detail::IndexedPairCache pairCache;
   btDbvtBroadphase broadphase{&pairCache};
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+  physics_detail::Dynamics dynamics{&dispatcher, &broadphase, &solver, &config};
   Vec3 gravity{0, -9.81f, 0};
 
   std::vector<std::unique_ptr<physics_detail::ColliderRecord>> colliders;  // serial order
@@ -221,6 +238,11 @@ struct PhysicsWorld::Impl : PoseWatcher {
   void BuildRiders(physics_detail::BodyRecord& b);
   void RebuildBody(physics_detail::BodyRecord& b);
   void ApplySettings(physics_detail::BodyRecord& b);
+  void ApplyValues(physics_detail::BodyRecord& b);
+  // A dynamic body without solid colliders, gravity, motion or forces: kept out of Bullet's world.
+  static bool Inert(const physics_detail::BodyRecord& b);
+  void Place(physics_detail::BodyRecord& b);  // into or out of Bullet's world as Inert says
+  void Enter(physics_detail::BodyRecord& b);
   void ForgetPairs(uint32_t serial);
   // Drops every Bullet pair and contact of the collider's object so they are found afresh
   // under the current ignore settings.

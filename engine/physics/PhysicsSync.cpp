@@ -28,6 +28,36 @@ void Untouch(std::vector<R*>& list) {
 }
 }  // namespace
 
+void Dynamics::predictUnconstraintMotion(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody& body = *m_nonStaticRigidBodies[i];
+    if (body.isStaticOrKinematicObject() || body.getActivationState() == ISLAND_SLEEPING) continue;
+    body.applyDamping(timeStep);
+    body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
+  }
+}
+
+// A body's place in the list of moving bodies rides in its second user index.
+void Dynamics::addRigidBody(btRigidBody* body, int group, int mask) {
+  const int before = m_nonStaticRigidBodies.size();
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  if (m_nonStaticRigidBodies.size() > before) body->setUserIndex2(before);
+}
+
+void Dynamics::removeRigidBody(btRigidBody* body) {
+  const int at = body->getUserIndex2();
+  const int last = m_nonStaticRigidBodies.size() - 1;
+  if (at < 0 || at > last || m_nonStaticRigidBodies[at] != body) {
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    return;
+  }
+  m_nonStaticRigidBodies.swap(at, last);
+  m_nonStaticRigidBodies.pop_back();
+  if (at < last) m_nonStaticRigidBodies[at]->setUserIndex2(at);
+  body->setUserIndex2(-1);
+  btCollisionWorld::removeCollisionObject(body);
+}
+
 void PhysicsWorld::Impl::PoseChanged(uint32_t slot) {
   Watched& w = watches[slot];
   if (w.queued) return;
@@ -173,10 +203,11 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool forQuery) {
     const btTransform pose(ToBt(turn), ToBt(at));
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
-    body.activate(true);
     b.position = at;
     b.rotation = turn;
     b.origin = pose.getOrigin();
+    if (!b.inWorld) return;
+    body.activate(true);
     if (forQuery) dynamics.updateSingleAabb(&body);
   }
 }

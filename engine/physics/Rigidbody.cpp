@@ -65,8 +65,11 @@ namespace {
 // right after a switch sees the new state; null when not simulated or kinematic.
 btRigidBody* Movable(Rigidbody& rb, BodyRecord* record) {
   if (!record) return nullptr;
-  PhysicsWorld::Of(rb.world()).impl().ApplySettings(*record);
-  return record->kinematic ? nullptr : record->body.get();
+  PhysicsWorld::Impl& impl = PhysicsWorld::Of(rb.world()).impl();
+  impl.ApplySettings(*record);
+  if (record->kinematic) return nullptr;
+  impl.Enter(*record);  // about to be pushed: an inert body joins the simulation
+  return record->body.get();
 }
 }  // namespace
 
