@@ -221,3 +221,55 @@ TEST_F(ChangeTracking, BodiesUnderABodyPhysicsMovesStayWhereBulletHasThem) {
   ExpectNear(grandchild.transform().position(), {0, 30, 5}, 1e-3f);
   ExpectNear(grandchildBody.worldCenterOfMass(), {0, 30, 5}, 1e-3f);
 }
+
+// A body with no collider, no gravity and no motion (a ragdoll piece waiting for its death)
+// has nothing to simulate; whatever gives it something to do must bring it back to life.
+struct WakeCase {
+  const char* name;
+  std::function<void(SceneObject& piece, Rigidbody& body)> wake;
+  std::function<void(SceneObject& piece, Rigidbody& body)> expect;
+};
+
+class IdleBody : public ChangeTracking, public testing::WithParamInterface<WakeCase> {};
+
+TEST_P(IdleBody, ComesBackToLife) {
+  SceneObject& owner = Make("owner", {0, 5, 5});
+  SceneObject& piece = Make("piece", {0, 6, 5}, &owner);
+  auto& body = Body(piece, Motion::Dynamic, false);
+  Steps(5);
+  GetParam().wake(piece, body);
+  Steps(25);
+  GetParam().expect(piece, body);
+}
+
+const WakeCase kWakes[] = {
+    {"Pushed", [](SceneObject&, Rigidbody& b) { b.SetVelocity({0, 0, 4}); },
+     [](SceneObject& p, Rigidbody& b) {
+       ExpectNear(p.transform().position(), {0, 6, 7}, 1e-3f);
+       ExpectNear(b.velocity(), {0, 0, 4}, 1e-4f);
+     }},
+    {"Forced", [](SceneObject&, Rigidbody& b) { b.AddForce({0, 0, 2}, ForceMode::Impulse); },
+     [](SceneObject& p, Rigidbody&) { EXPECT_NEAR(p.transform().position().z, 6, 1e-3f); }},
+    {"Spun", [](SceneObject&, Rigidbody& b) { b.SetAngularVelocity({0, 2, 0}); },
+     [](SceneObject& p, Rigidbody&) { EXPECT_LT(std::abs(glm::dot(p.transform().rotation(), Quat(1, 0, 0, 0))), 0.9f); }},
+    {"GivenGravity", [](SceneObject&, Rigidbody& b) { b.SetUseGravity(true); },
+     [](SceneObject& p, Rigidbody&) { EXPECT_NEAR(p.transform().position().y, 6 - 0.5f * 9.81f * 0.25f, 0.1f); }},
+    {"GivenACollider",
+     [](SceneObject& p, Rigidbody& b) {
+       p.AddComponent<BoxCollider>();
+       b.SetUseGravity(true);
+     },
+     [](SceneObject& p, Rigidbody& b) {
+       EXPECT_LT(p.transform().position().y, 6);
+       ASSERT_EQ(b.gameObject().GetComponent<BoxCollider>()->attachedRigidbody(), &b);
+       EXPECT_FALSE(p.world().GetSubsystem<PhysicsWorld>()->OverlapSphere(p.transform().position(), 0.1f).empty());
+     }},
+    {"CarriedByItsOwner", [](SceneObject& p, Rigidbody&) { p.transform().parent()->SetPosition({3, 5, 5}); },
+     [](SceneObject& p, Rigidbody& b) {
+       ExpectNear(p.transform().position(), {3, 6, 5}, 1e-5f);
+       ExpectNear(b.worldCenterOfMass(), {3, 6, 5}, 1e-5f);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Wakes, IdleBody, testing::ValuesIn(kWakes),
+                         [](const auto& info) { return std::string(info.param.name); });
