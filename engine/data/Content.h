@@ -70,7 +70,8 @@ void CheckPlacedFields(const World& world, const SceneSources& sources, std::vec
 // assets, their folder and display label. Authoring tools read it.
 std::string Schema(const TypeRegistry& types);
 // JSON Schema (draft 2020-12) documents, by file name: "scene.schema.json",
-// "template.schema.json", "build.schema.json" and "<folder>.schema.json" per asset kind.
+// "template.schema.json", "build.schema.json", "physics.schema.json" and "<folder>.schema.json"
+// per asset kind.
 std::vector<std::pair<std::string, std::string>> JsonSchemas(const TypeRegistry& types);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/data/Content.h"
 #include "engine/data/JsonSupport.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 namespace {
@@ -178,6 +179,20 @@ std::vector<std::pair<std::string, std::string>> JsonSchemas(const TypeRegistry&
                          {"required", {"scenes"}},
                          {"additionalProperties", false}});
   out.emplace_back("build.schema.json", build.dump(1));
+
+  const Json layerName = {{"type", "string"}, {"pattern", kSafeName}};
+  Json physics = Document("Freezeframe collision layers (physics.json)",
+                          {{"type", "object"},
+                           {"properties",
+                            {{"$schema", link},
+                             {"layers", {{"type", "array"}, {"minItems", 1}, {"maxItems", PhysicsWorld::kLayers},
+                                         {"items", layerName}, {"description", "layer 0 first"}}},
+                             {"apart", {{"type", "array"},
+                                        {"items", {{"type", "array"}, {"minItems", 2}, {"maxItems", 2}, {"items", layerName}}},
+                                        {"description", "pairs of layers that never meet"}}}}},
+                           {"required", {"layers"}},
+                           {"additionalProperties", false}});
+  out.emplace_back("physics.schema.json", physics.dump(1));
 
   for (const auto& t : types.all()) {
     if (!t->isAsset || t->assetFolder.empty()) continue;

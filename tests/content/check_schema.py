@@ -18,8 +18,8 @@ for path in sorted(glob.glob(content + '/**/*.json', recursive=True)):
     # The window's key poses and looks are not game content; the view checks them itself.
     if rel == 'look.json' or rel.startswith(os.path.join('animations', 'poses') + os.sep):
         continue
-    if rel == 'build.json':
-        name = 'build.schema.json'
+    if rel in ('build.json', 'physics.json'):
+        name = rel[:-len('.json')] + '.schema.json'
     elif top in kinds:
         name = kinds[top] + '.schema.json'
     else:
