@@ -53,6 +53,8 @@ TweenHandle Tweens::Add(SceneObject& target, Kind kind, float duration) {
   Entry& e = entries_.emplace_back();
   e.id = nextId_++;
   e.target.Reset(&target);
+  e.key = &target;
+  ++live_[&target];
   e.kind = kind;
   e.start = world_.time().time;
   e.duration = NonNegative(duration);
@@ -102,20 +104,30 @@ const Tweens::Entry* Tweens::Find(uint64_t id) const {
   return &*it;
 }
 
+void Tweens::Kill(Entry& e) {
+  if (e.dead) return;
+  e.dead = true;
+  ++dead_;
+  const auto at = live_.find(e.key);
+  if (at != live_.end() && --at->second == 0) live_.erase(at);
+}
+
 void Tweens::CancelId(uint64_t id) {
-  if (Entry* e = Find(id)) e->dead = true;
+  if (Entry* e = Find(id)) Kill(*e);
 }
 
 void Tweens::Cancel(const SceneObject& target) {
+  if (!live_.contains(&target)) return;
   for (Entry& e : entries_)
-    if (e.target.get() == &target) e.dead = true;
+    if (!e.dead && e.target.get() == &target) Kill(e);
 }
 
 void Tweens::CancelAll() {
-  for (Entry& e : entries_) e.dead = true;
+  for (Entry& e : entries_) Kill(e);
 }
 
 bool Tweens::IsTweening(const SceneObject& target) const {
+  if (!live_.contains(&target)) return false;
   return std::any_of(entries_.begin(), entries_.end(),
                      [&](const Entry& e) { return !e.dead && e.target.get() == &target; });
 }
@@ -166,10 +178,17 @@ void Tweens::RunTweens() {
   const size_t n = entries_.size();  // tweens made by callbacks take their first step next frame
   for (size_t i = 0; i < n; ++i) {
     Entry& e = entries_[i];
-    if (e.dead) continue;
+    if (e.dead) {
+      // Not running now: what its callbacks hold can go before the entry itself does.
+      e.onStep = {};
+      e.begin = {};
+      e.apply = {};
+      e.onComplete = {};
+      continue;
+    }
     SceneObject* target = e.target.get();
     if (!target) {
-      e.dead = true;  // its object is gone: no step, no completion
+      Kill(e);  // its object is gone: no step, no completion
       continue;
     }
     const double elapsed = now - e.start;
@@ -183,10 +202,12 @@ void Tweens::RunTweens() {
     const float k = done ? 1.0f : Evaluate(e.ease, static_cast<float>(run / e.duration));
     Apply(e, *target, k);
     if (!done || e.dead) continue;  // a step callback may have cancelled it
-    e.dead = true;
+    Kill(e);
     if (auto fn = std::move(e.onComplete)) fn();
   }
+  if (dead_ * 2 < entries_.size() + 16) return;
   std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+  dead_ = 0;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <unordered_map>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -77,6 +78,7 @@ class Tweens : public detail::TweenPhase {
   struct Entry {
     uint64_t id = 0;
     Ref<SceneObject> target;
+    const SceneObject* key = nullptr;  // the target as it was given, for the per-target counts
     Kind kind = Kind::Value;
     Ease ease = Ease::Linear;
     bool begun = false;
@@ -99,9 +101,15 @@ class Tweens : public detail::TweenPhase {
   // Calls user code, which may add tweens: entries_ only grows at its end meanwhile.
   void Apply(Entry& e, SceneObject& target, float progress);
   void CancelId(uint64_t id);
+  void Kill(Entry& e);  // marks it ended, once
 
   World& world_;
-  std::deque<Entry> entries_;  // creation order (ids ascending); stable under push_back
+  // Creation order (ids ascending); stable under push_back. Ended entries stay until they are
+  // half of it, so a crowd of short tweens is not shifted down every frame.
+  std::deque<Entry> entries_;
+  size_t dead_ = 0;
+  // Live tweens per target: cancelling an object that has none (most calls) walks nothing.
+  std::unordered_map<const SceneObject*, uint32_t> live_;
   uint64_t nextId_ = 1;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,4 +227,36 @@ TEST_F(TweenTest, CancelledInItsOwnStepItDoesNotComplete) {
   h.OnComplete([&] { done = true; });
   Frames(10);
   EXPECT_FALSE(done);
+}
+
+TEST_F(TweenTest, APulseRestartedEveryCycleStaysCancellableWhileACrowdOfTweensComesAndGoes) {
+  std::vector<SceneObject*> crowd;
+  for (int i = 0; i < 40; ++i) {
+    crowd.push_back(&world.CreateObject("c" + std::to_string(i)));
+    tweens.Value(*crowd.back(), 0, 1, 0.05f * static_cast<float>(i % 7 + 1), nullptr);
+  }
+  // A prop breathing: each half cycle cancels what is left and starts the next.
+  std::function<void()> pulse = [&] {
+    tweens.Cancel(a);
+    tweens.Scale(a, Vec3(a.transform().localScale().x > 1.5f ? 1.0f : 2.0f), 0.25f).OnComplete([&] { pulse(); });
+  };
+  pulse();
+  TweenHandle slow = tweens.LocalX(b, 10, 3);
+  Frames(90);  // six half cycles; every crowd tween has ended
+  EXPECT_TRUE(tweens.IsTweening(a));
+  EXPECT_TRUE(slow.active()) << "a tween outlives the ones that ended around it";
+  for (SceneObject* c : crowd) {
+    EXPECT_FALSE(tweens.IsTweening(*c));
+    tweens.LocalX(*c, 1, 1);
+    tweens.Cancel(*c);
+    EXPECT_FALSE(tweens.IsTweening(*c)) << c->name() << ": a new tween after ended ones is still cancelled";
+  }
+  tweens.Cancel(a);
+  EXPECT_FALSE(tweens.IsTweening(a));
+  const Vec3 held = a.transform().localScale();
+  Frames(30);
+  EXPECT_EQ(a.transform().localScale(), held);
+  slow.Cancel();
+  EXPECT_FALSE(slow.active());
+  EXPECT_EQ(tweens.activeCount(), 0u);
 }
