@@ -6,12 +6,17 @@
 
 namespace engine::physics_detail {
 
+std::vector<btBroadphaseProxy*>* IndexedPairCache::PartnersOf(const btBroadphaseProxy* proxy) {
+  Proxy* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  return p ? &p->partners : nullptr;
+}
+
 btBroadphasePair* IndexedPairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
   const int before = getNumOverlappingPairs();
   btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
   if (pair && getNumOverlappingPairs() != before) {
-    partners_[a].push_back(b);
-    partners_[b].push_back(a);
+    if (auto* list = PartnersOf(a)) list->push_back(b);
+    if (auto* list = PartnersOf(b)) list->push_back(a);
   }
   return pair;
 }
@@ -27,28 +32,26 @@ void* IndexedPairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphase
 }
 
 void IndexedPairCache::Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* to) {
-  const auto at = partners_.find(from);
-  if (at == partners_.end()) return;
-  std::vector<btBroadphaseProxy*>& list = at->second;
-  if (const auto it = std::find(list.begin(), list.end(), to); it != list.end()) {
-    *it = list.back();
-    list.pop_back();
+  std::vector<btBroadphaseProxy*>* list = PartnersOf(from);
+  if (!list) return;
+  if (const auto it = std::find(list->begin(), list->end(), to); it != list->end()) {
+    *it = list->back();
+    list->pop_back();
   }
-  if (list.empty()) partners_.erase(at);
 }
 
 void IndexedPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-  const auto at = partners_.find(proxy);
-  if (at == partners_.end()) return;
-  const std::vector<btBroadphaseProxy*> others = at->second;  // cleaning may call back into Bullet
+  const std::vector<btBroadphaseProxy*>* list = PartnersOf(proxy);
+  if (!list) return btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+  const std::vector<btBroadphaseProxy*> others = *list;  // cleaning may call back into Bullet
   for (btBroadphaseProxy* other : others)
     if (btBroadphasePair* pair = findPair(proxy, other)) cleanOverlappingPair(*pair, dispatcher);
 }
 
 void IndexedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-  const auto at = partners_.find(proxy);
-  if (at == partners_.end()) return;
-  const std::vector<btBroadphaseProxy*> others = at->second;
+  const std::vector<btBroadphaseProxy*>* list = PartnersOf(proxy);
+  if (!list) return btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+  const std::vector<btBroadphaseProxy*> others = *list;
   for (btBroadphaseProxy* other : others) removeOverlappingPair(proxy, other, dispatcher);
 }
 

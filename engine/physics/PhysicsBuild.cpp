@@ -134,6 +134,10 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderRecord& r) {
   if (r.object) dynamics.removeCollisionObject(r.object.get());
   r.pending = false;
   r.key = KeyOf(r);
+  if (r.body && !r.key.trigger) {
+    r.key.trigger = true;  // made solid since it joined the riders: the next sync moves it
+    Touch(r);
+  }
   r.shape = MakeShape(r.key.shape);
   r.shape->setUserPointer(&r);
   r.object = std::make_unique<btCollisionObject>();
@@ -217,6 +221,12 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
   b.compound.reset();
   for (ColliderRecord* s : b.solids) {
     s->key = KeyOf(*s);
+    if (s->key.trigger) {
+      // Made a trigger since it joined the solids: built as what it still is, and moved to
+      // the riders by the next sync, which sees its key differ.
+      s->key.trigger = false;
+      Touch(*s);
+    }
     s->shape = MakeShape(s->key.shape);
     s->shape->setUserPointer(s);  // compound children are filtered by their collider
   }

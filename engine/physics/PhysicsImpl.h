@@ -11,6 +11,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/FlatMap.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -51,6 +52,7 @@ struct Proxy {
   BodyRecord* body = nullptr;
   ColliderRecord* collider = nullptr;
   PhysicsWorld::Impl* world = nullptr;
+  std::vector<btBroadphaseProxy*> partners;  // the broadphase pairs it is in
 };
 
 // What a collider's Bullet shape and placement were built from.
@@ -116,9 +118,9 @@ struct BodyRecord {
   Motion motion() const { return kinematic ? Motion::Kinematic : Motion::Dynamic; }
 };
 
-// Bullet's pair cache, also knowing each proxy's partners: removing an object then touches
-// only its own pairs instead of walking every pair of the world (which made each removal cost
-// as much as the whole scene).
+// Bullet's pair cache, also knowing each proxy's partners (kept on the object's Proxy):
+// removing an object then touches only its own pairs instead of walking every pair of the
+// world (which made each removal cost as much as the whole scene).
 class IndexedPairCache : public btHashedOverlappingPairCache {
  public:
   btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
@@ -127,8 +129,8 @@ class IndexedPairCache : public btHashedOverlappingPairCache {
   void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
  private:
-  void Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* to);
-  std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
+  static std::vector<btBroadphaseProxy*>* PartnersOf(const btBroadphaseProxy* proxy);
+  static void Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* to);
 };
 
 // Bullet's world, minus the work it spends every step on each body asleep: such a body's
@@ -184,8 +186,8 @@ struct PhysicsWorld::Impl : PoseWatcher {
     bool queued = false;
     uint64_t lookedAt = ~uint64_t{0};  // step count at the last look
   };
-  std::unordered_map<uint64_t, PairState> pairs;
-  std::unordered_map<const btPersistentManifold*, uint64_t> manifoldPairs;
+  physics_detail::FlatMap<uint64_t, PairState> pairs;
+  physics_detail::FlatMap<const btPersistentManifold*, uint64_t> manifoldPairs;
   std::vector<uint64_t> queued;      // pairs whose manifold started or ended since the last look
   std::vector<uint64_t> candidates;  // pairs with points but not yet in contact
   // Manifolds with points involving a compound body, walked point by point every step (their
@@ -205,6 +207,9 @@ struct PhysicsWorld::Impl : PoseWatcher {
     std::vector<physics_detail::ColliderRecord*> colliders;
     std::vector<physics_detail::BodyRecord*> bodies;
     bool queued = false;
+    // The transform's change count after the last write back moved it: unchanged since, only
+    // physics moved it, which changes no collider's shape and leaves dynamic bodies in place.
+    uint64_t writtenCount = ~uint64_t{0};
   };
   std::vector<Watched> watches;
   std::vector<uint32_t> freeWatches;

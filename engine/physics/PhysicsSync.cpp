@@ -76,6 +76,7 @@ void PhysicsWorld::Impl::Watch(Transform& t, ColliderRecord* c, BodyRecord* b) {
       freeWatches.pop_back();
     }
     watches[slot].transform = &t;
+    watches[slot].writtenCount = ~uint64_t{0};
     t.Watch(this, slot);
   }
   Watched& w = watches[slot];
@@ -218,6 +219,15 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
     w.queued = false;
     if (!w.transform) continue;
     (void)w.transform->position();  // fresh again, so its next move is heard
+    if (w.transform->changeCount() == w.writtenCount) {
+      // Moved by the last write back only: riders and kinematic bodies below a dynamic body
+      // follow it; nothing else changed.
+      for (ColliderRecord* c : w.colliders)
+        if (c->object) Touch(*c);
+      for (BodyRecord* b : w.bodies)
+        if (b->kinematic) Touch(*b);
+      continue;
+    }
     for (ColliderRecord* c : w.colliders) Touch(*c);
     for (BodyRecord* b : w.bodies) Touch(*b);
   }
@@ -284,16 +294,20 @@ void PhysicsWorld::Impl::WriteBack() {
   writeOrder.clear();
   dragged.clear();
   auto& moving = dynamics.getNonStaticRigidBodies();
+  int deepest = 0;
   for (int i = 0; i < moving.size(); ++i) {
     const btRigidBody& body = *moving[i];
     if (body.isStaticOrKinematicObject() || body.getActivationState() == ISLAND_SLEEPING) continue;
     const Proxy* p = ProxyOf(&body);
     if (!p || !p->body || p->body->kinematic) continue;
-    writeOrder.emplace_back(DepthOf(*p->body), p->body);
+    const int depth = DepthOf(*p->body);
+    deepest = std::max(deepest, depth);
+    writeOrder.emplace_back(depth, p->body);
   }
-  std::sort(writeOrder.begin(), writeOrder.end(), [](const auto& x, const auto& y) {
-    return x.first != y.first ? x.first < y.first : x.second->order < y.second->order;
-  });
+  // Bodies at one depth are never above one another, so their order among themselves does
+  // not matter (what their moves queue is sorted at the next sync).
+  if (deepest > 0)
+    std::stable_sort(writeOrder.begin(), writeOrder.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   for (auto& [depth, b] : writeOrder) b->writing = true;
 
   auto write = [](BodyRecord& b, int depth, bool awake) {
@@ -316,7 +330,8 @@ void PhysicsWorld::Impl::WriteBack() {
   };
   // Depth by depth: a parent written at one depth may drag sleeping bodies below it, which its
   // move queued on their watches; those go back where Bullet has them, at their own depth.
-  size_t next = 0, heard = movedWatches.size();
+  const size_t firstHeard = movedWatches.size();
+  size_t next = 0, heard = firstHeard;
   for (int depth = 0; next < writeOrder.size() || !dragged.empty(); ++depth) {
     for (; heard < movedWatches.size(); ++heard)
       for (BodyRecord* b : watches[movedWatches[heard]].bodies)
@@ -330,6 +345,13 @@ void PhysicsWorld::Impl::WriteBack() {
     });
   }
   for (auto& [depth, b] : writeOrder) b->writing = false;
+  // Fresh poses now, so a game move before the next step counts again, and is told apart.
+  for (size_t i = firstHeard; i < movedWatches.size(); ++i) {
+    Watched& w = watches[movedWatches[i]];
+    if (!w.transform) continue;
+    (void)w.transform->position();
+    w.writtenCount = w.transform->changeCount();
+  }
 }
 
 void PhysicsWorld::Impl::Step(float dt) {

@@ -273,3 +273,39 @@ const WakeCase kWakes[] = {
 
 INSTANTIATE_TEST_SUITE_P(Wakes, IdleBody, testing::ValuesIn(kWakes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChangeTracking, PartOfAMovingBodyMovedByCodeRightAfterAStepIsSeen) {
+  // Physics has just moved the cart (and with it the transforms of its parts); code then
+  // slides one part along before anything reads it. The body's shape must follow.
+  SceneObject& cart = Make("cart", {0, 20, 20});
+  auto& body = Body(cart, Motion::Dynamic, false);
+  SceneObject& front = Make("front", {0, 20, 21}, &cart);
+  Box(front);
+  Box(Make("back", {0, 20, 19}, &cart));
+  body.SetVelocity({1, 0, 0});
+  Steps(3);
+  front.transform().SetLocalPosition({0, 0, 4});
+  Steps(1);
+  const Vec3 at = cart.transform().TransformPoint({0, 0, 4});
+  const auto found = physics->OverlapSphere(at, 0.1f);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]->gameObject().name(), "front");
+  EXPECT_TRUE(physics->OverlapSphere(cart.transform().TransformPoint({0, 0, 1}), 0.1f).empty());
+}
+
+TEST_F(ChangeTracking, TriggerRidingABodyPhysicsMovesGoesWithIt) {
+  SceneObject& sled = Make("sled", {-10, 20, 30});
+  auto& body = Body(sled, Motion::Dynamic, false);
+  Box(sled);
+  SceneObject& sensor = Make("sensor", {-10, 20, 32}, &sled);
+  Box(sensor, {1, 1, 1}, true);
+  auto& heard = sensor.AddComponent<Listener>();
+  Thing("post", {0, 20, 32}, Motion::Static, false);
+  body.SetVelocity({10, 0, 0});
+  Steps(60);  // slides past the post: the sled's own box passes beside it, the sensor through it
+  EXPECT_NEAR(sled.transform().position().x, 2, 0.01f);
+  EXPECT_EQ(heard.triggers, std::vector<std::string>{"post"});
+  const auto found = physics->OverlapSphere(sensor.transform().position(), 0.3f);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]->gameObject().name(), "sensor");
+}
