@@ -1,5 +1,8 @@
-// Frame-loop cost per behaviour and template copy cost.
+// Frame-loop cost per behaviour, in crowds mostly idle and with deaths, and template copy cost.
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 
@@ -28,6 +31,57 @@ void FrameLoop(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(FrameLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A crowd where one behaviour in ten has a per-frame callback, as in a level: the frame should
+// cost the ten per cent, not the crowd.
+struct Idle : Behaviour {
+  static void Describe(TypeBuilder<Idle>&) {}
+};
+void FrameLoopMostlyIdle(benchmark::State& state) {
+  TypeRegistry types;
+  types.Register<Empty>("Empty");
+  types.Register<Idle>("Idle");
+  World world(types);
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    SceneObject& o = world.CreateObject("o");
+    if (i % 10 == 0) o.AddComponent<Empty>();
+    else o.AddComponent<Idle>();
+  }
+  world.time().timeScale = 0;
+  for (auto _ : state) world.Step(1.0f / 60);
+  state.counters["ns_per_behaviour"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(FrameLoopMostlyIdle)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
+
+// One object destroyed and one made every frame in a crowd of named, tagged objects: the cost
+// of a death should not grow with the crowd.
+void FrameWithADeath(benchmark::State& state) {
+  TypeRegistry types;
+  types.Register<Idle>("Idle");
+  World world(types);
+  const int n = static_cast<int>(state.range(0));
+  std::vector<SceneObject*> crowd;
+  for (int i = 0; i < n; ++i) {
+    SceneObject& o = world.CreateObject("o" + std::to_string(i));
+    o.SetTag(i % 2 ? "Enemy" : "Props");
+    o.AddComponent<Idle>();
+    crowd.push_back(&o);
+  }
+  world.time().timeScale = 0;
+  size_t next = 0;
+  for (auto _ : state) {
+    world.Destroy(*crowd[next]);
+    world.Step(1.0f / 60);
+    SceneObject& o = world.CreateObject("o" + std::to_string(next));
+    o.SetTag(next % 2 ? "Enemy" : "Props");
+    o.AddComponent<Idle>();
+    crowd[next] = &o;
+    next = (next + 1) % crowd.size();
+  }
+}
+BENCHMARK(FrameWithADeath)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
 void TemplateCopy(benchmark::State& state) {
   TypeRegistry types;
