@@ -147,22 +147,22 @@ void PhysicsWorld::Impl::ManifoldStarted(const btPersistentManifold* m) {
 }
 
 void PhysicsWorld::Impl::ManifoldEnded(const btPersistentManifold* m) {
-  const uint64_t* found = manifoldPairs.Find(m);
-  if (!found) {
+  const auto found = manifoldPairs.find(m);
+  if (found == manifoldPairs.end()) {
     if (const auto at = std::find(compoundManifolds.begin(), compoundManifolds.end(), m); at != compoundManifolds.end())
       compoundManifolds.erase(at);
     return;
   }
-  const uint64_t key = *found;
-  manifoldPairs.Erase(m);
-  PairState* pair = pairs.Find(key);
-  if (!pair) return;
+  const uint64_t key = found->second;
+  manifoldPairs.erase(found);
+  const auto pair = pairs.find(key);
+  if (pair == pairs.end()) return;
   // A collider leaving the simulation forgets its pairs: back, it starts touching afresh.
   if (forgetting && (static_cast<uint32_t>(key >> 32) == forgetting || static_cast<uint32_t>(key) == forgetting)) {
-    pairs.Erase(key);
+    pairs.erase(pair);
     return;
   }
-  PairState& p = *pair;
+  PairState& p = pair->second;
   if (p.manifold == m) p.manifold = nullptr;
   if (!p.queued) queued.push_back(key);
   p.queued = true;
@@ -174,14 +174,14 @@ void PhysicsWorld::Impl::RaiseContactEvents() {
   std::vector<Seen> entered;
   std::vector<uint64_t> waiting;
   auto look = [&](uint64_t key) {
-    PairState* at = pairs.Find(key);
-    if (!at) return;
-    PairState& p = *at;
+    const auto at = pairs.find(key);
+    if (at == pairs.end()) return;
+    PairState& p = at->second;
     p.queued = false;
     if (p.lookedAt == steps) return;
     p.lookedAt = steps;
     if (!p.manifold) {
-      pairs.Erase(key);
+      pairs.erase(at);
       return;
     }
     if (p.touching) return;

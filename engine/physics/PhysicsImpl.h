@@ -1,6 +1,7 @@
 // Internal to engine/physics: the Bullet side of the simulation. Never include this from a
 // public header.
 #pragma once
+#include <absl/container/flat_hash_map.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -11,7 +12,6 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/FlatMap.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -186,8 +186,8 @@ struct PhysicsWorld::Impl : PoseWatcher {
     bool queued = false;
     uint64_t lookedAt = ~uint64_t{0};  // step count at the last look
   };
-  physics_detail::FlatMap<uint64_t, PairState> pairs;
-  physics_detail::FlatMap<const btPersistentManifold*, uint64_t> manifoldPairs;
+  absl::flat_hash_map<uint64_t, PairState> pairs;
+  absl::flat_hash_map<const btPersistentManifold*, uint64_t> manifoldPairs;
   std::vector<uint64_t> queued;      // pairs whose manifold started or ended since the last look
   std::vector<uint64_t> candidates;  // pairs with points but not yet in contact
   // Manifolds with points involving a compound body, walked point by point every step (their
