@@ -15,13 +15,6 @@
 #include "game/level/Rewards.h"
 #include "game/level/UICashText.h"
 
-namespace {
-float StoredUnlock(engine::World& w) {
-  auto* store = w.GetSubsystem<engine::KeyValueStore>();
-  return store ? store->GetFloat(contract::key::ChinaUnlock, 0) : 0;
-}
-}  // namespace
-
 void WinPanel::Describe(engine::TypeBuilder<WinPanel>& t) {
   // Every part takes a place in the reveal: none may be left out.
   t.Field("win", &WinPanel::win).Required().Field("newWorld", &WinPanel::newWorld).Required();
@@ -69,15 +62,15 @@ void WinPanel::Start() {
   // Never clamped: past zero the value keeps falling, and the button stays unlocked.
   const float lowered = un - Rewards::i->percentToUnlock;
   store->SetFloat(contract::key::ChinaUnlock, lowered);
-  if (store->GetFloat(contract::key::ChinaUnlock, 0) <= 0)
+  // Nothing else writes it while the panel is up: read once, not every frame of the drain.
+  stored_ = store->GetFloat(contract::key::ChinaUnlock, 0);
+  if (stored_ <= 0)
     if (auto* button = btnUnlock->GetComponent<engine::Button>()) button->interactable = true;
   StartRoutine(Reveal());
 }
 
 void WinPanel::LateUpdate() {
-  if (!revelation) return;
-  const float stored = StoredUnlock(world());
-  if (un <= stored) return;
+  if (!revelation || un <= stored_) return;
   un -= kDrainPerSecond * world().time().deltaTime;
   SetBar(un);
 }

@@ -55,5 +55,6 @@ class WinPanel : public engine::Behaviour {
   void SetBar(float fill);
 
   float un = 0;
+  float stored_ = 0;  // what the save holds once the panel has lowered it: the bar drains to it
   bool revelation = false;
 };
