@@ -71,6 +71,7 @@ class SceneObject : public Object {
   bool constructing_ = false;  // being built by a loader or a copy: no callbacks yet
   bool keepAcrossLoads_ = false;
   bool destroyRequested_ = false;
+  bool gone_ = false;  // expired: the world drops it at the end of the frame
   bool isTemplate_ = false;
   int scene_ = -1;
   uint64_t order_ = 0;  // creation rank in its world; lookups by name and tag keep this order

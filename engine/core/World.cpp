@@ -236,6 +236,7 @@ void World::DestroyNow(SceneObject& object) {
     c->Expire();
   }
   object.Expire();
+  object.gone_ = true;
   if (object.order_ != 0) {
     ++deadObjects_;
     staleNames_.push_back(object.name_);
@@ -297,7 +298,8 @@ void World::ProcessDestroyed() {
     };
     compact(byName_, staleNames_);
     compact(byTag_, staleTags_);
-    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->alive(); });
+    // The flag on the object itself: one memory read per survivor, not two.
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->gone_; });
     deadObjects_ = 0;
   }
   for (size_t list = 0; list < 4; ++list) {
