@@ -164,7 +164,8 @@ bool Animator::FireEvents(double from, double to) {
 }
 
 void Animator::Advance(float dt) {
-  if (!isActiveAndEnabled() || !EnsureState()) return;
+  // The system lists only live animators; the flag is read here rather than the object's.
+  if (!live() || !EnsureState()) return;
   TakeTrigger();
   double remaining = static_cast<double>(std::max(0.0f, dt)) * std::max(0.0f, speed);
   int loops = 0;

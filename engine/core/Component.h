@@ -22,6 +22,8 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
   bool isActiveAndEnabled() const;
+  // Between its OnEnable and OnDisable; read without a visit to the object.
+  bool live() const { return live_; }
   // Registered type, or null for a component type the registry does not know.
   const TypeInfo* type() const { return type_; }
 
