@@ -67,7 +67,9 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 
 Component& World::NewComponent(SceneObject& object, const TypeInfo& type) {
   std::unique_ptr<Object> made = type.create();
-  return AttachComponent(object, std::unique_ptr<Component>(static_cast<Component*>(made.release())));
+  auto* c = static_cast<Component*>(made.release());
+  c->type_ = &type;  // known already: no lookup by C++ type for each component a loader makes
+  return AttachComponent(object, std::unique_ptr<Component>(c));
 }
 
 Component& World::AttachComponent(SceneObject& object, std::unique_ptr<Component> c) {
