@@ -141,8 +141,9 @@ class World {
   template <void (Behaviour::*Callback)()>
   void RunFrameList(size_t list);
   void Unlink(SceneObject& object);
-  SceneObject& Copy(const SceneObject& src, SceneObject* parent, std::map<const Object*, Object*>& map,
-                    std::vector<SceneObject*>& made);
+  // Originals to their copies, sorted by original once the copy is made.
+  using CopyMap = std::vector<std::pair<const Object*, Object*>>;
+  SceneObject& Copy(const SceneObject& src, SceneObject* parent, CopyMap& map, std::vector<SceneObject*>& made);
 
   // Scene objects by name and by tag, each list in creation order; dead entries go when the
   // objects do.

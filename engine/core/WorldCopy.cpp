@@ -1,5 +1,7 @@
 // Template copies: objects, components and described fields, with internal references remapped.
+#include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -7,15 +9,20 @@
 namespace engine {
 namespace {
 
-using RemapTable = std::map<const Object*, Object*>;
+using RemapTable = std::vector<std::pair<const Object*, Object*>>;
+
+Object* CopyOf(const RemapTable& map, const Object* original) {
+  const auto at = std::lower_bound(map.begin(), map.end(), original,
+                                   [](const auto& entry, const Object* key) { return std::less<>{}(entry.first, key); });
+  return at != map.end() && at->first == original ? at->second : nullptr;
+}
 
 void RemapField(const FieldType& type, void* field, const RemapTable& map) {
   switch (type.kind) {
     case FieldKind::Ref: {
       Object* target = type.refGet(field);
       if (!target) return;
-      auto it = map.find(target);
-      if (it != map.end()) type.refSet(field, it->second);
+      if (Object* copy = CopyOf(map, target)) type.refSet(field, copy);
       return;
     }
     case FieldKind::List: {
@@ -29,8 +36,7 @@ void RemapField(const FieldType& type, void* field, const RemapTable& map) {
     case FieldKind::Arg: {
       auto* arg = static_cast<Arg*>(field);
       if (auto* r = std::get_if<Ref<SceneObject>>(arg); r && *r) {
-        auto it = map.find(r->get());
-        if (it != map.end()) *r = Ref<SceneObject>(static_cast<SceneObject*>(it->second));
+        if (Object* copy = CopyOf(map, r->get())) *r = Ref<SceneObject>(static_cast<SceneObject*>(copy));
       }
       return;
     }
@@ -41,8 +47,7 @@ void RemapField(const FieldType& type, void* field, const RemapTable& map) {
 
 }  // namespace
 
-SceneObject& World::Copy(const SceneObject& src, SceneObject* parent, std::map<const Object*, Object*>& map,
-                         std::vector<SceneObject*>& made) {
+SceneObject& World::Copy(const SceneObject& src, SceneObject* parent, CopyMap& map, std::vector<SceneObject*>& made) {
   SceneObject& dst = NewObject(src.name_, parent);
   if (dst.tag_ != src.tag_) {
     std::string tag = src.tag_;
@@ -52,8 +57,8 @@ SceneObject& World::Copy(const SceneObject& src, SceneObject* parent, std::map<c
   dst.transform_->SetLocalPosition(src.transform_->localPosition());
   dst.transform_->SetLocalRotation(src.transform_->localRotation());
   dst.transform_->SetLocalScale(src.transform_->localScale());
-  map[&src] = &dst;
-  map[src.transform_] = dst.transform_;
+  map.emplace_back(&src, &dst);
+  map.emplace_back(src.transform_, dst.transform_);
   made.push_back(&dst);
   for (const auto& c : src.components_) {
     if (c.get() == src.transform_ || !c->alive()) continue;
@@ -67,16 +72,17 @@ SceneObject& World::Copy(const SceneObject& src, SceneObject* parent, std::map<c
     void* from = type->cast(c.get());
     for (const auto& f : type->fields) f.type->copy(f.access(to), f.access(from));
     copy.enabled_ = c->enabled_;
-    map[c.get()] = &copy;
+    map.emplace_back(c.get(), &copy);
   }
   for (Transform* child : src.transform_->children_) Copy(child->gameObject(), &dst, map, made);
   return dst;
 }
 
 SceneObject& World::NewInstance(const SceneObject& original, SceneObject* parent) {
-  std::map<const Object*, Object*> map;
+  CopyMap map;
   std::vector<SceneObject*> made;
   SceneObject& root = Copy(original, parent, map, made);
+  std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); });
   for (SceneObject* o : made) {
     for (auto& c : o->components_) {
       if (!c->type_) continue;
