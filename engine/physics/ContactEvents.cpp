@@ -100,15 +100,16 @@ bool Live(const Event& e) {
   return a.collider && b.collider && a.collider->simulated() && b.collider->simulated();
 }
 
-void Deliver(World& world, const Event& e, int self) {
-  const SideInfo& me = e.side[self];
+// Each side's contact list is handed over to the one collision that side hears.
+void Deliver(World& world, Event& e, int self) {
+  SideInfo& me = e.side[self];
   const SideInfo& other = e.side[1 - self];
   Collision c;
   if (e.collision) {
     c.gameObject = other.body ? Ref<SceneObject>(&other.body->gameObject()) : other.object;
     c.collider = other.collider;
     c.rigidbody = other.body;
-    c.contacts = me.contacts;
+    c.contacts = std::move(me.contacts);
     c.relativeVelocity = other.velocity - me.velocity;
   }
   for (const Ref<SceneObject>* target : {&me.object, &me.bodyObject}) {
@@ -255,7 +256,7 @@ void PhysicsWorld::Impl::RaiseContactEvents() {
       for (const Seen* k = g.first; k != g.last; ++k) AddContacts(e, *k, *low);
     events.push_back(std::move(e));
   }
-  for (const Event& e : events) {
+  for (Event& e : events) {
     if (!Live(e)) continue;
     Deliver(world, e, 0);
     Deliver(world, e, 1);

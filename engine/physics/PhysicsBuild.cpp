@@ -54,7 +54,7 @@ ColliderKey physics_detail::KeyOf(const ColliderRecord& r) {
   k.layer = std::clamp(c.layer(), 0, PhysicsWorld::kLayers - 1);
   if (!r.body || k.trigger) return k;
   // Offset within the body, from local poses only so an unchanged hierarchy gives the same key.
-  const Transform* bodyT = &r.body->owner->transform();
+  const Transform* bodyT = r.body->transform;
   Vec3 p = c.center();
   Quat q{1, 0, 0, 0};
   for (const Transform* t = &c.transform(); t && t != bodyT; t = t->parent()) {
@@ -67,13 +67,14 @@ ColliderKey physics_detail::KeyOf(const ColliderRecord& r) {
 }
 
 btTransform physics_detail::StandalonePose(const ColliderRecord& r) {
-  const Transform& t = r.owner->transform();
+  const Transform& t = *r.transform;
   return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(r.owner->center())));
 }
 
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
   auto rec = std::make_unique<ColliderRecord>();
   rec->owner = &c;
+  rec->transform = &c.transform();
   rec->world = this;
   rec->serial = c.serial();
   rec->proxy.collider = rec.get();
@@ -180,6 +181,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   auto rec = std::make_unique<BodyRecord>();
   BodyRecord& b = *rec;
   b.owner = &rb;
+  b.transform = &rb.transform();
   b.proxy.body = &b;
   b.proxy.world = this;
   rb.record_ = &b;

@@ -67,6 +67,7 @@ struct ColliderKey {
 
 struct ColliderRecord {
   Collider* owner = nullptr;
+  Transform* transform = nullptr;  // the owner's, looked up once
   PhysicsWorld::Impl* world = nullptr;
   uint32_t serial = 0;
   BodyRecord* body = nullptr;
@@ -86,6 +87,7 @@ struct ColliderRecord {
 
 struct BodyRecord {
   Rigidbody* owner = nullptr;
+  Transform* transform = nullptr;  // the owner's, looked up once
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;
@@ -110,6 +112,7 @@ struct BodyRecord {
   Vec3 position{0, 0, 0};
   Quat rotation{1, 0, 0, 0};
   btVector3 origin{0, 0, 0};  // Bullet's origin when physics last wrote or took the pose
+  btMatrix3x3 basis = btMatrix3x3::getIdentity();  // Bullet's basis when last written back
   int stillSteps = 0;  // kinematic: steps its transform stayed where it was
   // Velocity before the step numbered `velocityAt`; a body asleep then was still.
   Vec3 preStepVelocity{0, 0, 0};

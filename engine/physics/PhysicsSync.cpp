@@ -17,7 +17,7 @@ bool SamePose(const btTransform& a, const btTransform& b) {
 
 int DepthOf(const BodyRecord& b) {
   int depth = 0;
-  for (const Transform* p = b.owner->transform().parent(); p; p = p->parent()) ++depth;
+  for (const Transform* p = b.transform->parent(); p; p = p->parent()) ++depth;
   return depth;
 }
 
@@ -163,7 +163,7 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool forQuery) {
   if (b.removed) return;
   ApplySettings(b);  // rebuilds a dirty body
   btRigidBody& body = *b.body;
-  Transform& t = b.owner->transform();
+  Transform& t = *b.transform;
   if (b.kinematic) {
     // Bullet derives the kinematic velocity from the previous pose, so only the target moves.
     const btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
@@ -311,7 +311,7 @@ void PhysicsWorld::Impl::WriteBack() {
   for (auto& [depth, b] : writeOrder) b->writing = true;
 
   auto write = [](BodyRecord& b, int depth, bool awake) {
-    Transform& t = b.owner->transform();
+    Transform& t = *b.transform;
     const btRigidBody& body = *b.body;
     // A body that stayed put without velocity (a piece riding with gravity off) keeps its
     // transform as it is, so a riding piece's local pose stays exact instead of round-tripping
@@ -322,7 +322,12 @@ void PhysicsWorld::Impl::WriteBack() {
     if (moved || carried) {
       const btTransform& pose = body.getWorldTransform();
       t.SetPosition(FromBt(pose.getOrigin()));
-      t.SetRotation(FromBt(pose.getRotation()));
+      // A basis as last written gives the rotation written then, without the matrix to
+      // quaternion step.
+      if (carried || !(pose.getBasis() == b.basis)) {
+        t.SetRotation(FromBt(pose.getRotation()));
+        b.basis = pose.getBasis();
+      }
     }
     b.position = t.position();
     b.rotation = t.rotation();
