@@ -151,6 +151,8 @@ class Dynamics : public btDiscreteDynamicsWorld {
 
  protected:
   void predictUnconstraintMotion(btScalar timeStep) override;
+  // Walks the moving bodies only, not every object (statics make most of a crowded world).
+  void saveKinematicState(btScalar timeStep) override;
 };
 
 }  // namespace engine::physics_detail

@@ -37,6 +37,13 @@ void Dynamics::predictUnconstraintMotion(btScalar timeStep) {
   }
 }
 
+void Dynamics::saveKinematicState(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody& body = *m_nonStaticRigidBodies[i];
+    if (body.getActivationState() != ISLAND_SLEEPING && body.isKinematicObject()) body.saveKinematicState(timeStep);
+  }
+}
+
 // A body's place in the list of moving bodies rides in its second user index.
 void Dynamics::addRigidBody(btRigidBody* body, int group, int mask) {
   const int before = m_nonStaticRigidBodies.size();
