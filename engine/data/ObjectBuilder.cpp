@@ -217,6 +217,7 @@ void ObjectBuilder::ApplySet(SceneObject& root, const Json& set, const std::stri
     ReadEnabled(*comp, fields, at);
     NoteFields(*comp, fields, at, "");
     reader_.ReadFields(info->fields, info->name, info->cast(comp), fields, at, {"enabled"});
+    comp->FieldsChanged();  // a copy already live (a body in the simulation) picks the values up
   }
 }
 

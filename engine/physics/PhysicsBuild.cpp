@@ -92,7 +92,7 @@ void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
   r.pending = false;
   if (r.object) {
     dynamics.removeCollisionObject(r.object.get());
-    r.object.reset();
+    DropObject(r);
   }
   BodyRecord* b = r.body;
   r.body = nullptr;
@@ -119,10 +119,10 @@ void PhysicsWorld::Impl::Reattach(ColliderRecord& r) {
 void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
   ColliderRecord* r = c.record_;
   c.record_ = nullptr;
-  Unwatch(r->watch, r, nullptr);
   forgetting = r->serial;
   Detach(*r);
   forgetting = 0;
+  Unwatch(r->watch, r, nullptr);
   ForgetPairs(r->serial);
   // Erased with every other leaver at the next sync: one pass however many go in a frame.
   r->removed = true;
@@ -141,6 +141,7 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderRecord& r) {
   }
   r.shape = MakeShape(r.key.shape);
   r.shape->setUserPointer(&r);
+  if (!r.object && r.watch != kUnwatched) ++watches[r.watch].standalone;
   r.object = std::make_unique<btCollisionObject>();
   btCollisionObject& o = *r.object;
   o.setCollisionShape(r.shape.get());
@@ -172,7 +173,7 @@ void PhysicsWorld::Impl::BuildRiders(BodyRecord& b) {
   for (ColliderRecord* t : b.triggers)
     if (t->object) {
       dynamics.removeCollisionObject(t->object.get());
-      t->object.reset();
+      DropObject(*t);
     }
   for (ColliderRecord* t : b.triggers) BuildStandalone(*t);
 }

@@ -212,6 +212,7 @@ struct PhysicsWorld::Impl : PoseWatcher {
     std::vector<physics_detail::ColliderRecord*> colliders;
     std::vector<physics_detail::BodyRecord*> bodies;
     bool queued = false;
+    uint32_t standalone = 0;  // colliders here with a Bullet object of their own
     // The transform's change count after the last write back moved it: unchanged since, only
     // physics moved it, which changes no collider's shape and leaves dynamic bodies in place.
     uint64_t writtenCount = ~uint64_t{0};
@@ -233,6 +234,10 @@ struct PhysicsWorld::Impl : PoseWatcher {
   void Touch(physics_detail::BodyRecord& b);
   void MarkDirty(physics_detail::BodyRecord& b);
   void Rest(physics_detail::ColliderRecord& r);  // woke: back to sleep after a step unless moved
+  void DropObject(physics_detail::ColliderRecord& r);  // its standalone Bullet object, already out of the world
+  // A watch whose moves go unheard while write back moves its body: nothing else there
+  // follows a body physics moves (no rider, no second body).
+  uint32_t quietWatch = physics_detail::kUnwatched;
 
   // --- records (PhysicsBuild.cpp)
   void AddCollider(Collider& c);

@@ -66,6 +66,7 @@ void Dynamics::removeRigidBody(btRigidBody* body) {
 }
 
 void PhysicsWorld::Impl::PoseChanged(uint32_t slot) {
+  if (slot == quietWatch) return;
   Watched& w = watches[slot];
   if (w.queued) return;
   w.queued = true;
@@ -84,6 +85,7 @@ void PhysicsWorld::Impl::Watch(Transform& t, ColliderRecord* c, BodyRecord* b) {
     }
     watches[slot].transform = &t;
     watches[slot].writtenCount = ~uint64_t{0};
+    watches[slot].standalone = 0;
     t.Watch(this, slot);
   }
   Watched& w = watches[slot];
@@ -127,6 +129,11 @@ void PhysicsWorld::Impl::Touch(BodyRecord& b) {
 void PhysicsWorld::Impl::MarkDirty(BodyRecord& b) {
   b.dirty = true;
   Touch(b);
+}
+
+void PhysicsWorld::Impl::DropObject(ColliderRecord& r) {
+  if (r.object && r.watch != kUnwatched) --watches[r.watch].standalone;
+  r.object.reset();
 }
 
 void PhysicsWorld::Impl::Rest(ColliderRecord& r) {
@@ -317,7 +324,7 @@ void PhysicsWorld::Impl::WriteBack() {
     std::stable_sort(writeOrder.begin(), writeOrder.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   for (auto& [depth, b] : writeOrder) b->writing = true;
 
-  auto write = [](BodyRecord& b, int depth, bool awake) {
+  auto write = [this](BodyRecord& b, int depth, bool awake) {
     Transform& t = *b.transform;
     const btRigidBody& body = *b.body;
     // A body that stayed put without velocity (a piece riding with gravity off) keeps its
@@ -327,6 +334,8 @@ void PhysicsWorld::Impl::WriteBack() {
                                  !body.getLinearVelocity().isZero() || !body.getAngularVelocity().isZero());
     const bool carried = depth > 0 && (t.position() != b.position || t.rotation() != b.rotation);
     if (moved || carried) {
+      const Watched& w = watches[b.watch];
+      if (w.standalone == 0 && w.bodies.size() == 1) quietWatch = b.watch;
       const btTransform& pose = body.getWorldTransform();
       t.SetPosition(FromBt(pose.getOrigin()));
       // A basis as last written gives the rotation written then, without the matrix to
@@ -335,8 +344,9 @@ void PhysicsWorld::Impl::WriteBack() {
         t.SetRotation(FromBt(pose.getRotation()));
         b.basis = pose.getBasis();
       }
+      quietWatch = kUnwatched;
     }
-    b.position = t.position();
+    b.position = t.position();  // fresh again: the next move by code is heard
     b.rotation = t.rotation();
     b.origin = body.getWorldTransform().getOrigin();
   };

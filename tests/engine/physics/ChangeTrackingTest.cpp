@@ -47,6 +47,7 @@ class ChangeTracking : public PhysicsTest {
       if (auto* b = o->GetComponent<Rigidbody>()) b->SetUseGravity(true);
     Steps(200);
   }
+  using PhysicsTest::Steps;
   // Distance along +z from (0, 1, 0) to the first solid thing.
   std::optional<float> RayToWall() {
     const auto hit = physics->Raycast({0, 1, 0.6f}, {0, 0, 1}, 100, false);
@@ -90,6 +91,16 @@ const RunTimeChange kChanges[] = {
      [](ChangeTracking& s) {
        ExpectNear(s.crateBody->worldCenterOfMass(), {5, 0.5f, 3}, 0.01f);
        EXPECT_FALSE(s.crateBody->IsSleeping());
+     }},
+    {"SlidingBodyMovedByCodeRightAfterAStep",
+     [](ChangeTracking& s) {
+       s.crateBody->SetVelocity({0, 0, 2});
+       s.Steps(3);  // physics moved it last
+       s.crate->transform().SetPosition({-5, 0.5f, 2});
+     },
+     [](ChangeTracking& s) {
+       EXPECT_NEAR(s.crate->transform().position().x, -5, 1e-3f);
+       EXPECT_NEAR(s.crateBody->worldCenterOfMass().x, -5, 1e-3f);
      }},
     {"StaticMovedWithItsParent",
      [](ChangeTracking& s) { s.stand->transform().SetPosition({0, 0, 14}); },
