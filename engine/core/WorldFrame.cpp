@@ -63,12 +63,13 @@ void World::Step(float realDeltaTime) {
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->Render();
 }
 
-// Behaviours added meanwhile wait for the next pass; the list may grow under the walk.
+// Behaviours added meanwhile wait for the next pass; the list may grow under the walk, or
+// shrink if a callback loads a scene on the spot.
 template <void (Behaviour::*Callback)()>
 void World::RunFrameList(size_t list) {
   const std::vector<Behaviour*>& items = behaviours_[list].items;
   const size_t n = items.size();
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n && i < items.size(); ++i) {
     Behaviour* b = items[i];
     if (b && b->live_ && b->started_) (b->*Callback)();
   }

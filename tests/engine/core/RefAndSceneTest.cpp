@@ -25,6 +25,20 @@ struct Renamer : Behaviour {
   }
 };
 
+// Counts its Updates; the first one of scene 0 loads scene 1 on the spot.
+int gTicks = 0;
+struct Ticker : Behaviour {
+  bool loads = false;
+  static void Describe(TypeBuilder<Ticker>&) {}
+  void Update() override {
+    ++gTicks;
+    if (loads) {
+      loads = false;
+      world().LoadSceneNow(1);
+    }
+  }
+};
+
 // Builds scene N as one object named "scene<N>" with a Holder.
 std::string BuildScene(World& w, int index) {
   auto& o = w.NewObject("scene" + std::to_string(index));
@@ -38,6 +52,7 @@ class RefsAndScenes : public ::testing::Test {
   void SetUp() override {
     types.Register<Holder>("Holder");
     types.Register<Renamer>("Renamer");
+    types.Register<Ticker>("Ticker");
   }
   TypeRegistry types;
 };
@@ -210,4 +225,23 @@ TEST_F(RefsAndScenes, LookupsForgetObjectsRenamedAsTheyAreDestroyed) {
   EXPECT_TRUE(world.FindAllWithTag("Gone").empty());
   keeper.SetTag("Gone");
   EXPECT_EQ(world.FindAllWithTag("Gone"), (std::vector<SceneObject*>{&keeper}));
+}
+
+TEST_F(RefsAndScenes, ASceneLoadedFromAnUpdateEndsThatUpdatePassCleanly) {
+  World world(types);
+  world.SetBuildList({"s0", "s1"}, [](World& w, int index) {
+    for (int i = 0; i < (index == 0 ? 12 : 1); ++i) {
+      auto& o = w.NewObject("t" + std::to_string(i));
+      static_cast<Ticker&>(w.NewComponent(o, *w.types().Find("Ticker"))).loads = index == 0 && i == 0;
+      w.Awaken(o);
+    }
+    return std::string();
+  });
+  ASSERT_EQ(world.LoadSceneNow(0), "");
+  world.Step(0);  // starts
+  gTicks = 0;
+  world.Step(0);
+  EXPECT_EQ(gTicks, 1) << "the old scene's later behaviours are gone, the new one has not started";
+  world.Step(0);
+  EXPECT_EQ(gTicks, 2) << "the new scene's behaviour starts and updates the next frame";
 }
