@@ -148,8 +148,14 @@ class Dynamics : public btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::addRigidBody;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
+  // Bodies carry no motion state (write back reads Bullet's poses), so there is nothing to
+  // hand out after a step.
+  void synchronizeMotionStates() override {}
 
  protected:
+  // No body sets a continuous-collision threshold, so Bullet's pass looking for fast movers
+  // to sweep never finds one: skipped. Setting such a threshold needs this pass back.
+  void createPredictiveContacts(btScalar) override {}
   void predictUnconstraintMotion(btScalar timeStep) override;
   // Walks the moving bodies only, not every object (statics make most of a crowded world).
   void saveKinematicState(btScalar timeStep) override;
