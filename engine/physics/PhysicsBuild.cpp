@@ -285,6 +285,51 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
   Touch(b);        // looked at in the next sync, as a mover that may come to rest
 }
 
+bool PhysicsWorld::Impl::Reshape(ColliderRecord& r, const ColliderKey& key) {
+  // A breathing or growing object changes size every frame; rebuilding would drop its Bullet
+  // object and find all its pairs again each time.
+  if (key.trigger != r.key.trigger || key.layer != r.key.layer || !r.shape) return false;
+  std::unique_ptr<btCollisionShape> shape = MakeShape(key.shape);
+  shape->setUserPointer(&r);
+  btCollisionObject* holder = nullptr;
+  if (r.object) {
+    r.object->setCollisionShape(shape.get());
+    holder = r.object.get();
+  } else {
+    BodyRecord* b = r.body;
+    if (!b || !b->body || b->dirty) return false;
+    btRigidBody& body = *b->body;
+    const auto at = std::find(b->solids.begin(), b->solids.end(), &r);
+    if (at == b->solids.end()) return false;
+    const bool alone = key.offset == Vec3(0) && key.turn == Quat(1, 0, 0, 0);
+    if (b->compound && body.getCollisionShape() == b->compound.get()) {
+      const int i = static_cast<int>(at - b->solids.begin());
+      btCompoundShapeChild& child = b->compound->getChildList()[i];
+      child.m_childShape = shape.get();
+      child.m_childShapeType = shape->getShapeType();
+      child.m_childMargin = shape->getMargin();
+      b->compound->updateChildTransform(i, btTransform(ToBt(key.turn), ToBt(key.offset)), true);
+    } else if (body.getCollisionShape() == r.shape.get() && alone) {
+      body.setCollisionShape(shape.get());
+    } else {
+      return false;
+    }
+    if (!b->kinematic) b->mass = -1;  // inertia from the new shape at the next settings pass
+    b->reshaped = true;
+    if (!b->kinematic && b->inWorld) body.activate(true);
+    Touch(*b);
+    if (b->inWorld) holder = &body;
+  }
+  r.shape = std::move(shape);
+  r.key = key;
+  if (holder && holder->getBroadphaseHandle()) {
+    // Pair algorithms made for the old shape go; the pairs themselves stay.
+    pairCache.cleanProxyFromPairs(holder->getBroadphaseHandle(), &dispatcher);
+    dynamics.updateSingleAabb(holder);
+  }
+  return true;
+}
+
 void PhysicsWorld::Impl::ForgetPairs(uint32_t serial) {
   // Single-shape pairs went with their manifolds; compound child pairs are remembered apart.
   std::erase_if(compoundTouching, [serial](uint64_t k) {

@@ -104,6 +104,7 @@ struct BodyRecord {
   bool touched = false;  // in the list of records looked at in the next sync
   bool mover = false;    // kinematic, in the list looked at every step until it rests
   bool movedForQuery = false;  // kinematic carried by a sync before a query, not yet by a step
+  bool reshaped = false;       // a solid's shape swapped in place since the last step
   bool writing = false;        // awake after the step: written back by it
   uint32_t watch = kUnwatched;
   uint64_t order = 0;  // registration rank
@@ -273,6 +274,9 @@ struct PhysicsWorld::Impl : PoseWatcher {
   void SyncBeforeStep(bool forQuery);
   void SyncCollider(physics_detail::ColliderRecord& r, bool forQuery);
   void SyncBody(physics_detail::BodyRecord& b, bool forQuery);
+  // Swaps the shape of a collider whose size alone changed, keeping its Bullet object, body and
+  // pairs; false when more than the size changed and the record must be rebuilt.
+  bool Reshape(physics_detail::ColliderRecord& r, const physics_detail::ColliderKey& key);
   void DropRemoved();
   void WriteBack();
   void Step(float dt);

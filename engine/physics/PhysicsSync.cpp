@@ -149,6 +149,19 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool forQuery) {
     return;
   }
   const ColliderKey key = KeyOf(r);
+  if (key != r.key && Reshape(r, key)) {
+    if (!r.object) return;  // a solid: its body is synced on its own
+    r.placed = StandalonePose(r);
+    r.object->setWorldTransform(r.placed);
+    if (!r.body) {
+      r.object->forceActivationState(ACTIVE_TAG);
+      r.awake = true;
+      r.wokeAt = steps;
+      Rest(r);
+    }
+    dynamics.updateSingleAabb(r.object.get());
+    return;
+  }
   if (key != r.key) {
     const bool wasSolidOnBody = r.body && !r.object;
     if (r.body && key.trigger != r.key.trigger) Reattach(r);  // moves between solids and riders
@@ -190,8 +203,9 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool forQuery) {
     } else {
       // A mover left standing sleeps with its riders, as still statics do: pairs of sleepers
       // cost nothing, and whatever moves into it is awake and still meets it.
-      const bool stayed = still && !b.movedForQuery;
+      const bool stayed = still && !b.movedForQuery && !b.reshaped;
       b.movedForQuery = false;
+      b.reshaped = false;
       b.stillSteps = stayed ? std::min(b.stillSteps + 1, 3) : 0;
       if (b.stillSteps == 2) {
         body.setLinearVelocity(btVector3(0, 0, 0));
