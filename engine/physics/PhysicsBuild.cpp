@@ -10,8 +10,18 @@ using namespace physics_detail;
 
 namespace {
 
+constexpr float kMinExtent = 1e-4f;
+
+Vec3 BoxHalf(const ShapeSpec& s) { return glm::max(s.halfExtents, Vec3(kMinExtent)); }
+
+// The margin sits inside the extents; thin boxes need a thinner one.
+float BoxMargin(Vec3 half) {
+  const float smallest = std::min({half.x, half.y, half.z});
+  return smallest < 2 * CONVEX_DISTANCE_MARGIN ? smallest * 0.5f : CONVEX_DISTANCE_MARGIN;
+}
+
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeSpec& s) {
-  constexpr float kMin = 1e-4f;
+  constexpr float kMin = kMinExtent;
   switch (s.kind) {
     case ShapeKind::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, kMin));
     case ShapeKind::Capsule: {
@@ -23,11 +33,9 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeSpec& s) {
     }
     case ShapeKind::Box: break;
   }
-  const Vec3 half = glm::max(s.halfExtents, Vec3(kMin));
+  const Vec3 half = BoxHalf(s);
   auto box = std::make_unique<btBoxShape>(ToBt(half));
-  // The margin sits inside the extents; thin boxes need a thinner one.
-  const float smallest = std::min({half.x, half.y, half.z});
-  if (smallest < 2 * box->getMargin()) box->setMargin(smallest * 0.5f);
+  if (const float margin = BoxMargin(half); margin != box->getMargin()) box->setMargin(margin);
   return box;
 }
 
@@ -140,6 +148,7 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderRecord& r) {
     Touch(r);
   }
   r.shape = MakeShape(r.key.shape);
+  r.madeFrom = r.key.shape;
   r.shape->setUserPointer(&r);
   if (!r.object && r.watch != kUnwatched) ++watches[r.watch].standalone;
   r.object = std::make_unique<btCollisionObject>();
@@ -231,6 +240,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
       Touch(*s);
     }
     s->shape = MakeShape(s->key.shape);
+    s->madeFrom = s->key.shape;
     s->shape->setUserPointer(s);  // compound children are filtered by their collider
   }
   btCollisionShape* shape = &b.empty;
@@ -289,30 +299,40 @@ bool PhysicsWorld::Impl::Reshape(ColliderRecord& r, const ColliderKey& key) {
   // A breathing or growing object changes size every frame; rebuilding would drop its Bullet
   // object and find all its pairs again each time.
   if (key.trigger != r.key.trigger || key.layer != r.key.layer || !r.shape) return false;
-  std::unique_ptr<btCollisionShape> shape = MakeShape(key.shape);
-  shape->setUserPointer(&r);
-  btCollisionObject* holder = nullptr;
-  if (r.object) {
-    r.object->setCollisionShape(shape.get());
-    holder = r.object.get();
-  } else {
-    BodyRecord* b = r.body;
+  BodyRecord* b = r.object ? nullptr : r.body;
+  int child = -1;  // compound child index of a solid
+  if (!r.object) {
     if (!b || !b->body || b->dirty) return false;
-    btRigidBody& body = *b->body;
     const auto at = std::find(b->solids.begin(), b->solids.end(), &r);
     if (at == b->solids.end()) return false;
+    const btCollisionShape* held = b->body->getCollisionShape();
     const bool alone = key.offset == Vec3(0) && key.turn == Quat(1, 0, 0, 0);
-    if (b->compound && body.getCollisionShape() == b->compound.get()) {
-      const int i = static_cast<int>(at - b->solids.begin());
-      btCompoundShapeChild& child = b->compound->getChildList()[i];
-      child.m_childShape = shape.get();
-      child.m_childShapeType = shape->getShapeType();
-      child.m_childMargin = shape->getMargin();
-      b->compound->updateChildTransform(i, btTransform(ToBt(key.turn), ToBt(key.offset)), true);
-    } else if (body.getCollisionShape() == r.shape.get() && alone) {
-      body.setCollisionShape(shape.get());
-    } else {
-      return false;
+    if (b->compound && held == b->compound.get()) child = static_cast<int>(at - b->solids.begin());
+    else if (held != r.shape.get() || !alone) return false;
+  }
+  // Scaled in place when Bullet can, so contacts and pair algorithms stay as they are;
+  // otherwise a new shape, and the pairs' algorithms made for the old one go.
+  const bool scaled = Rescale(r, key.shape);
+  std::unique_ptr<btCollisionShape> made;
+  if (!scaled) {
+    made = MakeShape(key.shape);
+    made->setUserPointer(&r);
+  }
+  btCollisionShape* shape = scaled ? r.shape.get() : made.get();
+  btCollisionObject* holder = nullptr;
+  if (r.object) {
+    if (!scaled) r.object->setCollisionShape(shape);
+    holder = r.object.get();
+  } else {
+    btRigidBody& body = *b->body;
+    if (child >= 0) {
+      btCompoundShapeChild& c = b->compound->getChildList()[child];
+      c.m_childShape = shape;
+      c.m_childShapeType = shape->getShapeType();
+      c.m_childMargin = shape->getMargin();
+      b->compound->updateChildTransform(child, btTransform(ToBt(key.turn), ToBt(key.offset)), true);
+    } else if (!scaled) {
+      body.setCollisionShape(shape);
     }
     if (!b->kinematic) b->mass = -1;  // inertia from the new shape at the next settings pass
     b->reshaped = true;
@@ -320,14 +340,34 @@ bool PhysicsWorld::Impl::Reshape(ColliderRecord& r, const ColliderKey& key) {
     Touch(*b);
     if (b->inWorld) holder = &body;
   }
-  r.shape = std::move(shape);
+  if (!scaled) {
+    r.shape = std::move(made);
+    r.madeFrom = key.shape;
+  }
   r.key = key;
   if (holder && holder->getBroadphaseHandle()) {
-    // Pair algorithms made for the old shape go; the pairs themselves stay.
-    pairCache.cleanProxyFromPairs(holder->getBroadphaseHandle(), &dispatcher);
+    if (!scaled) pairCache.cleanProxyFromPairs(holder->getBroadphaseHandle(), &dispatcher);
     dynamics.updateSingleAabb(holder);
   }
   return true;
+}
+
+bool PhysicsWorld::Impl::Rescale(ColliderRecord& r, const ShapeSpec& spec) {
+  const ShapeSpec& base = r.madeFrom;
+  if (spec.kind != base.kind) return false;
+  if (spec.kind == ShapeKind::Box) {
+    const Vec3 half0 = BoxHalf(base), half = BoxHalf(spec);
+    // Bullet keeps the margin while scaling; a fresh box of this size must have the same one.
+    if (BoxMargin(half) != BoxMargin(half0)) return false;
+    r.shape->setLocalScaling(ToBt(half / half0));
+    return true;
+  }
+  if (spec.kind == ShapeKind::Sphere) {
+    const float k = std::max(spec.radius, kMinExtent) / std::max(base.radius, kMinExtent);
+    r.shape->setLocalScaling(btVector3(k, k, k));
+    return true;
+  }
+  return false;  // a capsule's ends and length scale apart: built afresh
 }
 
 void PhysicsWorld::Impl::ForgetPairs(uint32_t serial) {

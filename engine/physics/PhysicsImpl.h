@@ -72,6 +72,7 @@ struct ColliderRecord {
   uint32_t serial = 0;
   BodyRecord* body = nullptr;
   std::unique_ptr<btCollisionShape> shape;
+  ShapeSpec madeFrom;  // what `shape` was built from; scaling it in place is relative to this
   std::unique_ptr<btCollisionObject> object;  // standalone only
   Proxy proxy;
   ColliderKey key;
@@ -277,6 +278,8 @@ struct PhysicsWorld::Impl : PoseWatcher {
   // Swaps the shape of a collider whose size alone changed, keeping its Bullet object, body and
   // pairs; false when more than the size changed and the record must be rebuilt.
   bool Reshape(physics_detail::ColliderRecord& r, const physics_detail::ColliderKey& key);
+  // Scales the record's shape in place to `spec` when a fresh build would differ only in size.
+  static bool Rescale(physics_detail::ColliderRecord& r, const ShapeSpec& spec);
   void DropRemoved();
   void WriteBack();
   void Step(float dt);

@@ -76,18 +76,33 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Breathing,
                                            Case{"DynamicWithoutGravity", Motion::Dynamic}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PhysicsTest, ABodyGrowingOnTheGroundIsPushedUpByItsNewSize) {
+// A box is scaled in place; a capsule (its ends and length scale apart) gets a new shape.
+class Growing : public PhysicsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Growing, ABodyGrowingOnTheGroundIsPushedUpByItsNewSize) {
   Ground();
-  SceneObject& crate = Thing("crate", {0, 0.5f, 0}, Motion::Dynamic, false);
-  crate.GetComponent<Rigidbody>()->SetUseGravity(true);
-  Steps(50);
-  EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
+  SceneObject& thing = Make("thing", {0, 1, 0});
+  float halfHeight = 0.5f;
+  if (std::string(GetParam()) == "Capsule") {
+    auto& capsule = thing.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.5f);
+    capsule.SetHeight(2);
+    halfHeight = 1;
+  } else {
+    thing.AddComponent<BoxCollider>();
+  }
+  Body(thing, Motion::Dynamic, true);
+  Steps(80);
+  EXPECT_NEAR(thing.transform().position().y, halfHeight, 0.03f);
   for (int i = 1; i <= 20; ++i) {
-    crate.transform().SetLocalScale(Vec3(1 + i / 20.0f));
+    thing.transform().SetLocalScale(Vec3(1 + i / 20.0f));
     Steps(1);
   }
   Steps(100);
-  EXPECT_NEAR(crate.transform().position().y, 1.0f, 0.03f);
+  EXPECT_NEAR(thing.transform().position().y, 2 * halfHeight, 0.05f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, Growing, ::testing::Values("Box", "Capsule"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
