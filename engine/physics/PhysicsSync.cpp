@@ -149,20 +149,9 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool forQuery) {
     return;
   }
   const ColliderKey key = KeyOf(r);
-  if (key != r.key && Reshape(r, key)) {
-    if (!r.object) return;  // a solid: its body is synced on its own
-    r.placed = StandalonePose(r);
-    r.object->setWorldTransform(r.placed);
-    if (!r.body) {
-      r.object->forceActivationState(ACTIVE_TAG);
-      r.awake = true;
-      r.wokeAt = steps;
-      Rest(r);
-    }
-    dynamics.updateSingleAabb(r.object.get());
-    return;
-  }
-  if (key != r.key) {
+  // A size change alone keeps the Bullet object; anything else rebuilds it.
+  const bool reshaped = key != r.key && Reshape(r, key);
+  if (key != r.key && !reshaped) {
     const bool wasSolidOnBody = r.body && !r.object;
     if (r.body && key.trigger != r.key.trigger) Reattach(r);  // moves between solids and riders
     else if (wasSolidOnBody) MarkDirty(*r.body);
@@ -170,9 +159,9 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool forQuery) {
     else BuildStandalone(r);
     return;
   }
-  if (!r.object) return;
+  if (!r.object) return;  // a solid: its body is synced on its own
   const btTransform pose = StandalonePose(r);
-  if (SamePose(pose, r.placed)) return;
+  if (!reshaped && SamePose(pose, r.placed)) return;
   r.placed = pose;
   r.object->setWorldTransform(pose);
   if (!r.body) {
@@ -180,10 +169,8 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool forQuery) {
     r.awake = true;
     r.wokeAt = steps;
     Rest(r);
-    dynamics.updateSingleAabb(r.object.get());
-  } else if (forQuery) {
-    dynamics.updateSingleAabb(r.object.get());
   }
+  if (!r.body || forQuery || reshaped) dynamics.updateSingleAabb(r.object.get());
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool forQuery) {

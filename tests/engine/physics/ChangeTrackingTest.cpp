@@ -11,12 +11,6 @@ using namespace physics_test;
 
 namespace {
 
-void ExpectNear(Vec3 a, Vec3 b, float eps) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
-
 // Writes one field the way the inspector does: by name through the type registry, then tells
 // the component its fields changed.
 template <class T>

@@ -31,6 +31,12 @@ struct Listener : Behaviour {
 
 enum class Motion { Dynamic, Kinematic, Static };
 
+inline void ExpectNear(Vec3 got, Vec3 want, float tol) {
+  EXPECT_NEAR(got.x, want.x, tol);
+  EXPECT_NEAR(got.y, want.y, tol);
+  EXPECT_NEAR(got.z, want.z, tol);
+}
+
 class PhysicsTest : public ::testing::Test {
  protected:
   PhysicsTest() {

@@ -4,14 +4,6 @@
 
 using namespace physics_test;
 
-namespace {
-void ExpectNear(Vec3 got, Vec3 want, float tol) {
-  EXPECT_NEAR(got.x, want.x, tol);
-  EXPECT_NEAR(got.y, want.y, tol);
-  EXPECT_NEAR(got.z, want.z, tol);
-}
-}  // namespace
-
 TEST_F(PhysicsTest, ExplosionActsAtTheNearestPointOfTheBody) {
   // A blast of 10 at the origin on a body of mass 1 (2 where given), read right after the call.
   struct Case {
