@@ -230,8 +230,9 @@ struct PhysicsWorld::Impl : PoseWatcher {
   std::vector<uint32_t> movedWatches;
   // What the next sync looks at: records whose transform, settings or build changed, woken
   // statics until they sleep again, kinematic bodies until they rest. Nothing else is walked.
-  std::vector<physics_detail::ColliderRecord*> touchedColliders;
-  std::vector<physics_detail::BodyRecord*> touchedBodies;
+  // Each with its rank (serial, registration order) beside it, so sorting them reads no record.
+  std::vector<std::pair<uint64_t, physics_detail::ColliderRecord*>> touchedColliders;
+  std::vector<std::pair<uint64_t, physics_detail::BodyRecord*>> touchedBodies;
   std::vector<physics_detail::ColliderRecord*> restingStatics;
   std::vector<physics_detail::BodyRecord*> movers;
 

@@ -22,8 +22,8 @@ int DepthOf(const BodyRecord& b) {
 }
 
 template <class R>
-void Untouch(std::vector<R*>& list) {
-  for (R* r : list) r->touched = false;
+void Untouch(std::vector<std::pair<uint64_t, R*>>& list) {
+  for (auto& [rank, r] : list) r->touched = false;
   list.clear();
 }
 }  // namespace
@@ -117,13 +117,13 @@ void PhysicsWorld::Impl::Unwatch(uint32_t& slot, ColliderRecord* c, BodyRecord* 
 void PhysicsWorld::Impl::Touch(ColliderRecord& r) {
   if (r.touched || r.removed) return;
   r.touched = true;
-  touchedColliders.push_back(&r);
+  touchedColliders.emplace_back(r.serial, &r);
 }
 
 void PhysicsWorld::Impl::Touch(BodyRecord& b) {
   if (b.touched || b.removed) return;
   b.touched = true;
-  touchedBodies.push_back(&b);
+  touchedBodies.emplace_back(b.order, &b);
 }
 
 void PhysicsWorld::Impl::MarkDirty(BodyRecord& b) {
@@ -250,9 +250,9 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
 
   // Colliders in creation order, then bodies in registration order, as a walk over all of
   // them would meet them: Bullet's results depend on the order objects are rebuilt and moved.
-  std::sort(touchedColliders.begin(), touchedColliders.end(),
-            [](const ColliderRecord* a, const ColliderRecord* b) { return a->serial < b->serial; });
-  for (size_t i = 0; i < touchedColliders.size(); ++i) SyncCollider(*touchedColliders[i], forQuery);
+  const auto byRank = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::sort(touchedColliders.begin(), touchedColliders.end(), byRank);
+  for (size_t i = 0; i < touchedColliders.size(); ++i) SyncCollider(*touchedColliders[i].second, forQuery);
   Untouch(touchedColliders);
   if (!forQuery) {
     // A still static sleeps a step after it was built or moved, as Bullet's own static bodies
@@ -269,9 +269,8 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
     });
     for (BodyRecord* b : movers) Touch(*b);
   }
-  std::sort(touchedBodies.begin(), touchedBodies.end(),
-            [](const BodyRecord* a, const BodyRecord* b) { return a->order < b->order; });
-  for (size_t i = 0; i < touchedBodies.size(); ++i) SyncBody(*touchedBodies[i], forQuery);
+  std::sort(touchedBodies.begin(), touchedBodies.end(), byRank);
+  for (size_t i = 0; i < touchedBodies.size(); ++i) SyncBody(*touchedBodies[i].second, forQuery);
   Untouch(touchedBodies);
   if (!forQuery) {
     std::erase_if(movers, [](BodyRecord* b) {
