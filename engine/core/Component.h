@@ -15,7 +15,8 @@ struct TypeInfo;
 class Component : public Object {
  public:
   SceneObject& gameObject() const { return *owner_; }
-  Transform& transform() const;
+  // Kept beside the owner: the hot paths read it without a visit to the object.
+  Transform& transform() const { return *transform_; }
   World& world() const;
   const std::string& name() const;
 
@@ -41,6 +42,7 @@ class Component : public Object {
   friend class World;
   friend class SceneObject;
   SceneObject* owner_ = nullptr;
+  Transform* transform_ = nullptr;  // the owner's
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

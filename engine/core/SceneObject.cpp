@@ -7,6 +7,7 @@ namespace engine {
 SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
   auto t = std::make_unique<Transform>();
   t->owner_ = this;
+  t->transform_ = t.get();
   t->awoken_ = true;
   transform_ = t.get();
   components_.push_back(std::move(t));
@@ -35,7 +36,6 @@ void SceneObject::SetActive(bool active) {
 Component& SceneObject::Attach(std::unique_ptr<Component> c) { return world_->AttachComponent(*this, std::move(c)); }
 
 const std::string& Component::name() const { return owner_->name(); }
-Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }
 
 void Component::SetEnabled(bool on) {

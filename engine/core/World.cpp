@@ -75,6 +75,7 @@ Component& World::NewComponent(SceneObject& object, const TypeInfo& type) {
 Component& World::AttachComponent(SceneObject& object, std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.owner_ = &object;
+  ref.transform_ = &object.transform();
   if (!ref.type_) ref.type_ = types_.Find(typeid(ref));
   object.components_.push_back(std::move(c));
   if (auto* b = dynamic_cast<Behaviour*>(&ref); b && !object.isTemplate_) {
