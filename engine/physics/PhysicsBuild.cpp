@@ -169,9 +169,7 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderRecord& r) {
     dynamics.addCollisionObject(&o, group, FilterMask(group));
   } else {
     o.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
-    r.awake = true;
-    r.wokeAt = steps;
-    Rest(r);
+    Wake(r);
     const int group = GroupOf(r);
     dynamics.addCollisionObject(&o, group, FilterMask(group));
   }
@@ -335,7 +333,7 @@ bool PhysicsWorld::Impl::Reshape(ColliderRecord& r, const ColliderKey& key) {
       body.setCollisionShape(shape);
     }
     if (!b->kinematic) b->mass = -1;  // inertia from the new shape at the next settings pass
-    b->reshaped = true;
+    b->changedUnseen = true;
     if (!b->kinematic && b->inWorld) body.activate(true);
     Touch(*b);
     if (b->inWorld) holder = &body;
@@ -352,18 +350,18 @@ bool PhysicsWorld::Impl::Reshape(ColliderRecord& r, const ColliderKey& key) {
   return true;
 }
 
-bool PhysicsWorld::Impl::Rescale(ColliderRecord& r, const ShapeSpec& spec) {
+bool PhysicsWorld::Impl::Rescale(ColliderRecord& r, const ShapeSpec& wanted) {
   const ShapeSpec& base = r.madeFrom;
-  if (spec.kind != base.kind) return false;
-  if (spec.kind == ShapeKind::Box) {
-    const Vec3 half0 = BoxHalf(base), half = BoxHalf(spec);
+  if (wanted.kind != base.kind) return false;
+  if (wanted.kind == ShapeKind::Box) {
+    const Vec3 half0 = BoxHalf(base), half = BoxHalf(wanted);
     // Bullet keeps the margin while scaling; a fresh box of this size must have the same one.
     if (BoxMargin(half) != BoxMargin(half0)) return false;
     r.shape->setLocalScaling(ToBt(half / half0));
     return true;
   }
-  if (spec.kind == ShapeKind::Sphere) {
-    const float k = std::max(spec.radius, kMinExtent) / std::max(base.radius, kMinExtent);
+  if (wanted.kind == ShapeKind::Sphere) {
+    const float k = std::max(wanted.radius, kMinExtent) / std::max(base.radius, kMinExtent);
     r.shape->setLocalScaling(btVector3(k, k, k));
     return true;
   }

@@ -104,8 +104,9 @@ struct BodyRecord {
   bool dirty = false;  // colliders changed: shape rebuilt before the next step or query
   bool touched = false;  // in the list of records looked at in the next sync
   bool mover = false;    // kinematic, in the list looked at every step until it rests
-  bool movedForQuery = false;  // kinematic carried by a sync before a query, not yet by a step
-  bool reshaped = false;       // a solid's shape swapped in place since the last step
+  // Kinematic: moved by a sync before a query, or resized, since a step last looked; that step
+  // must not count it as standing still.
+  bool changedUnseen = false;
   bool writing = false;        // awake after the step: written back by it
   uint32_t watch = kUnwatched;
   uint64_t order = 0;  // registration rank
@@ -242,7 +243,8 @@ struct PhysicsWorld::Impl : PoseWatcher {
   void Touch(physics_detail::ColliderRecord& r);
   void Touch(physics_detail::BodyRecord& b);
   void MarkDirty(physics_detail::BodyRecord& b);
-  void Rest(physics_detail::ColliderRecord& r);  // woke: back to sleep after a step unless moved
+  // A static built, moved or resized: awake for a step to find sleepers, then back to sleep.
+  void Wake(physics_detail::ColliderRecord& r);
   void DropObject(physics_detail::ColliderRecord& r);  // its standalone Bullet object, already out of the world
   // A watch whose moves go unheard while write back moves its body: nothing else there
   // follows a body physics moves (no rider, no second body).
@@ -279,8 +281,8 @@ struct PhysicsWorld::Impl : PoseWatcher {
   // Swaps the shape of a collider whose size alone changed, keeping its Bullet object, body and
   // pairs; false when more than the size changed and the record must be rebuilt.
   bool Reshape(physics_detail::ColliderRecord& r, const physics_detail::ColliderKey& key);
-  // Scales the record's shape in place to `spec` when a fresh build would differ only in size.
-  static bool Rescale(physics_detail::ColliderRecord& r, const ShapeSpec& spec);
+  // Scales the record's shape in place to `wanted` when a fresh build would differ only in size.
+  static bool Rescale(physics_detail::ColliderRecord& r, const ShapeSpec& wanted);
   void DropRemoved();
   void WriteBack();
   void Step(float dt);

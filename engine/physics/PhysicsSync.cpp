@@ -136,7 +136,10 @@ void PhysicsWorld::Impl::DropObject(ColliderRecord& r) {
   r.object.reset();
 }
 
-void PhysicsWorld::Impl::Rest(ColliderRecord& r) {
+void PhysicsWorld::Impl::Wake(ColliderRecord& r) {
+  r.object->forceActivationState(ACTIVE_TAG);
+  r.awake = true;
+  r.wokeAt = steps;
   if (r.resting) return;
   r.resting = true;
   restingStatics.push_back(&r);
@@ -164,12 +167,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool forQuery) {
   if (!reshaped && SamePose(pose, r.placed)) return;
   r.placed = pose;
   r.object->setWorldTransform(pose);
-  if (!r.body) {
-    r.object->forceActivationState(ACTIVE_TAG);
-    r.awake = true;
-    r.wokeAt = steps;
-    Rest(r);
-  }
+  if (!r.body) Wake(r);
   if (!r.body || forQuery || reshaped) dynamics.updateSingleAabb(r.object.get());
 }
 
@@ -186,13 +184,12 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool forQuery) {
     b.origin = pose.getOrigin();
     if (forQuery) {
       dynamics.updateSingleAabb(&body);
-      b.movedForQuery = b.movedForQuery || !still;  // the next step still sees it moved
+      b.changedUnseen = b.changedUnseen || !still;  // the next step still sees it moved
     } else {
       // A mover left standing sleeps with its riders, as still statics do: pairs of sleepers
       // cost nothing, and whatever moves into it is awake and still meets it.
-      const bool stayed = still && !b.movedForQuery && !b.reshaped;
-      b.movedForQuery = false;
-      b.reshaped = false;
+      const bool stayed = still && !b.changedUnseen;
+      b.changedUnseen = false;
       b.stillSteps = stayed ? std::min(b.stillSteps + 1, 3) : 0;
       if (b.stillSteps == 2) {
         body.setLinearVelocity(btVector3(0, 0, 0));
