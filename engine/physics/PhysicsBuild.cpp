@@ -293,7 +293,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
   Touch(b);        // looked at in the next sync, as a mover that may come to rest
 }
 
-bool PhysicsWorld::Impl::Reshape(ColliderRecord& r, const ColliderKey& key) {
+bool PhysicsWorld::Impl::Reshape(ColliderRecord& r, const ColliderKey& key, bool forQuery) {
   // A breathing or growing object changes size every frame; rebuilding would drop its Bullet
   // object and find all its pairs again each time.
   if (key.trigger != r.key.trigger || key.layer != r.key.layer || !r.shape) return false;
@@ -345,7 +345,9 @@ bool PhysicsWorld::Impl::Reshape(ColliderRecord& r, const ColliderKey& key) {
   r.key = key;
   if (holder && holder->getBroadphaseHandle()) {
     if (!scaled) pairCache.cleanProxyFromPairs(holder->getBroadphaseHandle(), &dispatcher);
-    dynamics.updateSingleAabb(holder);
+    // A step refreshes the bounds of the body it has just woken, once, at its new pose; a
+    // query reads them before that. A standalone object's bounds follow its placing.
+    if (forQuery && !r.object) dynamics.updateSingleAabb(holder);
   }
   return true;
 }

@@ -280,7 +280,7 @@ struct PhysicsWorld::Impl : PoseWatcher {
   void SyncBody(physics_detail::BodyRecord& b, bool forQuery);
   // Swaps the shape of a collider whose size alone changed, keeping its Bullet object, body and
   // pairs; false when more than the size changed and the record must be rebuilt.
-  bool Reshape(physics_detail::ColliderRecord& r, const physics_detail::ColliderKey& key);
+  bool Reshape(physics_detail::ColliderRecord& r, const physics_detail::ColliderKey& key, bool forQuery);
   // Scales the record's shape in place to `wanted` when a fresh build would differ only in size.
   static bool Rescale(physics_detail::ColliderRecord& r, const ShapeSpec& wanted);
   void DropRemoved();

@@ -153,7 +153,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool forQuery) {
   }
   const ColliderKey key = KeyOf(r);
   // A size change alone keeps the Bullet object; anything else rebuilds it.
-  const bool reshaped = key != r.key && Reshape(r, key);
+  const bool reshaped = key != r.key && Reshape(r, key, forQuery);
   if (key != r.key && !reshaped) {
     const bool wasSolidOnBody = r.body && !r.object;
     if (r.body && key.trigger != r.key.trigger) Reattach(r);  // moves between solids and riders
@@ -168,7 +168,9 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool forQuery) {
   r.placed = pose;
   r.object->setWorldTransform(pose);
   if (!r.body) Wake(r);
-  if (!r.body || forQuery || reshaped) dynamics.updateSingleAabb(r.object.get());
+  // Bounds of an awake object are refreshed by the step itself, once, where it stands then; a
+  // query reads them before that, and a sleeping rider is skipped by the step.
+  if (forQuery || !r.object->isActive()) dynamics.updateSingleAabb(r.object.get());
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool forQuery) {
