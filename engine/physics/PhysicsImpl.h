@@ -151,6 +151,11 @@ class Dynamics : public btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::addRigidBody;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
+  // A kinematic body at rest is what a static one is to every pass Bullet makes over its moving
+  // bodies (it has no velocity to damp, predict, save or integrate), so it waits outside that list,
+  // still in the world, until it moves again. Crowds of resting bricks then cost nothing per step.
+  void Park(btRigidBody& body);
+  void Unpark(btRigidBody& body);
   // Bodies carry no motion state (write back reads Bullet's poses), so there is nothing to
   // hand out after a step.
   void synchronizeMotionStates() override {}
@@ -234,6 +239,8 @@ struct PhysicsWorld::Impl : PoseWatcher {
   // Each with its rank (serial, registration order) beside it, so sorting them reads no record.
   std::vector<std::pair<uint64_t, physics_detail::ColliderRecord*>> touchedColliders;
   std::vector<std::pair<uint64_t, physics_detail::BodyRecord*>> touchedBodies;
+  std::vector<std::pair<uint64_t, physics_detail::ColliderRecord*>> colliderScratch;  // for sorting
+  std::vector<std::pair<uint64_t, physics_detail::BodyRecord*>> bodyScratch;
   std::vector<physics_detail::ColliderRecord*> restingStatics;
   std::vector<physics_detail::BodyRecord*> movers;
 

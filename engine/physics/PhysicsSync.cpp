@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/physics/PhysicsImpl.h"
+#include "engine/physics/RankSort.h"
 
 namespace engine {
 
@@ -19,6 +20,35 @@ int DepthOf(const BodyRecord& b) {
   int depth = 0;
   for (const Transform* p = b.transform->parent(); p; p = p->parent()) ++depth;
   return depth;
+}
+
+// The records a sync walks lie scattered in memory, each leading to its component, transform
+// and Bullet objects elsewhere again. In a crowd most of them have left the cache since the last
+// step; asking for them some records ahead lets those loads overlap instead of queueing.
+constexpr size_t kAhead = 8;
+
+void PrefetchLines(const void* p, int lines) {
+  for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
+}
+
+void PrefetchParts(const ColliderRecord& r) {
+  PrefetchLines(r.owner, 2);
+  PrefetchLines(r.transform, 2);
+  __builtin_prefetch(r.shape.get());
+  __builtin_prefetch(r.object.get());
+}
+
+void PrefetchParts(const BodyRecord& b) {
+  PrefetchLines(b.owner, 2);
+  PrefetchLines(b.transform, 2);
+  PrefetchLines(b.body.get(), 2);
+}
+
+// Records two strides ahead, what they point at one stride ahead, by when the record is in.
+template <class R>
+void PrefetchAhead(const std::vector<std::pair<uint64_t, R*>>& list, size_t i) {
+  if (i + 2 * kAhead < list.size()) PrefetchLines(list[i + 2 * kAhead].second, sizeof(R) / 64);
+  if (i + kAhead < list.size()) PrefetchParts(*list[i + kAhead].second);
 }
 
 template <class R>
@@ -45,6 +75,7 @@ void Dynamics::saveKinematicState(btScalar timeStep) {
 }
 
 // A body's place in the list of moving bodies rides in its second user index.
+constexpr int kParked = -2;
 void Dynamics::addRigidBody(btRigidBody* body, int group, int mask) {
   const int before = m_nonStaticRigidBodies.size();
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
@@ -52,6 +83,11 @@ void Dynamics::addRigidBody(btRigidBody* body, int group, int mask) {
 }
 
 void Dynamics::removeRigidBody(btRigidBody* body) {
+  if (body->getUserIndex2() == kParked) {
+    body->setUserIndex2(-1);
+    btCollisionWorld::removeCollisionObject(body);
+    return;
+  }
   const int at = body->getUserIndex2();
   const int last = m_nonStaticRigidBodies.size() - 1;
   if (at < 0 || at > last || m_nonStaticRigidBodies[at] != body) {
@@ -63,6 +99,22 @@ void Dynamics::removeRigidBody(btRigidBody* body) {
   if (at < last) m_nonStaticRigidBodies[at]->setUserIndex2(at);
   body->setUserIndex2(-1);
   btCollisionWorld::removeCollisionObject(body);
+}
+
+void Dynamics::Park(btRigidBody& body) {
+  const int at = body.getUserIndex2();
+  const int last = m_nonStaticRigidBodies.size() - 1;
+  if (at < 0 || at > last || m_nonStaticRigidBodies[at] != &body) return;
+  m_nonStaticRigidBodies.swap(at, last);
+  m_nonStaticRigidBodies.pop_back();
+  if (at < last) m_nonStaticRigidBodies[at]->setUserIndex2(at);
+  body.setUserIndex2(kParked);
+}
+
+void Dynamics::Unpark(btRigidBody& body) {
+  if (body.getUserIndex2() != kParked) return;
+  body.setUserIndex2(m_nonStaticRigidBodies.size());
+  m_nonStaticRigidBodies.push_back(&body);
 }
 
 void PhysicsWorld::Impl::PoseChanged(uint32_t slot) {
@@ -197,10 +249,12 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool forQuery) {
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
         body.forceActivationState(ISLAND_SLEEPING);
+        dynamics.Park(body);
         for (ColliderRecord* r : b.triggers)
           if (r->object) r->object->forceActivationState(ISLAND_SLEEPING);
       } else if (b.stillSteps == 0 && body.getActivationState() == ISLAND_SLEEPING) {
         body.forceActivationState(DISABLE_DEACTIVATION);
+        dynamics.Unpark(body);
         for (ColliderRecord* r : b.triggers)
           if (r->object) r->object->forceActivationState(DISABLE_DEACTIVATION);
       }
@@ -249,9 +303,11 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
 
   // Colliders in creation order, then bodies in registration order, as a walk over all of
   // them would meet them: Bullet's results depend on the order objects are rebuilt and moved.
-  const auto byRank = [](const auto& a, const auto& b) { return a.first < b.first; };
-  std::sort(touchedColliders.begin(), touchedColliders.end(), byRank);
-  for (size_t i = 0; i < touchedColliders.size(); ++i) SyncCollider(*touchedColliders[i].second, forQuery);
+  SortByRank(touchedColliders, colliderScratch);
+  for (size_t i = 0; i < touchedColliders.size(); ++i) {
+    PrefetchAhead(touchedColliders, i);
+    SyncCollider(*touchedColliders[i].second, forQuery);
+  }
   Untouch(touchedColliders);
   if (!forQuery) {
     // A still static sleeps a step after it was built or moved, as Bullet's own static bodies
@@ -268,8 +324,11 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
     });
     for (BodyRecord* b : movers) Touch(*b);
   }
-  std::sort(touchedBodies.begin(), touchedBodies.end(), byRank);
-  for (size_t i = 0; i < touchedBodies.size(); ++i) SyncBody(*touchedBodies[i].second, forQuery);
+  SortByRank(touchedBodies, bodyScratch);
+  for (size_t i = 0; i < touchedBodies.size(); ++i) {
+    PrefetchAhead(touchedBodies, i);
+    SyncBody(*touchedBodies[i].second, forQuery);
+  }
   Untouch(touchedBodies);
   if (!forQuery) {
     std::erase_if(movers, [](BodyRecord* b) {

@@ -168,7 +168,9 @@ Vec3 Rigidbody::worldCenterOfMass() const {
 bool Rigidbody::IsSleeping() const { return record_ && record_->body->getActivationState() == ISLAND_SLEEPING; }
 
 void Rigidbody::WakeUp() {
-  if (record_) record_->body->activate(true);
+  if (!record_) return;
+  record_->body->activate(true);
+  if (record_->inWorld) record_->proxy.world->dynamics.Unpark(*record_->body);  // a kinematic at rest
 }
 
 }  // namespace engine

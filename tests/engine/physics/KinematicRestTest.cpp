@@ -76,3 +76,30 @@ TEST_F(PhysicsTest, StandingKinematicBodyStillMeetsWhatMoves) {
     }
   }
 }
+
+// A body at rest waits outside Bullet's list of moving bodies; whatever brings it back must
+// put it back there, or it would stand frozen in the air.
+TEST_F(PhysicsTest, RestingKinematicBodyComesBackWhenMadeDynamicOrMoved) {
+  Ground();
+  SceneObject& shelf = Thing("shelf", {0, 3, 0}, Motion::Kinematic, false);
+  SceneObject& slider = Thing("slider", {5, 0.5f, 0}, Motion::Kinematic, false);
+  Steps(30);
+  ASSERT_TRUE(shelf.GetComponent<Rigidbody>()->IsSleeping());
+
+  auto& shelfBody = *shelf.GetComponent<Rigidbody>();
+  shelfBody.SetIsKinematic(false);
+  shelfBody.SetUseGravity(true);
+  Steps(100);
+  EXPECT_NEAR(shelf.transform().position().y, 0.5f, 0.05f) << "falls once dynamic";
+
+  Steps(30);  // the slider has stood all along; moved again, it has a speed and pushes
+  SceneObject& box = Thing("box", {6.2f, 0.5f, 0}, Motion::Dynamic, false);
+  box.GetComponent<Rigidbody>()->SetUseGravity(true);
+  Steps(60);
+  for (int i = 0; i < 20; ++i) {
+    slider.transform().SetPosition({5 + 0.05f * static_cast<float>(i + 1), 0.5f, 0});
+    Steps(1);
+  }
+  EXPECT_GT(slider.GetComponent<Rigidbody>()->velocity().x, 1.0f);
+  EXPECT_GT(box.transform().position().x, 6.5f) << "pushed along";
+}
