@@ -1,5 +1,6 @@
-// The shipped collision layers: brick hitboxes are kept apart from everything but powers, so a
-// crowd of walls costs no pairs, and every collider a power can be still reaches them.
+// The shipped collision layers: the hitboxes of bricks and props are kept apart from everything but
+// powers, so a crowd of walls and crates costs no pairs, and every collider a power can be still
+// reaches them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,18 +42,44 @@ class ShippedLayers : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(ShippedLayers, APowerTouchingOnlyABricksHitboxStillKnocksItLoose) {
+// Each place is where the laser (a sphere of radius 0.3) meets the hitbox but not the solid.
+struct HitboxCase {
+  const char* name;
+  const char* file;
+  Vec3 at;             // the object stands at the origin
+  const char* record;  // what the run log says happened; none: the object is knocked loose
+};
+
+class ShippedHitboxes : public ShippedLayers, public ::testing::WithParamInterface<HitboxCase> {};
+
+TEST_P(ShippedHitboxes, APowerTouchingOnlyTheHitboxStillReachesIt) {
+  const HitboxCase& c = GetParam();
   const int hitbox = HitboxLayer();
   ASSERT_FALSE(PhysicsWorld::Of(world).LayersMeet(hitbox, 0)) << "hitboxes are apart from the default layer";
-  SceneObject& brick = world.Instantiate(*world.LoadTemplate("Brick"), Vec3{0, 0.25f, 0});
+  SceneObject& thing = world.Instantiate(*world.LoadTemplate(c.file), Vec3{0, 0, 0});
+  for (Collider* collider : thing.GetComponentsInChildren<Collider>(true)) {
+    if (!collider->isTrigger()) continue;
+    EXPECT_EQ(collider->layer(), hitbox) << "the hitbox of " << c.file;
+  }
   world.Step(1.0f / 50);
-  // The hitbox reaches 0.45 in front of the brick and its solid 0.25: this sphere meets only
-  // the hitbox.
-  world.Instantiate(*world.LoadTemplate("Laser"), Vec3{0, 0.25f, 0.62f});
+  world.Instantiate(*world.LoadTemplate("Laser"), c.at);
   for (int i = 0; i < 3; ++i) world.Step(1.0f / 50);
-  EXPECT_FALSE(brick.GetComponent<Rigidbody>()->isKinematic());
-  EXPECT_EQ(world.runLog().OfKind("loose").size(), 1u);
+  if (c.record) {
+    EXPECT_EQ(world.runLog().OfKind(c.record).size(), 1u);
+  }
+  if (!c.record || std::string(c.record) == "loose") {
+    EXPECT_FALSE(thing.GetComponent<Rigidbody>()->isKinematic());
+  }
 }
+
+// The brick's hitbox reaches 0.45 in front of it and its solid 0.25; the crate's 0.65 and 0.5;
+// the barrels' 0.55 and 0.4.
+INSTANTIATE_TEST_SUITE_P(Templates, ShippedHitboxes,
+                         ::testing::Values(HitboxCase{"Brick", "Brick", {0, 0.25f, 0.62f}, "loose"},
+                                           HitboxCase{"Crate", "WoodCrate", {0, 0.5f, 0.88f}, nullptr},
+                                           HitboxCase{"Barrel", "PowderBarrel", {0, 0.6f, 0.78f}, "explode"},
+                                           HitboxCase{"FusedBarrel", "FuseBarrel", {0, 0.6f, 0.78f}, "explode"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShippedLayers, EveryColliderThatCanBeAPowerMeetsBrickHitboxes) {
   const int hitbox = HitboxLayer();
