@@ -4,13 +4,16 @@
 // dispatches contact events to a counting behaviour on every object, the raw loop walks the
 // manifolds and counts new pairs.
 #include <benchmark/benchmark.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
+#include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -78,19 +81,22 @@ struct Mover : Behaviour {
   }
 };
 
-void EngineStep(benchmark::State& state) {
-  const Layout layout(static_cast<int>(state.range(0)));
-  TypeRegistry types;
-  RegisterPhysicsTypes(types);
-  types.Register<Counter>("Counter");
-  types.Register<Mover>("Mover");
-  double seconds = 0, cpu = 0, meanHeight = 0;
-  long events = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto world = std::make_unique<World>(types);
+// The busy scene built as the content loader does (fields set first, then the objects wake),
+// stepped through the engine.
+struct EngineScene {
+  static TypeRegistry& Types() {
+    static TypeRegistry* types = [] {
+      auto* t = new TypeRegistry;
+      RegisterPhysicsTypes(*t);
+      t->Register<Counter>("Counter");
+      t->Register<Mover>("Mover");
+      return t;
+    }();
+    return *types;
+  }
+
+  explicit EngineScene(const Layout& layout) : layout(layout), world(std::make_unique<World>(Types())) {
     PhysicsWorld::Of(*world).SetLayersMeet(kMoverLayer, kTriggerLayer, false);
-    // Built as the content loader does: fields set first, then the objects wake.
     auto make = [&](const char* name, Vec3 at) -> SceneObject& {
       SceneObject& o = world->NewObject(name);
       o.transform().SetPosition(at);
@@ -133,26 +139,61 @@ void EngineStep(benchmark::State& state) {
       world->Awaken(o);
     }
     gEvents = 0;
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = CpuSeconds();
-    for (int s = 0; s < kSteps; ++s) world->Step(kDt);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cpu += CpuSeconds() - cpuStart;
-    events += gEvents;
-    state.PauseTiming();
+  }
+  void Step() { world->Step(kDt); }
+  long NewPairs() const { return gEvents / 2; }  // both sides of every pair hear it
+  double MeanHeight() const {
     double height = 0;
     for (const auto& o : world->objects())
       if (o->name() == "body") height += o->transform().position().y;
-    meanHeight += height / layout.n;
-    world.reset();
+    return height / layout.n;
+  }
+
+  const Layout& layout;
+  std::unique_ptr<World> world;
+};
+
+// What one run of kSteps gave, summed over the runs of a benchmark.
+struct Totals {
+  double seconds = 0, cpu = 0, meanHeight = 0;
+  long pairs = 0;
+  void Report(benchmark::State& state, const char* suffix = "") const {
+    const double runs = static_cast<double>(state.iterations());
+    const std::string s = suffix;
+    state.counters["us_per_step" + s] = seconds / runs / kSteps * 1e6;
+    state.counters["cpu_us_per_step" + s] = cpu / runs / kSteps * 1e6;
+    state.counters["new_pairs_per_run" + s] = static_cast<double>(pairs) / runs;
+    state.counters["mean_height" + s] = meanHeight / runs;  // same scene, same settling
+  }
+};
+
+// Times `steps` calls of `step` on this thread.
+template <class F>
+void Timed(Totals& t, F&& step) {
+  const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = CpuSeconds();
+  step();
+  t.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  t.cpu += CpuSeconds() - cpuStart;
+}
+
+void EngineStep(benchmark::State& state) {
+  const Layout layout(static_cast<int>(state.range(0)));
+  Totals totals;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<EngineScene>(layout);
+    state.ResumeTiming();
+    Timed(totals, [&] {
+      for (int s = 0; s < kSteps; ++s) scene->Step();
+    });
+    state.PauseTiming();
+    totals.pairs += scene->NewPairs();
+    totals.meanHeight += scene->MeanHeight();
+    scene.reset();
     state.ResumeTiming();
   }
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["us_per_step"] = seconds / runs / kSteps * 1e6;
-  state.counters["cpu_us_per_step"] = cpu / runs / kSteps * 1e6;
-  state.counters["new_pairs_per_run"] = static_cast<double>(events) / 2 / runs;
-  state.counters["mean_height"] = meanHeight / runs;  // same scene, similar settling
+  totals.Report(state);
 }
 
 // The same scene through Bullet directly, set up as a careful Bullet user would: the same
@@ -170,10 +211,20 @@ struct RawScene {
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   std::vector<btRigidBody*> movers;
   std::vector<uint64_t> touching, now;
+  const Layout& layout;
+  int steps = 0;
+  double time = 0;
+  long pairs = 0;
 
-  RawScene() {
+  explicit RawScene(const Layout& layout) : layout(layout) {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
+    btCollisionShape* box = Keep(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)));
+    btCollisionShape* sphere = Keep(new btSphereShape(0.5f));
+    btCollisionShape* capsule = Keep(new btCapsuleShape(0.3f, 0.6f));
+    for (int i = 0; i < layout.n; ++i)
+      AddDynamic(layout.Shape(i) == 0 ? box : layout.Shape(i) == 1 ? sphere : capsule, layout.Dynamic(i));
+    for (int i = 0; i < layout.movers(); ++i) AddMover(box, layout.Mover(i, 0));
   }
   ~RawScene() {
     for (auto& o : objects) world.removeCollisionObject(o.get());
@@ -219,6 +270,40 @@ struct RawScene {
     for (auto& o : objects)
       if (o->isStaticObject()) o->forceActivationState(ISLAND_SLEEPING);
   }
+  void Step() {
+    // This loop owns Bullet's process-wide hooks while it steps: the engine's, left installed by
+    // an engine world of the same process, must not run (and cost) on the raw side.
+    const auto started = gContactStartedCallback;
+    const auto ended = gContactEndedCallback;
+    const auto child = gCompoundChildShapePairCallback;
+    const auto childChild = gCompoundCompoundChildShapePairCallback;
+    gContactStartedCallback = nullptr;
+    gContactEndedCallback = nullptr;
+    gCompoundChildShapePairCallback = nullptr;
+    gCompoundCompoundChildShapePairCallback = nullptr;
+    if (steps == 0) {  // the engine builds its statics at the first step
+      AddStatic(Keep(new btBoxShape(btVector3(layout.extent() * 5, 0.5f, layout.extent() * 5))), {0, -0.5f, 0}, false);
+      btCollisionShape* volume = Keep(new btBoxShape(btVector3(1, 0.5f, 1)));
+      for (int i = 0; i < layout.triggers(); ++i) AddStatic(volume, layout.Trigger(i), true);
+    } else if (steps == 1) {
+      SleepStatics();
+    }
+    ++steps;
+    time += kDt;
+    for (size_t i = 0; i < movers.size(); ++i)
+      movers[i]->setWorldTransform(At(layout.Mover(static_cast<int>(i), static_cast<float>(time))));
+    world.stepSimulation(kDt, 0);
+    pairs += NewPairs();
+    gContactStartedCallback = started;
+    gContactEndedCallback = ended;
+    gCompoundChildShapePairCallback = child;
+    gCompoundCompoundChildShapePairCallback = childChild;
+  }
+  double MeanHeight() const {
+    double height = 0;
+    for (int i = 0; i < layout.n; ++i) height += objects[static_cast<size_t>(i)]->getWorldTransform().getOrigin().y();
+    return height / layout.n;
+  }
   // Counts collider pairs that started touching in the last step.
   long NewPairs() {
     now.clear();
@@ -243,56 +328,65 @@ struct RawScene {
 
 void RawBulletStep(benchmark::State& state) {
   const Layout layout(static_cast<int>(state.range(0)));
-  double seconds = 0, cpu = 0, meanHeight = 0;
-  long pairs = 0;
+  Totals totals;
   for (auto _ : state) {
     state.PauseTiming();
-    auto scene = std::make_unique<RawScene>();
-    RawScene& s = *scene;
-    btCollisionShape* box = s.Keep(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)));
-    btCollisionShape* sphere = s.Keep(new btSphereShape(0.5f));
-    btCollisionShape* capsule = s.Keep(new btCapsuleShape(0.3f, 0.6f));
-    for (int i = 0; i < layout.n; ++i)
-      s.AddDynamic(layout.Shape(i) == 0 ? box : layout.Shape(i) == 1 ? sphere : capsule, layout.Dynamic(i));
-    for (int i = 0; i < layout.movers(); ++i) s.AddMover(box, layout.Mover(i, 0));
+    auto scene = std::make_unique<RawScene>(layout);
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = CpuSeconds();
-    double time = 0;
-    for (int step = 0; step < kSteps; ++step) {
-      time += kDt;
-      if (step == 0) {  // the engine builds its statics at the first step
-        s.AddStatic(s.Keep(new btBoxShape(btVector3(layout.extent() * 5, 0.5f, layout.extent() * 5))), {0, -0.5f, 0}, false);
-        btCollisionShape* volume = s.Keep(new btBoxShape(btVector3(1, 0.5f, 1)));
-        for (int i = 0; i < layout.triggers(); ++i) s.AddStatic(volume, layout.Trigger(i), true);
-      } else if (step == 1) {
-        s.SleepStatics();
-      }
-      for (size_t i = 0; i < s.movers.size(); ++i)
-        s.movers[i]->setWorldTransform(RawScene::At(layout.Mover(static_cast<int>(i), static_cast<float>(time))));
-      s.world.stepSimulation(kDt, 0);
-      pairs += s.NewPairs();
-    }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cpu += CpuSeconds() - cpuStart;
+    Timed(totals, [&] {
+      for (int s = 0; s < kSteps; ++s) scene->Step();
+    });
     state.PauseTiming();
-    double height = 0;
-    for (int i = 0; i < layout.n; ++i) height += s.objects[static_cast<size_t>(i)]->getWorldTransform().getOrigin().y();
-    meanHeight += height / layout.n;
+    totals.pairs += scene->pairs;
+    totals.meanHeight += scene->MeanHeight();
     scene.reset();
     state.ResumeTiming();
   }
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["us_per_step"] = seconds / runs / kSteps * 1e6;
-  state.counters["cpu_us_per_step"] = cpu / runs / kSteps * 1e6;
-  state.counters["new_pairs_per_run"] = static_cast<double>(pairs) / runs;
-  state.counters["mean_height"] = meanHeight / runs;
+  totals.Report(state);
+}
+
+// Both sides in lockstep: one engine step, one raw step, the first mover alternating, each timed
+// on its own. Whatever load the shared machine has at a moment falls on both sides alike, so
+// the ratio holds still where separate runs drift by more than the gap being measured.
+void Paired(benchmark::State& state) {
+  const Layout layout(static_cast<int>(state.range(0)));
+  Totals engine, raw;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto e = std::make_unique<EngineScene>(layout);
+    auto r = std::make_unique<RawScene>(layout);
+    state.ResumeTiming();
+    for (int s = 0; s < kSteps; ++s) {
+      if (s % 2 == 0) {
+        Timed(engine, [&] { e->Step(); });
+        Timed(raw, [&] { r->Step(); });
+      } else {
+        Timed(raw, [&] { r->Step(); });
+        Timed(engine, [&] { e->Step(); });
+      }
+    }
+    state.PauseTiming();
+    engine.pairs += e->NewPairs();
+    engine.meanHeight += e->MeanHeight();
+    raw.pairs += r->pairs;
+    raw.meanHeight += r->MeanHeight();
+    e.reset();
+    r.reset();
+    state.ResumeTiming();
+  }
+  engine.Report(state, "_engine");
+  raw.Report(state, "_raw");
+  state.counters["cpu_ratio"] = engine.cpu / raw.cpu;
+  state.counters["pairs_ratio"] = static_cast<double>(engine.pairs) / static_cast<double>(raw.pairs);
 }
 
 }  // namespace
 
-// One run is 600 steps. On a shared machine compare medians of interleaved repetitions:
-//   bench_physics_step --benchmark_enable_random_interleaving=true
-BENCHMARK(EngineStep)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(RawBulletStep)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+// One run is 600 steps. The figure to quote is Paired's cpu_ratio (median of its repetitions):
+// the engine's thread CPU time over raw Bullet's, stepped in lockstep on the same machine
+// moment. The separate benchmarks show each side alone, e.g. for a profile:
+//   bench_physics_step --benchmark_filter='EngineStep/4000' --benchmark_repetitions=1
+BENCHMARK(Paired)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(EngineStep)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RawBulletStep)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();
