@@ -159,6 +159,9 @@ class Dynamics : public btDiscreteDynamicsWorld {
   // Bodies carry no motion state (write back reads Bullet's poses), so there is nothing to
   // hand out after a step.
   void synchronizeMotionStates() override {}
+  // Bullet's own pass, with the memory of objects some places ahead asked for early: in a crowd
+  // each object, its proxy and its tree leaf are cache misses otherwise, one after another.
+  void updateAabbs() override;
 
  protected:
   // No body sets a continuous-collision threshold, so Bullet's pass looking for fast movers

@@ -25,29 +25,38 @@ int DepthOf(const BodyRecord& b) {
 // The records a sync walks lie scattered in memory, each leading to its component, transform
 // and Bullet objects elsewhere again. In a crowd most of them have left the cache since the last
 // step; asking for them some records ahead lets those loads overlap instead of queueing.
+// Forced inline: out of line, the compiler takes such helpers for functions without effect and
+// drops the calls.
 constexpr size_t kAhead = 8;
 
-void PrefetchLines(const void* p, int lines) {
-  for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
+// Every cache line of the first `bytes` bytes at `p`.
+[[gnu::always_inline]] inline void PrefetchRange(const void* p, size_t bytes) {
+  constexpr uintptr_t kLine = 64;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(p) & ~(kLine - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(p) + bytes;
+  for (uintptr_t at = first; at < end; at += kLine) __builtin_prefetch(reinterpret_cast<const void*>(at));
 }
 
-void PrefetchParts(const ColliderRecord& r) {
-  PrefetchLines(r.owner, 2);
-  PrefetchLines(r.transform, 2);
+// What a sync reads of each: a collider's fields, a transform's local and world pose.
+constexpr size_t kComponentBytes = 136, kTransformBytes = 136;
+
+[[gnu::always_inline]] inline void PrefetchParts(const ColliderRecord& r) {
+  PrefetchRange(r.owner, kComponentBytes);
+  PrefetchRange(r.transform, kTransformBytes);
   __builtin_prefetch(r.shape.get());
   __builtin_prefetch(r.object.get());
 }
 
-void PrefetchParts(const BodyRecord& b) {
-  PrefetchLines(b.owner, 2);
-  PrefetchLines(b.transform, 2);
-  PrefetchLines(b.body.get(), 2);
+[[gnu::always_inline]] inline void PrefetchParts(const BodyRecord& b) {
+  PrefetchRange(b.owner, kComponentBytes);
+  PrefetchRange(b.transform, kTransformBytes);
+  PrefetchRange(b.body.get(), 128);
 }
 
 // Records two strides ahead, what they point at one stride ahead, by when the record is in.
 template <class R>
-void PrefetchAhead(const std::vector<std::pair<uint64_t, R*>>& list, size_t i) {
-  if (i + 2 * kAhead < list.size()) PrefetchLines(list[i + 2 * kAhead].second, sizeof(R) / 64);
+[[gnu::always_inline]] inline void PrefetchAhead(const std::vector<std::pair<uint64_t, R*>>& list, size_t i) {
+  if (i + 2 * kAhead < list.size()) PrefetchRange(list[i + 2 * kAhead].second, sizeof(R));
   if (i + kAhead < list.size()) PrefetchParts(*list[i + kAhead].second);
 }
 
@@ -99,6 +108,26 @@ void Dynamics::removeRigidBody(btRigidBody* body) {
   if (at < last) m_nonStaticRigidBodies[at]->setUserIndex2(at);
   body->setUserIndex2(-1);
   btCollisionWorld::removeCollisionObject(body);
+}
+
+void Dynamics::updateAabbs() {
+  constexpr int kObjectBytes = 256;  // pose, shape, proxy, flags and activation state
+  constexpr int ahead = static_cast<int>(kAhead);
+  const int n = m_collisionObjects.size();
+  auto awake = [&](int i) { return m_forceUpdateAllAabbs || m_collisionObjects[i]->isActive(); };
+  for (int i = 0; i < n; ++i) {
+    if (i + 4 * ahead < n) PrefetchRange(m_collisionObjects[i + 4 * ahead], kObjectBytes);
+    if (i + 2 * ahead < n && awake(i + 2 * ahead)) {
+      const btCollisionObject& o = *m_collisionObjects[i + 2 * ahead];
+      __builtin_prefetch(o.getBroadphaseHandle());
+      __builtin_prefetch(o.getCollisionShape());
+    }
+    // The world's broadphase is a tree of leaves (PhysicsWorld::Impl builds it so).
+    if (i + ahead < n && awake(i + ahead))
+      if (const auto* proxy = static_cast<const btDbvtProxy*>(m_collisionObjects[i + ahead]->getBroadphaseHandle()))
+        __builtin_prefetch(proxy->leaf);
+    if (awake(i)) updateSingleAabb(m_collisionObjects[i]);
+  }
 }
 
 void Dynamics::Park(btRigidBody& body) {
