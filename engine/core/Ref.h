@@ -20,6 +20,8 @@ class Ref {
     life_ = target ? static_cast<const Object*>(target)->life() : nullptr;
   }
   T* get() const { return life_ && life_->object ? ptr_ : nullptr; }
+  // Where the check of `get` reads, for walks that ask for memory ahead.
+  const void* lifeAddress() const { return life_.get(); }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }

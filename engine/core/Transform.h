@@ -114,12 +114,13 @@ class Transform : public Component {
   mutable bool stale_ = true;
   mutable bool matrixStale_ = true;  // stale whenever the pose is, possibly on its own
   mutable WorldPose world_;
-  mutable glm::mat4 matrix_{1};
   uint64_t changes_ = 0;
   PoseWatcher* watcher_ = nullptr;
   uint32_t watchSlot_ = 0;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // Last: what a move and a pose read lies in the lines before it.
+  mutable glm::mat4 matrix_{1};
 };
 
 }  // namespace engine

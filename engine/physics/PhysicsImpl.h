@@ -70,6 +70,12 @@ struct ColliderRecord {
   Transform* transform = nullptr;  // the owner's, looked up once
   PhysicsWorld::Impl* world = nullptr;
   uint32_t serial = 0;
+  // Flags first, beside the serial: a move reads them, and nothing else, for every record it queues.
+  bool pending = false;  // static, Bullet object not built yet (built before the next step or query)
+  bool awake = false;    // static that was built or moved: active for a step to find sleepers
+  bool removed = false;  // left the simulation; dropped from the list at the next sync
+  bool touched = false;  // in the list of records looked at in the next sync
+  bool resting = false;  // in the list of woken statics that go back to sleep
   BodyRecord* body = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   ShapeSpec madeFrom;  // what `shape` was built from; scaling it in place is relative to this
@@ -77,11 +83,6 @@ struct ColliderRecord {
   Proxy proxy;
   ColliderKey key;
   btTransform placed;    // standalone: last pose given to Bullet
-  bool pending = false;  // static, Bullet object not built yet (built before the next step or query)
-  bool awake = false;    // static that was built or moved: active for a step to find sleepers
-  bool removed = false;  // left the simulation; dropped from the list at the next sync
-  bool touched = false;  // in the list of records looked at in the next sync
-  bool resting = false;  // in the list of woken statics that go back to sleep
   uint32_t watch = kUnwatched;
   uint64_t wokeAt = 0;   // steps taken when it last woke
 };
@@ -89,6 +90,10 @@ struct ColliderRecord {
 struct BodyRecord {
   Rigidbody* owner = nullptr;
   Transform* transform = nullptr;  // the owner's, looked up once
+  // What a move reads, and nothing else, for every record it queues: first.
+  uint64_t order = 0;    // registration rank
+  bool removed = false;  // left the simulation; dropped from the list at the next sync
+  bool touched = false;  // in the list of records looked at in the next sync
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;
@@ -100,16 +105,13 @@ struct BodyRecord {
   bool kinematic = false, gravity = true;
   RigidbodyConstraints constraints = kUnapplied;
   bool inWorld = false;  // in Bullet's world (an inert body is kept out)
-  bool removed = false;  // left the simulation; dropped from the list at the next sync
   bool dirty = false;  // colliders changed: shape rebuilt before the next step or query
-  bool touched = false;  // in the list of records looked at in the next sync
   bool mover = false;    // kinematic, in the list looked at every step until it rests
   // Kinematic: moved by a sync before a query, or resized, since a step last looked; that step
   // must not count it as standing still.
   bool changedUnseen = false;
   bool writing = false;        // awake after the step: written back by it
   uint32_t watch = kUnwatched;
-  uint64_t order = 0;  // registration rank
   // The transform's world pose when physics last wrote or took it; a difference before a step
   // means game code (or a parent it moved) carried the object, and the body follows.
   Vec3 position{0, 0, 0};

@@ -4,6 +4,7 @@
 // what to write back.
 #include <algorithm>
 
+#include "engine/core/Prefetch.h"
 #include "engine/physics/PhysicsImpl.h"
 #include "engine/physics/RankSort.h"
 
@@ -23,22 +24,11 @@ int DepthOf(const BodyRecord& b) {
 }
 
 // The records a sync walks lie scattered in memory, each leading to its component, transform
-// and Bullet objects elsewhere again. In a crowd most of them have left the cache since the last
-// step; asking for them some records ahead lets those loads overlap instead of queueing.
-// Forced inline: out of line, the compiler takes such helpers for functions without effect and
-// drops the calls.
-constexpr size_t kAhead = 8;
-
-// Every cache line of the first `bytes` bytes at `p`.
-[[gnu::always_inline]] inline void PrefetchRange(const void* p, size_t bytes) {
-  constexpr uintptr_t kLine = 64;
-  const uintptr_t first = reinterpret_cast<uintptr_t>(p) & ~(kLine - 1);
-  const uintptr_t end = reinterpret_cast<uintptr_t>(p) + bytes;
-  for (uintptr_t at = first; at < end; at += kLine) __builtin_prefetch(reinterpret_cast<const void*>(at));
-}
+// and Bullet objects elsewhere again; they are asked for some records ahead.
+constexpr size_t kAhead = kPrefetchAhead;
 
 // What a sync reads of each: a collider's fields, a transform's local and world pose.
-constexpr size_t kComponentBytes = 136, kTransformBytes = 136;
+constexpr size_t kComponentBytes = 136, kTransformBytes = 192;
 
 [[gnu::always_inline]] inline void PrefetchParts(const ColliderRecord& r) {
   PrefetchRange(r.owner, kComponentBytes);
@@ -311,8 +301,22 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool forQuery) {
 }
 
 void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
-  for (uint32_t slot : movedWatches) {
-    Watched& w = watches[slot];
+  for (size_t i = 0; i < movedWatches.size(); ++i) {
+    // Three stages ahead (each visit is short, so further apart): the watch, then its transform
+    // and record lists, then the records.
+    if (i + 4 * kAhead < movedWatches.size()) PrefetchRange(&watches[movedWatches[i + 4 * kAhead]], sizeof(Watched));
+    if (i + 2 * kAhead < movedWatches.size()) {
+      const Watched& next = watches[movedWatches[i + 2 * kAhead]];
+      PrefetchRange(next.transform, kTransformBytes);
+      __builtin_prefetch(next.colliders.data());
+      __builtin_prefetch(next.bodies.data());
+    }
+    if (i + kAhead < movedWatches.size()) {
+      const Watched& next = watches[movedWatches[i + kAhead]];
+      for (const ColliderRecord* c : next.colliders) __builtin_prefetch(c);
+      for (const BodyRecord* b : next.bodies) __builtin_prefetch(b);
+    }
+    Watched& w = watches[movedWatches[i]];
     w.queued = false;
     if (!w.transform) continue;
     (void)w.transform->position();  // fresh again, so its next move is heard

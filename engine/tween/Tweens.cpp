@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Prefetch.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
@@ -54,6 +55,7 @@ TweenHandle Tweens::Add(SceneObject& target, Kind kind, float duration) {
   e.id = nextId_++;
   e.target.Reset(&target);
   e.key = &target;
+  e.transform = &target.transform();
   ++live_[&target];
   e.kind = kind;
   e.start = world_.time().time;
@@ -172,11 +174,30 @@ void Tweens::Apply(Entry& e, SceneObject& target, float k) {
   }
 }
 
+// A crowd's tweens move objects scattered in memory, each with children to mark: the entry three
+// strides ahead, the target's liveness and transform two strides ahead, its children's
+// transforms one stride ahead.
+void Tweens::PrefetchAhead(size_t i, size_t n) const {
+  constexpr size_t kAhead = kPrefetchAhead, kTransformBytes = 192;
+  if (i + 3 * kAhead < n) PrefetchRange(&entries_[i + 3 * kAhead], sizeof(Entry));
+  if (i + 2 * kAhead < n) {
+    const Entry& far = entries_[i + 2 * kAhead];
+    __builtin_prefetch(far.target.lifeAddress());
+    PrefetchRange(far.transform, kTransformBytes);
+  }
+  if (i + kAhead < n) {
+    const Entry& near = entries_[i + kAhead];
+    if (!near.dead && near.target)
+      for (const Transform* child : near.transform->children()) PrefetchRange(child, kTransformBytes);
+  }
+}
+
 void Tweens::RunTweens() {
   if (!(world_.time().deltaTime > 0)) return;  // stopped time: no steps, not even repeats of the last one
   const double now = world_.time().time;
   const size_t n = entries_.size();  // tweens made by callbacks take their first step next frame
   for (size_t i = 0; i < n; ++i) {
+    PrefetchAhead(i, n);
     Entry& e = entries_[i];
     if (e.dead) {
       // Not running now: what its callbacks hold can go before the entry itself does.

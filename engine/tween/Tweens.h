@@ -79,6 +79,7 @@ class Tweens : public detail::TweenPhase {
     uint64_t id = 0;
     Ref<SceneObject> target;
     const SceneObject* key = nullptr;  // the target as it was given, for the per-target counts
+    const Transform* transform = nullptr;  // the target's, asked for ahead (may dangle: never read)
     Kind kind = Kind::Value;
     Ease ease = Ease::Linear;
     bool begun = false;
@@ -94,6 +95,7 @@ class Tweens : public detail::TweenPhase {
   };
 
   void RunTweens() override;
+  void PrefetchAhead(size_t i, size_t n) const;
   TweenHandle Add(SceneObject& target, Kind kind, float duration);
   Entry* Find(uint64_t id);
   const Entry* Find(uint64_t id) const;
