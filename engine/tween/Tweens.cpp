@@ -141,23 +141,30 @@ size_t Tweens::activeCount() const {
 
 // ---------------------------------------------------------------- the frame
 
-void Tweens::Begin(Entry& e, SceneObject& target) {
+// User code run from a tween may add tweens, and the entries may move then: a callback runs from
+// outside its entry and goes back to it after.
+template <class Fn, class... Args>
+void Tweens::Call(size_t i, Fn Entry::*callback, Args&&... args) {
+  Fn fn = std::move(entries_[i].*callback);
+  if (fn) fn(std::forward<Args>(args)...);
+  entries_[i].*callback = std::move(fn);
+}
+
+void Tweens::Begin(size_t i, SceneObject& target) {
+  Entry& e = entries_[i];
   switch (e.kind) {
     case Kind::Value: break;
     case Kind::Scale: e.from = target.transform().localScale(); break;
     case Kind::LocalX: e.from.x = target.transform().localPosition().x; break;
-    case Kind::Custom:
-      if (e.begin) e.begin(target);
-      break;
+    case Kind::Custom: Call(i, &Entry::begin, target); break;
   }
 }
 
-void Tweens::Apply(Entry& e, SceneObject& target, float k) {
+void Tweens::Apply(size_t i, SceneObject& target, float k) {
+  const Entry& e = entries_[i];
   // std::lerp is exact at k = 0 and k = 1, so a finished tween sits exactly on its target.
   switch (e.kind) {
-    case Kind::Value:
-      if (e.onStep) e.onStep(std::lerp(e.from.x, e.to.x, k));
-      break;
+    case Kind::Value: Call(i, &Entry::onStep, std::lerp(e.from.x, e.to.x, k)); break;
     case Kind::Scale: {
       target.transform().SetLocalScale(
           {std::lerp(e.from.x, e.to.x, k), std::lerp(e.from.y, e.to.y, k), std::lerp(e.from.z, e.to.z, k)});
@@ -168,9 +175,7 @@ void Tweens::Apply(Entry& e, SceneObject& target, float k) {
       t.SetLocalPosition({std::lerp(e.from.x, e.to.x, k), t.localPosition().y, t.localPosition().z});
       break;
     }
-    case Kind::Custom:
-      if (e.apply) e.apply(target, k);
-      break;
+    case Kind::Custom: Call(i, &Entry::apply, target, k); break;
   }
 }
 
@@ -216,15 +221,17 @@ void Tweens::RunTweens() {
     if (elapsed <= 0 || elapsed + kEpsilon < e.delay) continue;
     if (!e.begun) {
       e.begun = true;
-      Begin(e, *target);
+      Begin(i, *target);
     }
-    const double run = elapsed - e.delay;
-    const bool done = run + kEpsilon >= e.duration;
-    const float k = done ? 1.0f : Evaluate(e.ease, static_cast<float>(run / e.duration));
-    Apply(e, *target, k);
-    if (!done || e.dead) continue;  // a step callback may have cancelled it
-    Kill(e);
-    if (auto fn = std::move(e.onComplete)) fn();
+    const Entry& entry = entries_[i];
+    const double run = elapsed - entry.delay;
+    const bool done = run + kEpsilon >= entry.duration;
+    const float k = done ? 1.0f : Evaluate(entry.ease, static_cast<float>(run / entry.duration));
+    Apply(i, *target, k);
+    Entry& after = entries_[i];
+    if (!done || after.dead) continue;  // a step callback may have cancelled it
+    Kill(after);
+    if (auto fn = std::move(after.onComplete)) fn();
   }
   if (dead_ * 2 < entries_.size() + 16) return;
   std::erase_if(entries_, [](const Entry& e) { return e.dead; });

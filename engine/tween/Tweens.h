@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -99,16 +99,19 @@ class Tweens : public detail::TweenPhase {
   TweenHandle Add(SceneObject& target, Kind kind, float duration);
   Entry* Find(uint64_t id);
   const Entry* Find(uint64_t id) const;
-  void Begin(Entry& e, SceneObject& target);
-  // Calls user code, which may add tweens: entries_ only grows at its end meanwhile.
-  void Apply(Entry& e, SceneObject& target, float progress);
+  // Both call user code, which may add tweens: entries_ grows at its end meanwhile, and moves.
+  void Begin(size_t i, SceneObject& target);
+  void Apply(size_t i, SceneObject& target, float progress);
+  template <class Fn, class... Args>
+  void Call(size_t i, Fn Entry::*callback, Args&&... args);
   void CancelId(uint64_t id);
   void Kill(Entry& e);  // marks it ended, once
 
   World& world_;
-  // Creation order (ids ascending); stable under push_back. Ended entries stay until they are
-  // half of it, so a crowd of short tweens is not shifted down every frame.
-  std::deque<Entry> entries_;
+  // Creation order (ids ascending), in one block so a frame's walk streams through it. Ended
+  // entries stay until they are half of it, so a crowd of short tweens is not shifted down every
+  // frame.
+  std::vector<Entry> entries_;
   size_t dead_ = 0;
   // Live tweens per target: cancelling an object that has none (most calls) walks nothing.
   std::unordered_map<const SceneObject*, uint32_t> live_;

@@ -260,3 +260,34 @@ TEST_F(TweenTest, APulseRestartedEveryCycleStaysCancellableWhileACrowdOfTweensCo
   EXPECT_FALSE(slow.active());
   EXPECT_EQ(tweens.activeCount(), 0u);
 }
+
+// A step or begin callback that starts many tweens moves the tween list under itself; the
+// callback and the tween it belongs to must come through intact. The callbacks are small enough
+// to be held inside their entries: run from where an entry used to be, they would read freed
+// memory (which the sanitizer build reports).
+TEST_F(TweenTest, CallbacksThatStartManyTweensKeepTheirOwnStateAndTween) {
+  struct Flood {
+    Tweens* tweens;
+    SceneObject* other;
+    std::vector<int> seen;
+    void Run() {
+      for (int i = 0; i < 300; ++i) tweens->Value(*other, 0, 1, 1, nullptr);
+    }
+  } flood{&tweens, &b, {}};
+  Flood* f = &flood;
+  // Each reads what it holds after the flood, from wherever it runs.
+  tweens.Value(a, 0, 1, 0.05f, [f](float) { f->Run(), f->seen.push_back(1); });
+  tweens.Custom(
+            a, 0.05f, [f](SceneObject&) { f->Run(), f->seen.push_back(2); },
+            [f](SceneObject&, float k) {
+              if (k >= 1) f->Run(), f->seen.push_back(3);
+            })
+      .OnComplete([f] { f->seen.push_back(4); });
+  Frames(5);
+  const std::vector<int>& seen = flood.seen;
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 3) << "a step each frame until it ends";
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 2), 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 3), 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 4), 1) << "its completion still runs";
+  EXPECT_FALSE(tweens.IsTweening(a));
+}
