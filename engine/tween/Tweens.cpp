@@ -182,7 +182,7 @@ void Tweens::Apply(size_t i, SceneObject& target, float k) {
 // A crowd's tweens move objects scattered in memory, each with children to mark: the entry three
 // strides ahead, the target's liveness and transform two strides ahead, its children's
 // transforms one stride ahead.
-void Tweens::PrefetchAhead(size_t i, size_t n) const {
+[[gnu::always_inline]] inline void Tweens::PrefetchAhead(size_t i, size_t n) const {
   constexpr size_t kAhead = kPrefetchAhead, kTransformBytes = 192;
   if (i + 3 * kAhead < n) PrefetchRange(&entries_[i + 3 * kAhead], sizeof(Entry));
   if (i + 2 * kAhead < n) {
