@@ -1,5 +1,7 @@
 #include "engine/animation/AnimationSystem.h"
 
+#include "engine/core/Prefetch.h"
+
 #include <algorithm>
 
 #include "engine/animation/Animator.h"
@@ -31,8 +33,10 @@ void AnimationSystem::Animate() {
   const float dt = world_.time().deltaTime;
   // Animators enabled by an event this frame start moving next frame.
   const size_t n = animators_.size();
-  for (size_t i = 0; i < n; ++i)
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kPrefetchAhead < n) PrefetchRange(animators_[i + kPrefetchAhead], sizeof(Animator));
     if (Animator* a = animators_[i]) a->Advance(dt);
+  }
   if (!dirty_) return;
   dirty_ = false;
   size_t out = 0;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/WorldInternal.h"
 
 namespace engine {
@@ -63,6 +64,18 @@ void World::Step(float realDeltaTime) {
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->Render();
 }
 
+namespace {
+// Behaviours two strides ahead: the line holding their flags and type; one stride ahead, the
+// whole object (up to a bound), since a frame callback may read any of its fields.
+[[gnu::always_inline]] inline void PrefetchAhead(const std::vector<Behaviour*>& items, size_t i, size_t n) {
+  constexpr size_t kAhead = kPrefetchAhead, kMostBytes = 640;
+  if (i + 2 * kAhead < n && i + 2 * kAhead < items.size()) __builtin_prefetch(items[i + 2 * kAhead]);
+  if (i + kAhead < n && i + kAhead < items.size())
+    if (const Behaviour* next = items[i + kAhead]; next && next->type())
+      PrefetchRange(next, std::min(next->type()->size, kMostBytes));
+}
+}  // namespace
+
 // Behaviours added meanwhile wait for the next pass; the list may grow under the walk, or
 // shrink if a callback loads a scene on the spot.
 template <void (Behaviour::*Callback)()>
@@ -70,6 +83,7 @@ void World::RunFrameList(size_t list) {
   const std::vector<Behaviour*>& items = behaviours_[list].items;
   const size_t n = items.size();
   for (size_t i = 0; i < n && i < items.size(); ++i) {
+    PrefetchAhead(items, i, n);
     Behaviour* b = items[i];
     if (b && b->live_ && b->started_) (b->*Callback)();
   }
