@@ -23,6 +23,7 @@ World::~World() {
   byName_.clear();
   byTag_.clear();
   objects_.clear();
+  dead_.clear();
   templateStore_.clear();
   subsystems_.clear();
 }
@@ -240,8 +241,8 @@ void World::DestroyNow(SceneObject& object) {
   }
   object.Expire();
   object.gone_ = true;
-  if (object.order_ != 0) {
-    ++deadObjects_;
+  if (object.order_ != 0) {  // in the object list (templates are kept apart)
+    dead_.push_back(&object);
     staleNames_.push_back(object.name_);
     staleTags_.push_back(object.tag_);
   }
@@ -286,24 +287,26 @@ void World::ProcessDestroyed() {
       DestroyNow(*o);
     }
   }
-  if (deadObjects_ > 0) {
-    // Only the name and tag lists the dead were on, each compacted once however many went.
-    const auto compact = [](ObjectIndex& index, std::vector<std::string>& keys) {
+  if (!dead_.empty()) {
+    // Only the name and tag lists the dead were on, each compacted once however many went. An
+    // entry is looked up among the dead by address: a survivor's own memory is never read.
+    std::sort(dead_.begin(), dead_.end());
+    const auto isDead = [this](const SceneObject* o) { return std::binary_search(dead_.begin(), dead_.end(), o); };
+    const auto compact = [&](ObjectIndex& index, std::vector<std::string>& keys) {
       std::sort(keys.begin(), keys.end());
       keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
       for (const std::string& key : keys) {
         const auto at = index.find(key);
         if (at == index.end()) continue;
-        std::erase_if(at->second, [](const SceneObject* o) { return !o->alive(); });
+        std::erase_if(at->second, isDead);
         if (at->second.empty()) index.erase(at);
       }
       keys.clear();
     };
     compact(byName_, staleNames_);
     compact(byTag_, staleTags_);
-    // The flag on the object itself: one memory read per survivor, not two.
-    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->gone_; });
-    deadObjects_ = 0;
+    std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& o) { return isDead(o.get()); });
+    dead_.clear();
   }
   for (size_t list = 0; list < 4; ++list) {
     BehaviourList& l = behaviours_[list];

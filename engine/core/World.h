@@ -174,8 +174,9 @@ class World {
   };
   static constexpr size_t kAllBehaviours = 3;
   BehaviourList behaviours_[4];
-  // Dead objects not yet dropped, and the name and tag lists they are on.
-  size_t deadObjects_ = 0;
+  // Dead objects not yet dropped, and the name and tag lists they are on. The lists are tidied by
+  // looking their entries up among the dead, without reading the (mostly cold) objects.
+  std::vector<const SceneObject*> dead_;
   std::vector<std::string> staleNames_, staleTags_;
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<std::unique_ptr<RoutineEntry>> routines_;

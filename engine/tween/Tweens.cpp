@@ -166,12 +166,12 @@ void Tweens::Apply(size_t i, SceneObject& target, float k) {
   switch (e.kind) {
     case Kind::Value: Call(i, &Entry::onStep, std::lerp(e.from.x, e.to.x, k)); break;
     case Kind::Scale: {
-      target.transform().SetLocalScale(
+      e.transform->SetLocalScale(
           {std::lerp(e.from.x, e.to.x, k), std::lerp(e.from.y, e.to.y, k), std::lerp(e.from.z, e.to.z, k)});
       break;
     }
     case Kind::LocalX: {
-      Transform& t = target.transform();
+      Transform& t = *e.transform;
       t.SetLocalPosition({std::lerp(e.from.x, e.to.x, k), t.localPosition().y, t.localPosition().z});
       break;
     }
