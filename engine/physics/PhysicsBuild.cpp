@@ -245,7 +245,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
   if (b.solids.size() == 1 && b.solids[0]->key.offset == Vec3(0) && b.solids[0]->key.turn == Quat(1, 0, 0, 0)) {
     shape = b.solids[0]->shape.get();
   } else if (!b.solids.empty()) {
-    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+    // A lone child (a solid set off its body's origin) needs no tree of children to cull with;
+    // without it, a resize touches no tree node.
+    const bool tree = b.solids.size() > 1;
+    b.compound = std::make_unique<btCompoundShape>(tree, static_cast<int>(b.solids.size()));
     for (ColliderRecord* s : b.solids)
       b.compound->addChildShape(btTransform(ToBt(s->key.turn), ToBt(s->key.offset)), s->shape.get());
     shape = b.compound.get();

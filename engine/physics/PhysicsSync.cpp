@@ -33,7 +33,7 @@ constexpr size_t kComponentBytes = 136, kTransformBytes = 192;
 [[gnu::always_inline]] inline void PrefetchParts(const ColliderRecord& r) {
   PrefetchRange(r.owner, kComponentBytes);
   PrefetchRange(r.transform, kTransformBytes);
-  __builtin_prefetch(r.shape.get());
+  PrefetchRange(r.shape.get(), sizeof(btBoxShape));  // a box, the most common shape
   __builtin_prefetch(r.object.get());
 }
 
@@ -355,7 +355,10 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
       r->resting = false;
       return true;
     });
-    for (BodyRecord* b : movers) Touch(*b);
+    for (size_t i = 0; i < movers.size(); ++i) {
+      if (i + kAhead < movers.size()) __builtin_prefetch(movers[i + kAhead]);
+      Touch(*movers[i]);
+    }
   }
   SortByRank(touchedBodies, bodyScratch);
   for (size_t i = 0; i < touchedBodies.size(); ++i) {
