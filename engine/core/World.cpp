@@ -330,8 +330,11 @@ void World::IndexAdd(ObjectIndex& index, const std::string& key, SceneObject& o)
 void World::IndexRemove(ObjectIndex& index, const std::string& key, const SceneObject& o) {
   const auto at = index.find(key);
   if (at == index.end()) return;
-  std::erase(at->second, &o);
-  if (at->second.empty()) index.erase(at);
+  std::vector<SceneObject*>& list = at->second;
+  // Most often the object was the last to join (a copy renamed as it is made).
+  if (!list.empty() && list.back() == &o) list.pop_back();
+  else std::erase(list, &o);
+  if (list.empty()) index.erase(at);
 }
 
 const std::vector<SceneObject*>* World::Indexed(const ObjectIndex& index, std::string_view key) const {
