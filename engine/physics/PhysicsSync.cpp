@@ -100,13 +100,32 @@ void Dynamics::removeRigidBody(btRigidBody* body) {
   btCollisionWorld::removeCollisionObject(body);
 }
 
+namespace {
+// Where an object keeps its activation state: all the bounds pass reads of an object asleep.
+struct StateOffset : btCollisionObject {
+  static size_t Of() {
+    static const size_t offset = [] {
+      const StateOffset probe;
+      return static_cast<size_t>(reinterpret_cast<const char*>(&probe.m_activationState1) -
+                                 reinterpret_cast<const char*>(&probe));
+    }();
+    return offset;
+  }
+};
+}  // namespace
+
 void Dynamics::updateAabbs() {
+  // Most objects of a crowd sleep, and a visit to one is a few instructions: their state is asked
+  // for far ahead. What an awake one's update reads follows in nearer stages: its memory, then
+  // its proxy and shape, then its tree leaf.
   constexpr int kObjectBytes = 256;  // pose, shape, proxy, flags and activation state
   constexpr int ahead = static_cast<int>(kAhead);
+  const size_t state = StateOffset::Of();
   const int n = m_collisionObjects.size();
   auto awake = [&](int i) { return m_forceUpdateAllAabbs || m_collisionObjects[i]->isActive(); };
   for (int i = 0; i < n; ++i) {
-    if (i + 4 * ahead < n) PrefetchRange(m_collisionObjects[i + 4 * ahead], kObjectBytes);
+    if (i + 8 * ahead < n) __builtin_prefetch(reinterpret_cast<const char*>(m_collisionObjects[i + 8 * ahead]) + state);
+    if (i + 3 * ahead < n && awake(i + 3 * ahead)) PrefetchRange(m_collisionObjects[i + 3 * ahead], kObjectBytes);
     if (i + 2 * ahead < n && awake(i + 2 * ahead)) {
       const btCollisionObject& o = *m_collisionObjects[i + 2 * ahead];
       __builtin_prefetch(o.getBroadphaseHandle());
