@@ -345,9 +345,14 @@ void RawBulletStep(benchmark::State& state) {
   totals.Report(state);
 }
 
-// Both sides in lockstep: one engine step, one raw step, the first mover alternating, each timed
-// on its own. Whatever load the shared machine has at a moment falls on both sides alike, so
-// the ratio holds still where separate runs drift by more than the gap being measured.
+// Both sides taking turns, a stretch of steps at a time, the first to go alternating, each
+// timed on its own: whatever load the shared machine has at a moment falls on both sides
+// alike, so the ratio holds still where separate runs drift by more than the gap measured.
+// Stretches and not single steps: stepping two worlds in turn would leave each one's data
+// cold in the caches at every step, which is neither side's real cost.
+constexpr int kStretch = 100;
+static_assert(kSteps % (2 * kStretch) == 0, "each side goes first equally often");
+
 void Paired(benchmark::State& state) {
   const Layout layout(static_cast<int>(state.range(0)));
   Totals engine, raw;
@@ -356,13 +361,18 @@ void Paired(benchmark::State& state) {
     auto e = std::make_unique<EngineScene>(layout);
     auto r = std::make_unique<RawScene>(layout);
     state.ResumeTiming();
-    for (int s = 0; s < kSteps; ++s) {
+    const auto stretch = [](auto& scene) {
+      return [&scene] {
+        for (int s = 0; s < kStretch; ++s) scene->Step();
+      };
+    };
+    for (int s = 0; s < kSteps / kStretch; ++s) {
       if (s % 2 == 0) {
-        Timed(engine, [&] { e->Step(); });
-        Timed(raw, [&] { r->Step(); });
+        Timed(engine, stretch(e));
+        Timed(raw, stretch(r));
       } else {
-        Timed(raw, [&] { r->Step(); });
-        Timed(engine, [&] { e->Step(); });
+        Timed(raw, stretch(r));
+        Timed(engine, stretch(e));
       }
     }
     state.PauseTiming();
@@ -383,7 +393,7 @@ void Paired(benchmark::State& state) {
 }  // namespace
 
 // One run is 600 steps. The figure to quote is Paired's cpu_ratio (median of its repetitions):
-// the engine's thread CPU time over raw Bullet's, stepped in lockstep on the same machine
+// the engine's thread CPU time over raw Bullet's, stepped in turns at nearly the same machine
 // moment. The separate benchmarks show each side alone, e.g. for a profile:
 //   bench_physics_step --benchmark_filter='EngineStep/4000' --benchmark_repetitions=1
 BENCHMARK(Paired)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);

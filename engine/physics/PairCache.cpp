@@ -1,5 +1,6 @@
 // Overlapping pairs with a partner list per proxy, so an object leaving the broadphase costs
-// its own pairs only.
+// its own pairs only; the walk over them that finds contacts, and the solver's walk over the
+// manifolds found, both fetching ahead.
 #include <algorithm>
 
 #include "engine/physics/PhysicsImpl.h"
@@ -53,6 +54,75 @@ void IndexedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* 
   if (!list) return btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
   const std::vector<btBroadphaseProxy*> others = *list;
   for (btBroadphaseProxy* other : others) removeOverlappingPair(proxy, other, dispatcher);
+}
+
+namespace {
+// How far ahead of the pair or manifold at hand each fetch is issued: far enough to land before
+// it is reached, each stage reading what the one before fetched (a pair names its proxies, a
+// proxy its object, an algorithm its manifold).
+constexpr int kProxiesAhead = 16, kObjectsAhead = 8, kManifoldsAhead = 6;
+constexpr int kLine = 64;
+
+void Fetch(const void* p) { __builtin_prefetch(p, 0, 3); }
+
+void FetchRange(const void* p, size_t bytes) {
+  const char* c = static_cast<const char*>(p);
+  for (size_t at = 0; at < bytes; at += kLine) Fetch(c + at);
+  Fetch(c + bytes - 1);  // objects are not aligned to lines
+}
+
+const btCollisionObject* ObjectOf(const btBroadphaseProxy* p) {
+  return static_cast<const btCollisionObject*>(p->m_clientObject);
+}
+}  // namespace
+
+void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                               btDispatcher* dispatcher) {
+  if (info.m_deterministicOverlappingPairs || getNearCallback() != defaultNearCallback)
+    return btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
+  // As Bullet's own walk: every pair in array order, each through the near callback, the size
+  // read again each time (the dispatcher's callback never asks for a pair's removal).
+  btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    if (i + kProxiesAhead < pairs.size()) {
+      const btBroadphasePair& ahead = pairs[i + kProxiesAhead];
+      Fetch(ahead.m_pProxy0);
+      Fetch(ahead.m_pProxy1);
+    }
+    if (i + kObjectsAhead < pairs.size()) {
+      const btBroadphasePair& ahead = pairs[i + kObjectsAhead];
+      FetchRange(ObjectOf(ahead.m_pProxy0), sizeof(btCollisionObject));
+      FetchRange(ObjectOf(ahead.m_pProxy1), sizeof(btCollisionObject));
+      if (ahead.m_algorithm) Fetch(ahead.m_algorithm);
+    }
+    if (i + kManifoldsAhead < pairs.size()) {
+      // Only a pair with a side awake is looked at by the callback; its points are all read.
+      const btBroadphasePair& ahead = pairs[i + kManifoldsAhead];
+      if (ahead.m_algorithm && (ObjectOf(ahead.m_pProxy0)->isActive() || ObjectOf(ahead.m_pProxy1)->isActive())) {
+        manifolds_.resize(0);
+        ahead.m_algorithm->getAllContactManifolds(manifolds_);
+        for (int k = 0; k < manifolds_.size(); ++k) FetchRange(manifolds_[k], sizeof(btPersistentManifold));
+      }
+    }
+    defaultNearCallback(pairs[i], *this, info);
+  }
+}
+
+void ContactSolver::convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) {
+  // As Bullet's own loop, fetching each manifold and then its bodies (named at its end) ahead.
+  constexpr size_t kTail = 48;  // the body pointers follow the points
+  for (int i = 0; i < count; ++i) {
+    if (i + 2 * kManifoldsAhead < count)
+      FetchRange(reinterpret_cast<const char*>(manifolds[i + 2 * kManifoldsAhead]) + sizeof(btPersistentManifold) - kTail, kTail);
+    if (i + kManifoldsAhead < count) {
+      const btPersistentManifold* m = manifolds[i + kManifoldsAhead];
+      FetchRange(m, sizeof(btPersistentManifold));
+      // A static side is a plain collision object; reading past it fetches harmlessly.
+      FetchRange(m->getBody0(), sizeof(btRigidBody));
+      FetchRange(m->getBody1(), sizeof(btRigidBody));
+    }
+    convertContact(manifolds[i], info);
+  }
 }
 
 }  // namespace engine::physics_detail

@@ -141,6 +141,26 @@ class IndexedPairCache : public btHashedOverlappingPairCache {
   static void Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* to);
 };
 
+// Bullet's dispatcher, walking the overlapping pairs as Bullet does but fetching the objects,
+// algorithms and manifolds of pairs a few ahead: thousands of pairs scattered over memory made
+// the walk wait on memory more than it worked. Same work in the same order, same results.
+class PairDispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                 btDispatcher* dispatcher) override;
+
+ private:
+  btManifoldArray manifolds_;  // reused by the walk
+};
+
+// Bullet's solver, fetching each manifold and its bodies a few ahead while it turns contacts
+// into constraints, for the same reason.
+class ContactSolver : public btSequentialImpulseConstraintSolver {
+ protected:
+  void convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) override;
+};
+
 // Bullet's world, minus the work it spends every step on each body asleep: such a body's
 // velocity is zero, so damping leaves it zero, and its predicted pose is worked out afresh
 // before anything reads it once it wakes. Crowds of sleepers then cost far less per step.
@@ -190,10 +210,10 @@ struct PhysicsWorld::Impl : PoseWatcher {
   World& world;
   PairFilter pairFilter;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  physics_detail::PairDispatcher dispatcher{&config};
   physics_detail::IndexedPairCache pairCache;
   btDbvtBroadphase broadphase{&pairCache};
-  btSequentialImpulseConstraintSolver solver;
+  physics_detail::ContactSolver solver;
   physics_detail::Dynamics dynamics{&dispatcher, &broadphase, &solver, &config};
   Vec3 gravity{0, -9.81f, 0};
 
