@@ -90,6 +90,15 @@ void Ended(btPersistentManifold* const& m) {
   if (PhysicsWorld::Impl* w = WorldOf(m)) w->ManifoldEnded(m);
 }
 
+// Serials start at 1, so a manifold without a key reads 0 (Bullet makes each one with zeros).
+void SetKeyOn(btPersistentManifold& m, uint64_t key) {
+  m.m_companionIdA = static_cast<int>(static_cast<uint32_t>(key >> 32));
+  m.m_companionIdB = static_cast<int>(static_cast<uint32_t>(key));
+}
+uint64_t KeyOn(const btPersistentManifold& m) {
+  return (uint64_t{static_cast<uint32_t>(m.m_companionIdA)} << 32) | static_cast<uint32_t>(m.m_companionIdB);
+}
+
 bool Listening(const Ref<SceneObject>& o) { return o && !o->destroyed(); }
 
 // A collider switched off by a callback of an earlier pair of this step no longer touches
@@ -129,7 +138,7 @@ void physics_detail::InstallContactReports() {
   gContactEndedCallback = Ended;
 }
 
-void PhysicsWorld::Impl::ManifoldStarted(const btPersistentManifold* m) {
+void PhysicsWorld::Impl::ManifoldStarted(btPersistentManifold* m) {
   const Proxy* p0 = ProxyOf(m->getBody0());
   const Proxy* p1 = ProxyOf(m->getBody1());
   if ((p0->body && p0->body->compound) || (p1->body && p1->body->compound)) {
@@ -140,22 +149,21 @@ void PhysicsWorld::Impl::ManifoldStarted(const btPersistentManifold* m) {
   const ColliderRecord* b = ColliderOf(m->getBody1(), 0);
   if (!a || !b) return;
   const uint64_t key = PairKey(a->serial, b->serial);
-  manifoldPairs[m] = key;
+  SetKeyOn(*m, key);
   PairState& p = pairs[key];
   p.manifold = m;
   if (!p.queued) queued.push_back(key);
   p.queued = true;
 }
 
-void PhysicsWorld::Impl::ManifoldEnded(const btPersistentManifold* m) {
-  const auto found = manifoldPairs.find(m);
-  if (found == manifoldPairs.end()) {
+void PhysicsWorld::Impl::ManifoldEnded(btPersistentManifold* m) {
+  const uint64_t key = KeyOn(*m);
+  if (!key) {
     if (const auto at = std::find(compoundManifolds.begin(), compoundManifolds.end(), m); at != compoundManifolds.end())
       compoundManifolds.erase(at);
     return;
   }
-  const uint64_t key = found->second;
-  manifoldPairs.erase(found);
+  SetKeyOn(*m, 0);
   const auto pair = pairs.find(key);
   if (pair == pairs.end()) return;
   // A collider leaving the simulation forgets its pairs: back, it starts touching afresh.

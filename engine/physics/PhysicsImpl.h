@@ -231,7 +231,6 @@ struct PhysicsWorld::Impl : PoseWatcher {
     uint64_t lookedAt = ~uint64_t{0};  // step count at the last look
   };
   absl::flat_hash_map<uint64_t, PairState> pairs;
-  absl::flat_hash_map<const btPersistentManifold*, uint64_t> manifoldPairs;
   std::vector<uint64_t> queued;      // pairs whose manifold started or ended since the last look
   std::vector<uint64_t> candidates;  // pairs with points but not yet in contact
   // Manifolds with points involving a compound body, walked point by point every step (their
@@ -327,8 +326,11 @@ struct PhysicsWorld::Impl : PoseWatcher {
   void RefreshAll();
 
   // --- contacts (ContactEvents.cpp)
-  void ManifoldStarted(const btPersistentManifold* m);
-  void ManifoldEnded(const btPersistentManifold* m);
+  // A single-shape pair's manifold carries its pair key from its start to its end (in the two
+  // companion ids, which Bullet's discrete pipeline leaves alone), so neither needs a lookup
+  // by manifold.
+  void ManifoldStarted(btPersistentManifold* m);
+  void ManifoldEnded(btPersistentManifold* m);
   void RaiseContactEvents();
 };
 
