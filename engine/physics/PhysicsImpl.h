@@ -74,8 +74,10 @@ struct ColliderRecord {
   bool pending = false;  // static, Bullet object not built yet (built before the next step or query)
   bool awake = false;    // static that was built or moved: active for a step to find sleepers
   bool removed = false;  // left the simulation; dropped from the list at the next sync
-  bool touched = false;  // in the list of records looked at in the next sync
   bool resting = false;  // in the list of woken statics that go back to sleep
+  // The sync whose list of records to look at holds it: a sync ends by counting on, which takes
+  // every record it looked at off the list without another walk over them.
+  uint64_t touchedIn = 0;
   BodyRecord* body = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   ShapeSpec madeFrom;  // what `shape` was built from; scaling it in place is relative to this
@@ -92,8 +94,8 @@ struct BodyRecord {
   Transform* transform = nullptr;  // the owner's, looked up once
   // What a move reads, and nothing else, for every record it queues: first.
   uint64_t order = 0;    // registration rank
+  uint64_t touchedIn = 0;  // as a collider's
   bool removed = false;  // left the simulation; dropped from the list at the next sync
-  bool touched = false;  // in the list of records looked at in the next sync
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;
@@ -263,6 +265,7 @@ struct PhysicsWorld::Impl : PoseWatcher {
   // Each with its rank (serial, registration order) beside it, so sorting them reads no record.
   std::vector<std::pair<uint64_t, physics_detail::ColliderRecord*>> touchedColliders;
   std::vector<std::pair<uint64_t, physics_detail::BodyRecord*>> touchedBodies;
+  uint64_t colliderSync = 1, bodySync = 1;  // the syncs the lists above are for
   std::vector<std::pair<uint64_t, physics_detail::ColliderRecord*>> colliderScratch;  // for sorting
   std::vector<std::pair<uint64_t, physics_detail::BodyRecord*>> bodyScratch;
   std::vector<physics_detail::ColliderRecord*> restingStatics;

@@ -50,10 +50,11 @@ template <class R>
   if (i + kAhead < list.size()) PrefetchParts(*list[i + kAhead].second);
 }
 
+// Done with a list: the next records touched go into a list for the next sync.
 template <class R>
-void Untouch(std::vector<std::pair<uint64_t, R*>>& list) {
-  for (auto& [rank, r] : list) r->touched = false;
+void Untouch(std::vector<std::pair<uint64_t, R*>>& list, uint64_t& sync) {
   list.clear();
+  ++sync;
 }
 }  // namespace
 
@@ -205,14 +206,14 @@ void PhysicsWorld::Impl::Unwatch(uint32_t& slot, ColliderRecord* c, BodyRecord* 
 }
 
 void PhysicsWorld::Impl::Touch(ColliderRecord& r) {
-  if (r.touched || r.removed) return;
-  r.touched = true;
+  if (r.touchedIn == colliderSync || r.removed) return;
+  r.touchedIn = colliderSync;
   touchedColliders.emplace_back(r.serial, &r);
 }
 
 void PhysicsWorld::Impl::Touch(BodyRecord& b) {
-  if (b.touched || b.removed) return;
-  b.touched = true;
+  if (b.touchedIn == bodySync || b.removed) return;
+  b.touchedIn = bodySync;
   touchedBodies.emplace_back(b.order, &b);
 }
 
@@ -360,7 +361,7 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
     PrefetchAhead(touchedColliders, i);
     SyncCollider(*touchedColliders[i].second, forQuery);
   }
-  Untouch(touchedColliders);
+  Untouch(touchedColliders, colliderSync);
   if (!forQuery) {
     // A still static sleeps a step after it was built or moved, as Bullet's own static bodies
     // do, so sleeping bodies beside it cost nothing.
@@ -384,7 +385,7 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
     PrefetchAhead(touchedBodies, i);
     SyncBody(*touchedBodies[i].second, forQuery);
   }
-  Untouch(touchedBodies);
+  Untouch(touchedBodies, bodySync);
   if (!forQuery) {
     std::erase_if(movers, [](BodyRecord* b) {
       const bool done = b->removed || !b->kinematic || b->stillSteps >= 2;
