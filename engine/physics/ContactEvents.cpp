@@ -15,7 +15,8 @@ uint64_t physics_detail::PairKey(uint32_t a, uint32_t b) {
 
 namespace {
 
-constexpr float kTouchDistance = 0;  // a new touch needs contact; an old one lasts while points remain
+constexpr float kTouchDistance = 0;
+constexpr size_t kPairsAhead = 8;  // pair states asked for this far ahead of the one at hand  // a new touch needs contact; an old one lasts while points remain
 
 // A collider pair seen in one manifold (or one point of it, for compound bodies).
 struct Seen {
@@ -150,10 +151,7 @@ void PhysicsWorld::Impl::ManifoldStarted(btPersistentManifold* m) {
   if (!a || !b) return;
   const uint64_t key = PairKey(a->serial, b->serial);
   SetKeyOn(*m, key);
-  PairState& p = pairs[key];
-  p.manifold = m;
-  if (!p.queued) queued.push_back(key);
-  p.queued = true;
+  manifoldChanges.push_back({key, m, ManifoldChange::Started});
 }
 
 void PhysicsWorld::Impl::ManifoldEnded(btPersistentManifold* m) {
@@ -164,22 +162,41 @@ void PhysicsWorld::Impl::ManifoldEnded(btPersistentManifold* m) {
     return;
   }
   SetKeyOn(*m, 0);
-  const auto pair = pairs.find(key);
-  if (pair == pairs.end()) return;
   // A collider leaving the simulation forgets its pairs: back, it starts touching afresh.
-  if (forgetting && (static_cast<uint32_t>(key >> 32) == forgetting || static_cast<uint32_t>(key) == forgetting)) {
-    pairs.erase(pair);
-    return;
+  const bool forgotten =
+      forgetting && (static_cast<uint32_t>(key >> 32) == forgetting || static_cast<uint32_t>(key) == forgetting);
+  manifoldChanges.push_back({key, m, forgotten ? ManifoldChange::Forgotten : ManifoldChange::Ended});
+}
+
+void PhysicsWorld::Impl::ApplyManifoldChanges() {
+  for (size_t i = 0; i < manifoldChanges.size(); ++i) {
+    if (i + kPairsAhead < manifoldChanges.size()) pairs.prefetch(manifoldChanges[i + kPairsAhead].key);
+    const ManifoldChange& c = manifoldChanges[i];
+    if (c.kind == ManifoldChange::Started) {
+      PairState& p = pairs[c.key];
+      p.manifold = c.manifold;
+      if (!p.queued) queued.push_back(c.key);
+      p.queued = true;
+      continue;
+    }
+    const auto pair = pairs.find(c.key);
+    if (pair == pairs.end()) continue;
+    if (c.kind == ManifoldChange::Forgotten) {
+      pairs.erase(pair);
+      continue;
+    }
+    PairState& p = pair->second;
+    if (p.manifold == c.manifold) p.manifold = nullptr;
+    if (!p.queued) queued.push_back(c.key);
+    p.queued = true;
   }
-  PairState& p = pair->second;
-  if (p.manifold == m) p.manifold = nullptr;
-  if (!p.queued) queued.push_back(key);
-  p.queued = true;
+  manifoldChanges.clear();
 }
 
 void PhysicsWorld::Impl::RaiseContactEvents() {
   // Single-shape pairs: only those whose manifold started or ended, and those with points
   // that were not yet in contact, can change.
+  ApplyManifoldChanges();
   std::vector<Seen> entered;
   std::vector<uint64_t> waiting;
   auto look = [&](uint64_t key) {
@@ -202,9 +219,15 @@ void PhysicsWorld::Impl::RaiseContactEvents() {
       waiting.push_back(key);
     }
   };
-  for (size_t i = 0; i < queued.size(); ++i) look(queued[i]);
+  for (size_t i = 0; i < queued.size(); ++i) {
+    if (i + kPairsAhead < queued.size()) pairs.prefetch(queued[i + kPairsAhead]);
+    look(queued[i]);
+  }
   queued.clear();
-  for (uint64_t key : candidates) look(key);
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (i + kPairsAhead < candidates.size()) pairs.prefetch(candidates[i + kPairsAhead]);
+    look(candidates[i]);
+  }
   candidates.swap(waiting);
 
   // Compound bodies: every point names its child colliders.

@@ -233,6 +233,15 @@ struct PhysicsWorld::Impl : PoseWatcher {
     uint64_t lookedAt = ~uint64_t{0};  // step count at the last look
   };
   absl::flat_hash_map<uint64_t, PairState> pairs;
+  // Manifolds started and ended since the last look, in order; the pair states learn of them
+  // at the look, each fetched a few ahead, instead of one scattered lookup per report.
+  struct ManifoldChange {
+    enum Kind : uint8_t { Started, Ended, Forgotten };
+    uint64_t key;
+    const btPersistentManifold* manifold;
+    Kind kind;
+  };
+  std::vector<ManifoldChange> manifoldChanges;
   std::vector<uint64_t> queued;      // pairs whose manifold started or ended since the last look
   std::vector<uint64_t> candidates;  // pairs with points but not yet in contact
   // Manifolds with points involving a compound body, walked point by point every step (their
@@ -334,6 +343,7 @@ struct PhysicsWorld::Impl : PoseWatcher {
   // by manifold.
   void ManifoldStarted(btPersistentManifold* m);
   void ManifoldEnded(btPersistentManifold* m);
+  void ApplyManifoldChanges();
   void RaiseContactEvents();
 };
 
