@@ -423,7 +423,21 @@ void PhysicsWorld::Impl::WriteBack() {
   dragged.clear();
   auto& moving = dynamics.getNonStaticRigidBodies();
   int deepest = 0;
+  // Each body's record and transform are asked for a few bodies ahead, through its proxy
+  // asked for further ahead still.
+  constexpr int kRecordsAhead = 6, kProxiesAhead = 12;
   for (int i = 0; i < moving.size(); ++i) {
+    if (i + kProxiesAhead < moving.size()) __builtin_prefetch(moving[i + kProxiesAhead]->getUserPointer());
+    if (i + kRecordsAhead < moving.size()) {
+      const btRigidBody& ahead = *moving[i + kRecordsAhead];
+      if (ahead.getActivationState() != ISLAND_SLEEPING)
+        if (const Proxy* p = ProxyOf(&ahead); p && p->body) {
+          __builtin_prefetch(p->body);
+          __builtin_prefetch(&p->body->origin);
+          __builtin_prefetch(&p->body->basis);
+          __builtin_prefetch(p->body->transform);
+        }
+    }
     const btRigidBody& body = *moving[i];
     if (body.isStaticOrKinematicObject() || body.getActivationState() == ISLAND_SLEEPING) continue;
     const Proxy* p = ProxyOf(&body);
@@ -472,8 +486,12 @@ void PhysicsWorld::Impl::WriteBack() {
     for (; heard < movedWatches.size(); ++heard)
       for (BodyRecord* b : watches[movedWatches[heard]].bodies)
         if (!b->kinematic && !b->writing && !b->removed) dragged.emplace_back(DepthOf(*b), b);
-    for (; next < writeOrder.size() && writeOrder[next].first == depth; ++next)
+    for (; next < writeOrder.size() && writeOrder[next].first == depth; ++next) {
+      if (next + kRecordsAhead < writeOrder.size())
+        if (const uint32_t slot = writeOrder[next + kRecordsAhead].second->watch; slot < watches.size())
+          __builtin_prefetch(&watches[slot]);
       write(*writeOrder[next].second, depth, true);
+    }
     std::erase_if(dragged, [&](const auto& d) {
       if (d.first > depth) return false;
       write(*d.second, d.first, false);
