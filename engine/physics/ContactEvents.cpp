@@ -266,15 +266,32 @@ void PhysicsWorld::Impl::RaiseContactEvents() {
   if (groups.empty()) return;
   std::sort(groups.begin(), groups.end(), [](const Group& x, const Group& y) { return x.key < y.key; });
 
-  std::vector<Event> events;
-  events.reserve(groups.size());
-  for (const Group& g : groups) {
-    const Seen& first = *g.first;
+  // Both colliders of each group, then the events; what each pass reads of a group (its
+  // objects' proxies, then the colliders' owners) is asked for a few groups ahead.
+  std::vector<std::pair<const ColliderRecord*, const ColliderRecord*>> sides(groups.size());
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (i + kPairsAhead < groups.size()) {
+      const btPersistentManifold& ahead = *groups[i + kPairsAhead].first->manifold;
+      __builtin_prefetch(ahead.getBody0()->getUserPointer());
+      __builtin_prefetch(ahead.getBody1()->getUserPointer());
+    }
+    const Seen& first = *groups[i].first;
     const btPersistentManifold& m = *first.manifold;
     const int idx0 = first.point < 0 ? 0 : m.getContactPoint(first.point).m_index0;
     const int idx1 = first.point < 0 ? 0 : m.getContactPoint(first.point).m_index1;
-    const ColliderRecord* a = ColliderOf(m.getBody0(), idx0);
-    const ColliderRecord* b = ColliderOf(m.getBody1(), idx1);
+    sides[i] = {ColliderOf(m.getBody0(), idx0), ColliderOf(m.getBody1(), idx1)};
+  }
+  std::vector<Event> events;
+  events.reserve(groups.size());
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (i + kPairsAhead < groups.size())
+      for (const ColliderRecord* r : {sides[i + kPairsAhead].first, sides[i + kPairsAhead].second}) {
+        if (!r) continue;
+        __builtin_prefetch(r->owner);
+        if (r->body) __builtin_prefetch(r->body->owner);
+      }
+    const Group& g = groups[i];
+    const auto [a, b] = sides[i];
     if (!a || !b) continue;
     const ColliderRecord* low = a->serial < b->serial ? a : b;
     const ColliderRecord* high = low == a ? b : a;
