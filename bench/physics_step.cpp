@@ -141,7 +141,7 @@ struct EngineScene {
     gEvents = 0;
   }
   void Step() { world->Step(kDt); }
-  long NewPairs() const { return gEvents / 2; }  // both sides of every pair hear it
+  long Entered() const { return gEvents / 2; }  // both sides of every pair hear it
   double MeanHeight() const {
     double height = 0;
     for (const auto& o : world->objects())
@@ -177,18 +177,20 @@ void Timed(Totals& t, F&& step) {
   t.cpu += CpuSeconds() - cpuStart;
 }
 
-void EngineStep(benchmark::State& state) {
+// One side alone (EngineScene or RawScene), e.g. for a profile of it.
+template <class Scene>
+void Alone(benchmark::State& state) {
   const Layout layout(static_cast<int>(state.range(0)));
   Totals totals;
   for (auto _ : state) {
     state.PauseTiming();
-    auto scene = std::make_unique<EngineScene>(layout);
+    auto scene = std::make_unique<Scene>(layout);
     state.ResumeTiming();
     Timed(totals, [&] {
       for (int s = 0; s < kSteps; ++s) scene->Step();
     });
     state.PauseTiming();
-    totals.pairs += scene->NewPairs();
+    totals.pairs += scene->Entered();
     totals.meanHeight += scene->MeanHeight();
     scene.reset();
     state.ResumeTiming();
@@ -216,6 +218,7 @@ struct RawScene {
   double time = 0;
   long pairs = 0;
 
+  long Entered() const { return pairs; }
   explicit RawScene(const Layout& layout) : layout(layout) {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
@@ -326,25 +329,6 @@ struct RawScene {
   }
 };
 
-void RawBulletStep(benchmark::State& state) {
-  const Layout layout(static_cast<int>(state.range(0)));
-  Totals totals;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto scene = std::make_unique<RawScene>(layout);
-    state.ResumeTiming();
-    Timed(totals, [&] {
-      for (int s = 0; s < kSteps; ++s) scene->Step();
-    });
-    state.PauseTiming();
-    totals.pairs += scene->pairs;
-    totals.meanHeight += scene->MeanHeight();
-    scene.reset();
-    state.ResumeTiming();
-  }
-  totals.Report(state);
-}
-
 // Both sides taking turns, a stretch of steps at a time, the first to go alternating, each
 // timed on its own: whatever load the shared machine has at a moment falls on both sides
 // alike, so the ratio holds still where separate runs drift by more than the gap measured.
@@ -376,9 +360,9 @@ void Paired(benchmark::State& state) {
       }
     }
     state.PauseTiming();
-    engine.pairs += e->NewPairs();
+    engine.pairs += e->Entered();
     engine.meanHeight += e->MeanHeight();
-    raw.pairs += r->pairs;
+    raw.pairs += r->Entered();
     raw.meanHeight += r->MeanHeight();
     e.reset();
     r.reset();
@@ -397,6 +381,6 @@ void Paired(benchmark::State& state) {
 // moment. The separate benchmarks show each side alone, e.g. for a profile:
 //   bench_physics_step --benchmark_filter='EngineStep/4000' --benchmark_repetitions=1
 BENCHMARK(Paired)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(EngineStep)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(RawBulletStep)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Alone<EngineScene>)->Name("EngineStep")->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Alone<RawScene>)->Name("RawBulletStep")->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();
