@@ -121,6 +121,11 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   // Last: what a move and a pose read lies in the lines before it.
   mutable glm::mat4 matrix_{1};
+
+ public:
+  // Bytes from the start of a transform that hold its local and world pose, parent and children:
+  // what walks over many transforms ask for ahead.
+  static constexpr size_t kPoseBytes = 192;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // hears about it.
 #include <algorithm>
 
+#include "engine/core/Prefetch.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsImpl.h"
 
@@ -15,8 +16,8 @@ uint64_t physics_detail::PairKey(uint32_t a, uint32_t b) {
 
 namespace {
 
-constexpr float kTouchDistance = 0;
-constexpr size_t kPairsAhead = 8;  // pair states asked for this far ahead of the one at hand  // a new touch needs contact; an old one lasts while points remain
+constexpr float kTouchDistance = 0;  // a new touch needs contact; an old one lasts while points remain
+constexpr size_t kPairsAhead = kPrefetchAhead;  // pair states asked for this far ahead of the one at hand
 
 // A collider pair seen in one manifold (or one point of it, for compound bodies).
 struct Seen {

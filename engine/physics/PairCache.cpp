@@ -3,6 +3,7 @@
 // manifolds found, both fetching ahead.
 #include <algorithm>
 
+#include "engine/core/Prefetch.h"
 #include "engine/physics/PhysicsImpl.h"
 
 namespace engine::physics_detail {
@@ -61,15 +62,6 @@ namespace {
 // it is reached, each stage reading what the one before fetched (a pair names its proxies, a
 // proxy its object, an algorithm its manifold).
 constexpr int kProxiesAhead = 16, kObjectsAhead = 8, kManifoldsAhead = 6;
-constexpr int kLine = 64;
-
-void Fetch(const void* p) { __builtin_prefetch(p, 0, 3); }
-
-void FetchRange(const void* p, size_t bytes) {
-  const char* c = static_cast<const char*>(p);
-  for (size_t at = 0; at < bytes; at += kLine) Fetch(c + at);
-  Fetch(c + bytes - 1);  // objects are not aligned to lines
-}
 
 const btCollisionObject* ObjectOf(const btBroadphaseProxy* p) {
   return static_cast<const btCollisionObject*>(p->m_clientObject);
@@ -86,14 +78,14 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache, co
   for (int i = 0; i < pairs.size(); ++i) {
     if (i + kProxiesAhead < pairs.size()) {
       const btBroadphasePair& ahead = pairs[i + kProxiesAhead];
-      Fetch(ahead.m_pProxy0);
-      Fetch(ahead.m_pProxy1);
+      __builtin_prefetch(ahead.m_pProxy0);
+      __builtin_prefetch(ahead.m_pProxy1);
     }
     if (i + kObjectsAhead < pairs.size()) {
       const btBroadphasePair& ahead = pairs[i + kObjectsAhead];
-      FetchRange(ObjectOf(ahead.m_pProxy0), sizeof(btCollisionObject));
-      FetchRange(ObjectOf(ahead.m_pProxy1), sizeof(btCollisionObject));
-      if (ahead.m_algorithm) Fetch(ahead.m_algorithm);
+      PrefetchRange(ObjectOf(ahead.m_pProxy0), sizeof(btCollisionObject));
+      PrefetchRange(ObjectOf(ahead.m_pProxy1), sizeof(btCollisionObject));
+      if (ahead.m_algorithm) __builtin_prefetch(ahead.m_algorithm);
     }
     if (i + kManifoldsAhead < pairs.size()) {
       // Only a pair with a side awake is looked at by the callback; its points are all read.
@@ -101,7 +93,7 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache, co
       if (ahead.m_algorithm && (ObjectOf(ahead.m_pProxy0)->isActive() || ObjectOf(ahead.m_pProxy1)->isActive())) {
         manifolds_.resize(0);
         ahead.m_algorithm->getAllContactManifolds(manifolds_);
-        for (int k = 0; k < manifolds_.size(); ++k) FetchRange(manifolds_[k], sizeof(btPersistentManifold));
+        for (int k = 0; k < manifolds_.size(); ++k) PrefetchRange(manifolds_[k], sizeof(btPersistentManifold));
       }
     }
     defaultNearCallback(pairs[i], *this, info);
@@ -113,13 +105,13 @@ void ContactSolver::convertContacts(btPersistentManifold** manifolds, int count,
   constexpr size_t kTail = 48;  // the body pointers follow the points
   for (int i = 0; i < count; ++i) {
     if (i + 2 * kManifoldsAhead < count)
-      FetchRange(reinterpret_cast<const char*>(manifolds[i + 2 * kManifoldsAhead]) + sizeof(btPersistentManifold) - kTail, kTail);
+      PrefetchRange(reinterpret_cast<const char*>(manifolds[i + 2 * kManifoldsAhead]) + sizeof(btPersistentManifold) - kTail, kTail);
     if (i + kManifoldsAhead < count) {
       const btPersistentManifold* m = manifolds[i + kManifoldsAhead];
-      FetchRange(m, sizeof(btPersistentManifold));
+      PrefetchRange(m, sizeof(btPersistentManifold));
       // A static side is a plain collision object; reading past it fetches harmlessly.
-      FetchRange(m->getBody0(), sizeof(btRigidBody));
-      FetchRange(m->getBody1(), sizeof(btRigidBody));
+      PrefetchRange(m->getBody0(), sizeof(btRigidBody));
+      PrefetchRange(m->getBody1(), sizeof(btRigidBody));
     }
     convertContact(manifolds[i], info);
   }

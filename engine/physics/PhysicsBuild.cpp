@@ -21,11 +21,10 @@ float BoxMargin(Vec3 half) {
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeSpec& s) {
-  constexpr float kMin = kMinExtent;
   switch (s.kind) {
-    case ShapeKind::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, kMin));
+    case ShapeKind::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, kMinExtent));
     case ShapeKind::Capsule: {
-      const float r = std::max(s.radius, kMin);
+      const float r = std::max(s.radius, kMinExtent);
       const float h = std::max(s.height - 2 * r, 0.0f);
       if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
       if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);

@@ -194,6 +194,10 @@ class Dynamics : public btDiscreteDynamicsWorld {
   void predictUnconstraintMotion(btScalar timeStep) override;
   // Walks the moving bodies only, not every object (statics make most of a crowded world).
   void saveKinematicState(btScalar timeStep) override;
+
+ private:
+  // Out of the list of moving bodies in constant time; false when it is not in the list.
+  bool TakeOut(btRigidBody& body);
 };
 
 }  // namespace engine::physics_detail

@@ -27,8 +27,8 @@ int DepthOf(const BodyRecord& b) {
 // and Bullet objects elsewhere again; they are asked for some records ahead.
 constexpr size_t kAhead = kPrefetchAhead;
 
-// What a sync reads of each: a collider's fields, a transform's local and world pose.
-constexpr size_t kComponentBytes = 136, kTransformBytes = 192;
+// What a sync reads of a collider or body component: its fields.
+constexpr size_t kComponentBytes = 136, kTransformBytes = Transform::kPoseBytes;
 
 [[gnu::always_inline]] inline void PrefetchParts(const ColliderRecord& r) {
   PrefetchRange(r.owner, kComponentBytes);
@@ -50,9 +50,18 @@ template <class R>
   if (i + kAhead < list.size()) PrefetchParts(*list[i + kAhead].second);
 }
 
-// Done with a list: the next records touched go into a list for the next sync.
-template <class R>
-void Untouch(std::vector<std::pair<uint64_t, R*>>& list, uint64_t& sync) {
+// Syncs each record of a list in rank order (serials for colliders, registration for bodies, as
+// a walk over all of them would meet them: Bullet's results depend on the order objects are
+// rebuilt and moved). The list may grow meanwhile. Then done with it: counting the sync on
+// takes every record off, and the next ones touched go into a list for the next sync.
+template <class R, class Sync>
+void SyncInOrder(std::vector<std::pair<uint64_t, R*>>& list, std::vector<std::pair<uint64_t, R*>>& scratch,
+                 uint64_t& sync, Sync syncOne) {
+  SortByRank(list, scratch);
+  for (size_t i = 0; i < list.size(); ++i) {
+    PrefetchAhead(list, i);
+    syncOne(*list[i].second);
+  }
   list.clear();
   ++sync;
 }
@@ -82,21 +91,21 @@ void Dynamics::addRigidBody(btRigidBody* body, int group, int mask) {
   if (m_nonStaticRigidBodies.size() > before) body->setUserIndex2(before);
 }
 
-void Dynamics::removeRigidBody(btRigidBody* body) {
-  if (body->getUserIndex2() == kParked) {
-    body->setUserIndex2(-1);
-    btCollisionWorld::removeCollisionObject(body);
-    return;
-  }
-  const int at = body->getUserIndex2();
+bool Dynamics::TakeOut(btRigidBody& body) {
+  const int at = body.getUserIndex2();
   const int last = m_nonStaticRigidBodies.size() - 1;
-  if (at < 0 || at > last || m_nonStaticRigidBodies[at] != body) {
-    btDiscreteDynamicsWorld::removeRigidBody(body);
-    return;
-  }
+  if (at < 0 || at > last || m_nonStaticRigidBodies[at] != &body) return false;
   m_nonStaticRigidBodies.swap(at, last);
   m_nonStaticRigidBodies.pop_back();
   if (at < last) m_nonStaticRigidBodies[at]->setUserIndex2(at);
+  return true;
+}
+
+void Dynamics::removeRigidBody(btRigidBody* body) {
+  if (body->getUserIndex2() != kParked && !TakeOut(*body)) {
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    return;
+  }
   body->setUserIndex2(-1);
   btCollisionWorld::removeCollisionObject(body);
 }
@@ -141,13 +150,7 @@ void Dynamics::updateAabbs() {
 }
 
 void Dynamics::Park(btRigidBody& body) {
-  const int at = body.getUserIndex2();
-  const int last = m_nonStaticRigidBodies.size() - 1;
-  if (at < 0 || at > last || m_nonStaticRigidBodies[at] != &body) return;
-  m_nonStaticRigidBodies.swap(at, last);
-  m_nonStaticRigidBodies.pop_back();
-  if (at < last) m_nonStaticRigidBodies[at]->setUserIndex2(at);
-  body.setUserIndex2(kParked);
+  if (TakeOut(body)) body.setUserIndex2(kParked);
 }
 
 void Dynamics::Unpark(btRigidBody& body) {
@@ -244,8 +247,9 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool forQuery) {
   }
   const ColliderKey key = KeyOf(r);
   // A size change alone keeps the Bullet object; anything else rebuilds it.
-  const bool reshaped = key != r.key && Reshape(r, key, forQuery);
-  if (key != r.key && !reshaped) {
+  const bool changed = key != r.key;
+  const bool reshaped = changed && Reshape(r, key, forQuery);
+  if (changed && !reshaped) {
     const bool wasSolidOnBody = r.body && !r.object;
     if (r.body && key.trigger != r.key.trigger) Reattach(r);  // moves between solids and riders
     else if (wasSolidOnBody) MarkDirty(*r.body);
@@ -354,14 +358,8 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
   }
   movedWatches.clear();
 
-  // Colliders in creation order, then bodies in registration order, as a walk over all of
-  // them would meet them: Bullet's results depend on the order objects are rebuilt and moved.
-  SortByRank(touchedColliders, colliderScratch);
-  for (size_t i = 0; i < touchedColliders.size(); ++i) {
-    PrefetchAhead(touchedColliders, i);
-    SyncCollider(*touchedColliders[i].second, forQuery);
-  }
-  Untouch(touchedColliders, colliderSync);
+  // Colliders, then bodies.
+  SyncInOrder(touchedColliders, colliderScratch, colliderSync, [&](ColliderRecord& r) { SyncCollider(r, forQuery); });
   if (!forQuery) {
     // A still static sleeps a step after it was built or moved, as Bullet's own static bodies
     // do, so sleeping bodies beside it cost nothing.
@@ -380,12 +378,7 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
       Touch(*movers[i]);
     }
   }
-  SortByRank(touchedBodies, bodyScratch);
-  for (size_t i = 0; i < touchedBodies.size(); ++i) {
-    PrefetchAhead(touchedBodies, i);
-    SyncBody(*touchedBodies[i].second, forQuery);
-  }
-  Untouch(touchedBodies, bodySync);
+  SyncInOrder(touchedBodies, bodyScratch, bodySync, [&](BodyRecord& b) { SyncBody(b, forQuery); });
   if (!forQuery) {
     std::erase_if(movers, [](BodyRecord* b) {
       const bool done = b->removed || !b->kinematic || b->stillSteps >= 2;

@@ -183,7 +183,7 @@ void Tweens::Apply(size_t i, SceneObject& target, float k) {
 // strides ahead, the target's liveness and transform two strides ahead, its children's
 // transforms one stride ahead.
 [[gnu::always_inline]] inline void Tweens::PrefetchAhead(size_t i, size_t n) const {
-  constexpr size_t kAhead = kPrefetchAhead, kTransformBytes = 192;
+  constexpr size_t kAhead = kPrefetchAhead, kTransformBytes = Transform::kPoseBytes;
   if (i + 3 * kAhead < n) PrefetchRange(&entries_[i + 3 * kAhead], sizeof(Entry));
   if (i + 2 * kAhead < n) {
     const Entry& far = entries_[i + 2 * kAhead];
