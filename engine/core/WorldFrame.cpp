@@ -68,7 +68,7 @@ namespace {
 // Behaviours four strides ahead (most calls are short): the line holding their flags and type;
 // one stride ahead, the whole object (up to a bound), since a frame callback may read any field.
 [[gnu::always_inline]] inline void PrefetchAhead(const std::vector<Behaviour*>& items, size_t i, size_t n) {
-  constexpr size_t kAhead = kPrefetchAhead, kMostBytes = 640;
+  constexpr size_t kAhead = kPrefetchAhead, kMostBytes = 192;
   if (i + 4 * kAhead < n && i + 4 * kAhead < items.size()) __builtin_prefetch(items[i + 4 * kAhead]);
   if (i + kAhead < n && i + kAhead < items.size())
     if (const Behaviour* next = items[i + kAhead]; next && next->type())

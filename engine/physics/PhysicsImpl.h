@@ -180,6 +180,14 @@ class Dynamics : public btDiscreteDynamicsWorld {
   // still in the world, until it moves again. Crowds of resting bricks then cost nothing per step.
   void Park(btRigidBody& body);
   void Unpark(btRigidBody& body);
+  // Bullet's list of objects holds its dynamic bodies only. Every step walks that list three
+  // times (bounds, then islands twice, writing each object), yet Bullet never moves a static or
+  // kinematic object, never puts one in an island and never wakes one. Those are known to the
+  // broadphase alone, so whatever moves into them meets them as before; the sync sets their
+  // bounds whenever it places or resizes them, while they are at hand. A crowd of statics,
+  // kinematic props and the colliders riding them then costs Bullet's walks nothing.
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+  void removeCollisionObject(btCollisionObject* o) override;
   // Bodies carry no motion state (write back reads Bullet's poses), so there is nothing to
   // hand out after a step.
   void synchronizeMotionStates() override {}
@@ -198,6 +206,8 @@ class Dynamics : public btDiscreteDynamicsWorld {
  private:
   // Out of the list of moving bodies in constant time; false when it is not in the list.
   bool TakeOut(btRigidBody& body);
+  // Back into Bullet's list of objects, where its removal looks for it.
+  void ListAgain(btCollisionObject& o);
 };
 
 }  // namespace engine::physics_detail

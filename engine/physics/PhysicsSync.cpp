@@ -30,24 +30,44 @@ constexpr size_t kAhead = kPrefetchAhead;
 // What a sync reads of a collider or body component: its fields.
 constexpr size_t kComponentBytes = 136, kTransformBytes = Transform::kPoseBytes;
 
+// What placing a Bullet object and setting its bounds read of it: pose, shape, proxy, flags.
+constexpr size_t kObjectBytes = 256;
+
 [[gnu::always_inline]] inline void PrefetchParts(const ColliderRecord& r) {
   PrefetchRange(r.owner, kComponentBytes);
   PrefetchRange(r.transform, kTransformBytes);
   PrefetchRange(r.shape.get(), sizeof(btBoxShape));  // a box, the most common shape
-  __builtin_prefetch(r.object.get());
+  PrefetchRange(r.object.get(), kObjectBytes);
 }
 
 [[gnu::always_inline]] inline void PrefetchParts(const BodyRecord& b) {
   PrefetchRange(b.owner, kComponentBytes);
   PrefetchRange(b.transform, kTransformBytes);
-  PrefetchRange(b.body.get(), 128);
+  PrefetchRange(b.body.get(), kObjectBytes);
 }
 
-// Records two strides ahead, what they point at one stride ahead, by when the record is in.
+// The Bullet object a record places (a solid has none: its body is placed).
+const btCollisionObject* PlacedBy(const ColliderRecord& r) { return r.object.get(); }
+const btCollisionObject* PlacedBy(const BodyRecord& b) { return b.inWorld ? b.body.get() : nullptr; }
+
+// Once the object is in: the proxy its bounds go to, then that proxy's tree leaf.
+[[gnu::always_inline]] inline void PrefetchProxy(const btCollisionObject* o) {
+  if (o) __builtin_prefetch(o->getBroadphaseHandle());
+}
+[[gnu::always_inline]] inline void PrefetchLeaf(const btCollisionObject* o) {
+  // The world's broadphase is a tree of leaves (PhysicsWorld::Impl builds it so).
+  if (const auto* proxy = o ? static_cast<const btDbvtProxy*>(o->getBroadphaseHandle()) : nullptr)
+    __builtin_prefetch(proxy->leaf);
+}
+
+// Records two strides ahead, what they point at one stride ahead, by when the record is in;
+// then, nearer, what those point at in turn.
 template <class R>
 [[gnu::always_inline]] inline void PrefetchAhead(const std::vector<std::pair<uint64_t, R*>>& list, size_t i) {
   if (i + 2 * kAhead < list.size()) PrefetchRange(list[i + 2 * kAhead].second, sizeof(R));
   if (i + kAhead < list.size()) PrefetchParts(*list[i + kAhead].second);
+  if (i + kAhead / 2 < list.size()) PrefetchProxy(PlacedBy(*list[i + kAhead / 2].second));
+  if (i + kAhead / 4 < list.size()) PrefetchLeaf(PlacedBy(*list[i + kAhead / 4].second));
 }
 
 // Syncs each record of a list in rank order (serials for colliders, registration for bodies, as
@@ -102,6 +122,7 @@ bool Dynamics::TakeOut(btRigidBody& body) {
 }
 
 void Dynamics::removeRigidBody(btRigidBody* body) {
+  ListAgain(*body);  // Bullet's removal finds the object by its place in the list
   if (body->getUserIndex2() != kParked && !TakeOut(*body)) {
     btDiscreteDynamicsWorld::removeRigidBody(body);
     return;
@@ -147,6 +168,34 @@ void Dynamics::updateAabbs() {
         __builtin_prefetch(proxy->leaf);
     if (awake(i)) updateSingleAabb(m_collisionObjects[i]);
   }
+}
+
+void Dynamics::addCollisionObject(btCollisionObject* o, int group, int mask) {
+  btCollisionWorld::addCollisionObject(o, group, mask);  // its bounds as it stands
+  if (!o->isStaticOrKinematicObject() || m_collisionObjects.size() == 0 || m_collisionObjects[m_collisionObjects.size() - 1] != o)
+    return;
+  m_collisionObjects.pop_back();
+  o->setWorldArrayIndex(-1);
+  // As Bullet's island pass leaves such an object: in no island (a dynamic body made
+  // kinematic may still carry the island it was in).
+  o->setIslandTag(-1);
+  o->setCompanionId(-1);
+  o->setHitFraction(1);
+}
+
+void Dynamics::ListAgain(btCollisionObject& o) {
+  if (!o.getBroadphaseHandle() || o.getWorldArrayIndex() >= 0) return;
+  o.setWorldArrayIndex(m_collisionObjects.size());
+  m_collisionObjects.push_back(&o);
+}
+
+void Dynamics::removeCollisionObject(btCollisionObject* o) {
+  if (btRigidBody::upcast(o)) {
+    btDiscreteDynamicsWorld::removeCollisionObject(o);  // through removeRigidBody
+    return;
+  }
+  ListAgain(*o);
+  btCollisionWorld::removeCollisionObject(o);
 }
 
 void Dynamics::Park(btRigidBody& body) {
@@ -263,9 +312,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool forQuery) {
   r.placed = pose;
   r.object->setWorldTransform(pose);
   if (!r.body) Wake(r);
-  // Bounds of an awake object are refreshed by the step itself, once, where it stands then; a
-  // query reads them before that, and a sleeping rider is skipped by the step.
-  if (forQuery || !r.object->isActive()) dynamics.updateSingleAabb(r.object.get());
+  dynamics.updateSingleAabb(r.object.get());  // no step walks a standalone object (see Dynamics)
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool forQuery) {
@@ -279,8 +326,9 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool forQuery) {
     const bool still = SamePose(pose, body.getWorldTransform());
     body.setWorldTransform(pose);
     b.origin = pose.getOrigin();
+    // Placed or resized only here, and no step walks it (see Dynamics).
+    if (b.inWorld) dynamics.updateSingleAabb(&body);
     if (forQuery) {
-      dynamics.updateSingleAabb(&body);
       b.changedUnseen = b.changedUnseen || !still;  // the next step still sees it moved
     } else {
       // A mover left standing sleeps with its riders, as still statics do: pairs of sleepers

@@ -21,7 +21,16 @@ class EnemyController : public engine::Behaviour {
  public:
   static void Describe(engine::TypeBuilder<EnemyController>& t);
 
+  // What Update reads of every enemy every frame, first: beside the behaviour's own flags.
   EnemyType type = EnemyType::Attacker;
+  bool runToPosition = false;
+  bool hulkMode = false;      // on arrival play "enemyHulk" while the hulk model is hidden
+  bool hulkAttacker = false;  // a Hulk attacks only when set
+  bool once = false;         // made its one attack
+  bool onceEmotion = false;  // showed the bubble for the hero's death
+  bool onceWarning = false;  // showed the warning bubble
+  bool confused = false;
+  bool dead = false;
   std::string defaultAnimation;                   // idle state
   engine::Ref<engine::Transform> firePoint;       // where the flash and the bullet appear
   engine::Ref<engine::Transform> target;          // shot at, charged at, smashed
@@ -32,18 +41,10 @@ class EnemyController : public engine::Behaviour {
   engine::Ref<engine::SceneObject> hulkFX;        // template
   engine::Ref<engine::SceneObject> hulkParticle;  // template
   std::vector<engine::Ref<engine::SceneObject>> emotions, deadTrig, exclamation;  // carried, never read
-  bool runToPosition = false;
-  bool hulkMode = false;      // on arrival play "enemyHulk" while the hulk model is hidden
-  bool hulkAttacker = false;  // a Hulk attacks only when set
   engine::Ref<engine::SceneObject> hulk;         // hulk model, inactive until the change
   engine::Ref<engine::SceneObject> normalEnemy;  // ordinary model
   engine::Ref<engine::Animator> anim;
   std::vector<engine::Ref<engine::Collider>> ragdoll;
-  bool once = false;         // made its one attack
-  bool onceEmotion = false;  // showed the bubble for the hero's death
-  bool onceWarning = false;  // showed the warning bubble
-  bool confused = false;
-  bool dead = false;
   std::vector<std::string> shoot{"terrorist_shoot", "terrorist_shoot2"};
   engine::Ref<engine::SceneObject> _emojis;  // bubble template
 

@@ -103,3 +103,23 @@ TEST_F(PhysicsTest, RestingKinematicBodyComesBackWhenMadeDynamicOrMoved) {
   EXPECT_GT(slider.GetComponent<Rigidbody>()->velocity().x, 1.0f);
   EXPECT_GT(box.transform().position().x, 6.5f) << "pushed along";
 }
+
+// A dynamic body made kinematic belongs to no island any more. Were it still counted in the one it
+// left, which now stands for other bodies asleep elsewhere, the contacts of whatever falls on it
+// would go with that sleeping island and never be solved: the box would drop through.
+TEST_F(PhysicsTest, BodyMadeKinematicHoldsWhatFallsOnIt) {
+  Ground();
+  SceneObject& platform = Thing("platform", {0, 0.25f, 0}, Motion::Dynamic, false, {4, 0.5f, 4});
+  std::vector<SceneObject*> settled{&platform};
+  for (int i = 0; i < 3; ++i)
+    settled.push_back(&Thing("crate" + std::to_string(i), {10.0f + 2 * i, 0.5f, 0}, Motion::Dynamic, false));
+  for (SceneObject* o : settled) o->GetComponent<Rigidbody>()->SetUseGravity(true);
+  Steps(150);  // everything at rest asleep
+  ASSERT_TRUE(settled.back()->GetComponent<Rigidbody>()->IsSleeping());
+  platform.GetComponent<Rigidbody>()->SetIsKinematic(true);
+  Steps(5);
+  SceneObject& box = Thing("box", {0, 2, 0}, Motion::Dynamic, false);
+  box.GetComponent<Rigidbody>()->SetUseGravity(true);
+  Steps(100);
+  EXPECT_NEAR(box.transform().position().y, 1.0f, 0.05f) << "lands on the platform";
+}
