@@ -175,9 +175,11 @@ class Dynamics : public btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::addRigidBody;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
-  // A kinematic body at rest is what a static one is to every pass Bullet makes over its moving
-  // bodies (it has no velocity to damp, predict, save or integrate), so it waits outside that list,
-  // still in the world, until it moves again. Crowds of resting bricks then cost nothing per step.
+  // A kinematic body standing where the last step left it is what a static one is to every pass
+  // Bullet makes over its moving bodies (it has no velocity to damp, predict, save or integrate),
+  // so it waits outside that list, still in the world, until it moves again, asleep or not (a
+  // pulsing prop is resized in place every step). Crowds of bricks and props then cost those
+  // passes nothing.
   void Park(btRigidBody& body);
   void Unpark(btRigidBody& body);
   // Bullet's list of objects holds its dynamic bodies only. Every step walks that list three

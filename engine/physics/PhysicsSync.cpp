@@ -38,6 +38,7 @@ constexpr size_t kObjectBytes = 256;
   PrefetchRange(r.transform, kTransformBytes);
   PrefetchRange(r.shape.get(), sizeof(btBoxShape));  // a box, the most common shape
   PrefetchRange(r.object.get(), kObjectBytes);
+  if (!r.object && r.body) __builtin_prefetch(&r.body->compound);  // a solid resized inside its body's shape
 }
 
 [[gnu::always_inline]] inline void PrefetchParts(const BodyRecord& b) {
@@ -60,14 +61,33 @@ const btCollisionObject* PlacedBy(const BodyRecord& b) { return b.inWorld ? b.bo
     __builtin_prefetch(proxy->leaf);
 }
 
+// A solid's compound shape, then the compound's children: a resize rewrites one of them.
+[[gnu::always_inline]] inline void PrefetchCompound(const ColliderRecord& r) {
+  if (!r.object && r.body && r.body->compound) PrefetchRange(r.body->compound.get(), sizeof(btCompoundShape));
+}
+[[gnu::always_inline]] inline void PrefetchChildren(const ColliderRecord& r) {
+  if (!r.object && r.body && r.body->compound && r.body->compound->getNumChildShapes() > 0)
+    PrefetchRange(r.body->compound->getChildList(), sizeof(btCompoundShapeChild));
+}
+[[gnu::always_inline]] inline void PrefetchCompound(const BodyRecord&) {}
+[[gnu::always_inline]] inline void PrefetchChildren(const BodyRecord&) {}
+
 // Records two strides ahead, what they point at one stride ahead, by when the record is in;
 // then, nearer, what those point at in turn.
 template <class R>
 [[gnu::always_inline]] inline void PrefetchAhead(const std::vector<std::pair<uint64_t, R*>>& list, size_t i) {
   if (i + 2 * kAhead < list.size()) PrefetchRange(list[i + 2 * kAhead].second, sizeof(R));
   if (i + kAhead < list.size()) PrefetchParts(*list[i + kAhead].second);
-  if (i + kAhead / 2 < list.size()) PrefetchProxy(PlacedBy(*list[i + kAhead / 2].second));
-  if (i + kAhead / 4 < list.size()) PrefetchLeaf(PlacedBy(*list[i + kAhead / 4].second));
+  if (i + kAhead / 2 < list.size()) {
+    const R& r = *list[i + kAhead / 2].second;
+    PrefetchProxy(PlacedBy(r));
+    PrefetchCompound(r);
+  }
+  if (i + kAhead / 4 < list.size()) {
+    const R& r = *list[i + kAhead / 4].second;
+    PrefetchLeaf(PlacedBy(r));
+    PrefetchChildren(r);
+  }
 }
 
 // Syncs each record of a list in rank order (serials for colliders, registration for bodies, as
@@ -345,9 +365,18 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool forQuery) {
           if (r->object) r->object->forceActivationState(ISLAND_SLEEPING);
       } else if (b.stillSteps == 0 && body.getActivationState() == ISLAND_SLEEPING) {
         body.forceActivationState(DISABLE_DEACTIVATION);
-        dynamics.Unpark(body);
         for (ColliderRecord* r : b.triggers)
           if (r->object) r->object->forceActivationState(DISABLE_DEACTIVATION);
+      }
+      if (body.getActivationState() != ISLAND_SLEEPING) {
+        // Where the last step left it, the step would work out a speed of zero for it.
+        if (SamePose(pose, body.getInterpolationWorldTransform())) {
+          body.setLinearVelocity(btVector3(0, 0, 0));
+          body.setAngularVelocity(btVector3(0, 0, 0));
+          dynamics.Park(body);
+        } else {
+          dynamics.Unpark(body);
+        }
       }
     }
     if (!b.mover && (forQuery || b.stillSteps < 2)) {

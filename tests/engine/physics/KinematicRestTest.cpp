@@ -123,3 +123,21 @@ TEST_F(PhysicsTest, BodyMadeKinematicHoldsWhatFallsOnIt) {
   Steps(100);
   EXPECT_NEAR(box.transform().position().y, 1.0f, 0.05f) << "lands on the platform";
 }
+
+// A kinematic body that stands for a single step (a pulsing prop stands for good) leaves the work
+// of deriving its speed, and must be given it back the step it moves again: a body that stops
+// and goes reports its speed each time it goes, and none while it stands.
+TEST_F(PhysicsTest, KinematicBodyThatStopsAndGoesHasItsSpeedEachTimeItGoes) {
+  Ground();
+  SceneObject& shuttle = Thing("shuttle", {0, 0.5f, 0}, Motion::Kinematic, false);
+  const auto& body = *shuttle.GetComponent<Rigidbody>();
+  constexpr float kStride = 0.04f;
+  float x = 0;
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    const bool goes = i % 2 == 1;
+    if (goes) shuttle.transform().SetPosition({x += kStride, 0.5f, 0});
+    Steps(1);
+    EXPECT_NEAR(body.velocity().x, goes ? kStride / Time::kFixedDeltaTime : 0.0f, 1e-3f);
+  }
+}
