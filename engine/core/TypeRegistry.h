@@ -104,7 +104,6 @@ struct TypeInfo {
   bool isAsset = false;
   bool isBehaviour = false;
   uint8_t frameCallbacks = kEveryFrameCallback;  // behaviours: FrameCallback bits
-  size_t size = 0;  // bytes of one instance, for walks that ask for memory ahead
   std::string assetFolder;  // assets: folder under content/
   std::string displayLabel;  // assets: how authoring tools title the kind
   std::vector<FieldInfo> fields;

@@ -9,7 +9,6 @@ TypeInfo& TypeRegistry::Register(std::string name) {
   auto info = std::make_unique<TypeInfo>();
   info->name = std::move(name);
   info->cpp = typeid(C);
-  info->size = sizeof(C);
   info->isBehaviour = std::is_base_of_v<Behaviour, C>;
   if constexpr (std::is_base_of_v<Behaviour, C>) {
     // An override has the type of a member of its own class; an inherited no-op is Behaviour's.

@@ -66,13 +66,13 @@ void World::Step(float realDeltaTime) {
 
 namespace {
 // Behaviours four strides ahead (most calls are short): the line holding their flags and type;
-// one stride ahead, the whole object (up to a bound), since a frame callback may read any field.
+// one stride ahead, the line after it too, where a behaviour's own first fields are (the ones its
+// frame callback reads every frame go there). Asking for more, or sizing the ask by the type,
+// cost a crowd more than it saved: each object read to size it was one more wait.
 [[gnu::always_inline]] inline void PrefetchAhead(const std::vector<Behaviour*>& items, size_t i, size_t n) {
-  constexpr size_t kAhead = kPrefetchAhead, kMostBytes = 192;
+  constexpr size_t kAhead = kPrefetchAhead, kHeadBytes = 128;
   if (i + 4 * kAhead < n && i + 4 * kAhead < items.size()) __builtin_prefetch(items[i + 4 * kAhead]);
-  if (i + kAhead < n && i + kAhead < items.size())
-    if (const Behaviour* next = items[i + kAhead]; next && next->type())
-      PrefetchRange(next, std::min(next->type()->size, kMostBytes));
+  if (i + kAhead < n && i + kAhead < items.size()) PrefetchRange(items[i + kAhead], kHeadBytes);
 }
 }  // namespace
 
