@@ -347,8 +347,9 @@ bool PhysicsWorld::Impl::Reshape(ColliderRecord& r, const ColliderKey& key, bool
   r.key = key;
   if (holder && holder->getBroadphaseHandle()) {
     if (!scaled) pairCache.cleanProxyFromPairs(holder->getBroadphaseHandle(), &dispatcher);
-    // A step refreshes the bounds of the body it has just woken, once, at its new pose; a
-    // query reads them before that. A standalone object's bounds follow its placing.
+    // A step refreshes the bounds of a dynamic body it has just woken, once, at its new pose; a
+    // query reads them before that. A kinematic body's bounds follow its sync, a standalone
+    // object's its placing.
     if (forQuery && !r.object) dynamics.updateSingleAabb(holder);
   }
   return true;

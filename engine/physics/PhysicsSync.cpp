@@ -192,8 +192,8 @@ void Dynamics::updateAabbs() {
 
 void Dynamics::addCollisionObject(btCollisionObject* o, int group, int mask) {
   btCollisionWorld::addCollisionObject(o, group, mask);  // its bounds as it stands
-  if (!o->isStaticOrKinematicObject() || m_collisionObjects.size() == 0 || m_collisionObjects[m_collisionObjects.size() - 1] != o)
-    return;
+  const int last = m_collisionObjects.size() - 1;
+  if (!o->isStaticOrKinematicObject() || last < 0 || m_collisionObjects[last] != o) return;
   m_collisionObjects.pop_back();
   o->setWorldArrayIndex(-1);
   // As Bullet's island pass leaves such an object: in no island (a dynamic body made

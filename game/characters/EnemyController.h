@@ -26,9 +26,9 @@ class EnemyController : public engine::Behaviour {
   bool runToPosition = false;
   bool hulkMode = false;      // on arrival play "enemyHulk" while the hulk model is hidden
   bool hulkAttacker = false;  // a Hulk attacks only when set
-  bool once = false;         // made its one attack
-  bool onceEmotion = false;  // showed the bubble for the hero's death
-  bool onceWarning = false;  // showed the warning bubble
+  bool once = false;          // made its one attack
+  bool onceEmotion = false;   // showed the bubble for the hero's death
+  bool onceWarning = false;   // showed the warning bubble
   bool confused = false;
   bool dead = false;
   std::string defaultAnimation;                   // idle state
