@@ -38,7 +38,7 @@ constexpr size_t kObjectBytes = 256;
   PrefetchRange(r.transform, kTransformBytes);
   PrefetchRange(r.shape.get(), sizeof(btBoxShape));  // a box, the most common shape
   PrefetchRange(r.object.get(), kObjectBytes);
-  if (!r.object && r.body) __builtin_prefetch(&r.body->compound);  // a solid resized inside its body's shape
+  if (!r.object && r.body) PrefetchRange(r.body, sizeof(BodyRecord));  // a solid is resized inside its body
 }
 
 [[gnu::always_inline]] inline void PrefetchParts(const BodyRecord& b) {
@@ -61,9 +61,14 @@ const btCollisionObject* PlacedBy(const BodyRecord& b) { return b.inWorld ? b.bo
     __builtin_prefetch(proxy->leaf);
 }
 
-// A solid's compound shape, then the compound's children: a resize rewrites one of them.
+// A solid's body, its list of solids and its compound shape, then the compound's children: a
+// resize finds the solid among them and rewrites its child.
 [[gnu::always_inline]] inline void PrefetchCompound(const ColliderRecord& r) {
-  if (!r.object && r.body && r.body->compound) PrefetchRange(r.body->compound.get(), sizeof(btCompoundShape));
+  if (r.object || !r.body) return;
+  const BodyRecord& b = *r.body;
+  PrefetchRange(b.body.get(), kObjectBytes);
+  __builtin_prefetch(b.solids.data());
+  if (b.compound) PrefetchRange(b.compound.get(), sizeof(btCompoundShape));
 }
 [[gnu::always_inline]] inline void PrefetchChildren(const ColliderRecord& r) {
   if (!r.object && r.body && r.body->compound && r.body->compound->getNumChildShapes() > 0)
