@@ -134,7 +134,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
   // Erased with every other leaver at the next sync: one pass however many go in a frame.
   r->removed = true;
   r->owner = nullptr;
-  removedSince = true;
+  removedColliders.push_back(r);
   r->shape.reset();
 }
 
@@ -219,7 +219,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
   }
   b->removed = true;
   b->owner = nullptr;
-  removedSince = true;
+  removedBodies.push_back(b);
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {

@@ -264,7 +264,10 @@ struct PhysicsWorld::Impl : PoseWatcher {
   // points may belong to different child colliders).
   std::vector<const btPersistentManifold*> compoundManifolds;
   std::vector<uint64_t> compoundTouching;  // compound child pairs touching after the last step, sorted
-  bool removedSince = false;  // records marked removed since the last sync
+  // Records marked removed since the last sync, which drops them from the lists by address: no
+  // survivor is read (most of a crowd stays put while bullets and blasts come and go).
+  std::vector<const physics_detail::ColliderRecord*> removedColliders;
+  std::vector<const physics_detail::BodyRecord*> removedBodies;
   uint32_t forgetting = 0;  // serial of the collider leaving the simulation right now
   uint64_t steps = 0;
   std::vector<std::pair<int, physics_detail::BodyRecord*>> writeOrder;  // reused by WriteBack

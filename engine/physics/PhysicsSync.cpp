@@ -482,13 +482,19 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
 }
 
 void PhysicsWorld::Impl::DropRemoved() {
-  if (!removedSince) return;
-  auto gone = [](const auto* r) { return r->removed; };
-  std::erase_if(restingStatics, gone);
-  std::erase_if(movers, gone);
-  std::erase_if(colliders, [](const auto& r) { return r->removed; });
-  std::erase_if(bodies, [](const auto& b) { return b->removed; });
-  removedSince = false;
+  if (removedColliders.empty() && removedBodies.empty()) return;
+  std::sort(removedColliders.begin(), removedColliders.end());
+  std::sort(removedBodies.begin(), removedBodies.end());
+  auto colliderGone = [this](const ColliderRecord* r) {
+    return std::binary_search(removedColliders.begin(), removedColliders.end(), r);
+  };
+  auto bodyGone = [this](const BodyRecord* b) { return std::binary_search(removedBodies.begin(), removedBodies.end(), b); };
+  std::erase_if(restingStatics, colliderGone);
+  std::erase_if(movers, bodyGone);
+  std::erase_if(colliders, [&](const auto& r) { return colliderGone(r.get()); });
+  std::erase_if(bodies, [&](const auto& b) { return bodyGone(b.get()); });
+  removedColliders.clear();
+  removedBodies.clear();
 }
 
 void PhysicsWorld::Impl::WriteBack() {
