@@ -1,10 +1,9 @@
 #include "engine/animation/AnimationSystem.h"
 
-#include "engine/core/Prefetch.h"
-
 #include <algorithm>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/World.h"
 
 namespace engine {

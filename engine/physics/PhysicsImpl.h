@@ -202,7 +202,8 @@ class Dynamics : public btDiscreteDynamicsWorld {
   // to sweep never finds one: skipped. Setting such a threshold needs this pass back.
   void createPredictiveContacts(btScalar) override {}
   void predictUnconstraintMotion(btScalar timeStep) override;
-  // Walks the moving bodies only, not every object (statics make most of a crowded world).
+  // Walks the moving bodies. Bullet's own pass looks for kinematic bodies in its list of objects,
+  // which holds none (see addCollisionObject): without this, no kinematic body would get a speed.
   void saveKinematicState(btScalar timeStep) override;
 
  private:

@@ -171,10 +171,9 @@ struct StateOffset : btCollisionObject {
 }  // namespace
 
 void Dynamics::updateAabbs() {
-  // Most objects of a crowd sleep, and a visit to one is a few instructions: their state is asked
-  // for far ahead. What an awake one's update reads follows in nearer stages: its memory, then
-  // its proxy and shape, then its tree leaf.
-  constexpr int kObjectBytes = 256;  // pose, shape, proxy, flags and activation state
+  // Most bodies of a settled pile sleep, and a visit to one is a few instructions: their state is
+  // asked for far ahead. What an awake one's update reads follows in nearer stages: its memory,
+  // then its proxy and shape, then its tree leaf.
   constexpr int ahead = static_cast<int>(kAhead);
   const size_t state = StateOffset::Of();
   const int n = m_collisionObjects.size();
@@ -183,14 +182,10 @@ void Dynamics::updateAabbs() {
     if (i + 8 * ahead < n) __builtin_prefetch(reinterpret_cast<const char*>(m_collisionObjects[i + 8 * ahead]) + state);
     if (i + 3 * ahead < n && awake(i + 3 * ahead)) PrefetchRange(m_collisionObjects[i + 3 * ahead], kObjectBytes);
     if (i + 2 * ahead < n && awake(i + 2 * ahead)) {
-      const btCollisionObject& o = *m_collisionObjects[i + 2 * ahead];
-      __builtin_prefetch(o.getBroadphaseHandle());
-      __builtin_prefetch(o.getCollisionShape());
+      PrefetchProxy(m_collisionObjects[i + 2 * ahead]);
+      __builtin_prefetch(m_collisionObjects[i + 2 * ahead]->getCollisionShape());
     }
-    // The world's broadphase is a tree of leaves (PhysicsWorld::Impl builds it so).
-    if (i + ahead < n && awake(i + ahead))
-      if (const auto* proxy = static_cast<const btDbvtProxy*>(m_collisionObjects[i + ahead]->getBroadphaseHandle()))
-        __builtin_prefetch(proxy->leaf);
+    if (i + ahead < n && awake(i + ahead)) PrefetchLeaf(m_collisionObjects[i + ahead]);
     if (awake(i)) updateSingleAabb(m_collisionObjects[i]);
   }
 }
@@ -362,10 +357,7 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool forQuery) {
       b.changedUnseen = false;
       b.stillSteps = stayed ? std::min(b.stillSteps + 1, 3) : 0;
       if (b.stillSteps == 2) {
-        body.setLinearVelocity(btVector3(0, 0, 0));
-        body.setAngularVelocity(btVector3(0, 0, 0));
         body.forceActivationState(ISLAND_SLEEPING);
-        dynamics.Park(body);
         for (ColliderRecord* r : b.triggers)
           if (r->object) r->object->forceActivationState(ISLAND_SLEEPING);
       } else if (b.stillSteps == 0 && body.getActivationState() == ISLAND_SLEEPING) {
@@ -373,15 +365,13 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool forQuery) {
         for (ColliderRecord* r : b.triggers)
           if (r->object) r->object->forceActivationState(DISABLE_DEACTIVATION);
       }
-      if (body.getActivationState() != ISLAND_SLEEPING) {
-        // Where the last step left it, the step would work out a speed of zero for it.
-        if (SamePose(pose, body.getInterpolationWorldTransform())) {
-          body.setLinearVelocity(btVector3(0, 0, 0));
-          body.setAngularVelocity(btVector3(0, 0, 0));
-          dynamics.Park(body);
-        } else {
-          dynamics.Unpark(body);
-        }
+      // Where the last step left it, asleep or not, the step would work out a speed of zero for it.
+      if (SamePose(pose, body.getInterpolationWorldTransform())) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        dynamics.Park(body);
+      } else {
+        dynamics.Unpark(body);
       }
     }
     if (!b.mover && (forQuery || b.stillSteps < 2)) {
