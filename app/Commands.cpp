@@ -31,11 +31,14 @@ struct SceneFrames {
   void Print(const engine::World& world) {
     if (scene < 0 || frames.empty()) return;
     std::sort(frames.begin(), frames.end());
-    const auto at = [&](double q) { return frames[std::min(frames.size() - 1, static_cast<size_t>(q * frames.size()))]; };
+    const auto at = [&](double q) {
+      return frames[std::min(frames.size() - 1, static_cast<size_t>(q * frames.size()))];
+    };
     char line[256];
-    std::snprintf(line, sizeof line, "stats scene %d %s frames %zu median %.3f ms p99 %.3f ms worst %.3f ms load %.3f ms\n",
-                  scene, world.sceneNames()[static_cast<size_t>(scene)].c_str(), frames.size(), at(0.5) * 1e3,
-                  at(0.99) * 1e3, frames.back() * 1e3, load * 1e3);
+    std::snprintf(line, sizeof line,
+                  "stats scene %d %s frames %zu median %.3f ms p99 %.3f ms worst %.3f ms load %.3f ms\n", scene,
+                  world.sceneNames()[static_cast<size_t>(scene)].c_str(), frames.size(), at(0.5) * 1e3, at(0.99) * 1e3,
+                  frames.back() * 1e3, load * 1e3);
     std::cout << line;
     frames.clear();
   }
@@ -104,8 +107,8 @@ int RunHeadless(const Options& options) {
   world.Quit();
   if (options.stats) stats.Print(world);
   if (!player.done())
-    std::cerr << "freezeframe run: stopped after " << frame << " frames (--frames); " << player.levelsPlayed()
-              << " of " << levels << " level(s) played\n";
+    std::cerr << "freezeframe run: stopped after " << frame << " frames (--frames); " << player.levelsPlayed() << " of "
+              << levels << " level(s) played\n";
   if (!options.eventsPath.empty() && !events.Close()) {
     std::cerr << "freezeframe run: " << options.eventsPath << ": cannot write the event log\n";
     return 1;

@@ -20,19 +20,23 @@ struct CommandSpec {
 };
 
 const CommandSpec kCommands[] = {
-    {"run", "plays headless from the boot scene at a fixed 1/60 s frame; a policy taps the option\n"
-            "buttons the way a finger would, and one line is printed per level"},
-    {"play", "opens the game window; mouse clicks and touches tap the buttons.\nkeys: F1 inspector, F5 reload content, P pause, . one frame, F11 full screen"},
+    {"run",
+     "plays headless from the boot scene at a fixed 1/60 s frame; a policy taps the option\n"
+     "buttons the way a finger would, and one line is printed per level"},
+    {"play",
+     "opens the game window; mouse clicks and touches tap the buttons.\nkeys: F1 inspector, F5 reload content, P "
+     "pause, . one frame, F11 full screen"},
     {"check", "loads every content file and applies the game's content rules; exit status 1 on any error"},
-    {"schema", "prints every component and asset type with its fields and operations (JSON), or\n"
-               "writes a JSON Schema per content file kind for editors (--json-schema)"},
+    {"schema",
+     "prints every component and asset type with its fields and operations (JSON), or\n"
+     "writes a JSON Schema per content file kind for editors (--json-schema)"},
 };
 
 using Setter = std::function<bool(Options&, const std::string& value, std::string& why)>;
 
 struct OptionSpec {
   const char* name;
-  const char* value;  // shown in the usage; null for a flag
+  const char* value;     // shown in the usage; null for a flag
   const char* commands;  // space-separated
   const char* help;
   Setter set;
@@ -67,7 +71,8 @@ Setter Text(const char* what, std::string Options::*field) {
 
 const std::vector<OptionSpec>& OptionTable() {
   static const std::vector<OptionSpec> table = {
-      {"--policy", "P", "run play", "who taps: correct, wrong, random (seeded) or timeout (never taps); required by run",
+      {"--policy", "P", "run play",
+       "who taps: correct, wrong, random (seeded) or timeout (never taps); required by run",
        [](Options& o, const std::string& v, std::string& why) {
          if (v != "correct" && v != "wrong" && v != "random" && v != "timeout") {
            why = "expected correct, wrong, random or timeout";
@@ -84,8 +89,7 @@ const std::vector<OptionSpec>& OptionTable() {
        Whole(0, UINT64_MAX, [](Options& o, uint64_t n) { o.seed = n; })},
       {"--frames", "N", "run play", "stop after N frames",
        Whole(0, kMaxFrames, [](Options& o, uint64_t n) { o.frames = static_cast<long>(n); })},
-      {"--data-dir", "DIR", "run play",
-       "folder of the save and the analytics log (default $XDG_DATA_HOME/freezeframe)",
+      {"--data-dir", "DIR", "run play", "folder of the save and the analytics log (default $XDG_DATA_HOME/freezeframe)",
        Text("a folder", &Options::dataDir)},
       {"--content", "DIR", "run play check", "content folder (default: the source tree's content/)",
        Text("a folder", &Options::contentDir)},
@@ -253,7 +257,9 @@ std::string UsageText(const std::string& command) {
     std::string what = c.what;
     what[0] = static_cast<char>(what[0] - 'a' + 'A');
     s << line << "\n\n" << what << ".\n\n";
-    auto left = [](const OptionSpec& o) { return std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : ""); };
+    auto left = [](const OptionSpec& o) {
+      return std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
+    };
     size_t width = 0;
     for (const auto& o : OptionTable())
       if (Accepts(o, command)) width = std::max(width, left(o).size() + 2);

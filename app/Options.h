@@ -9,16 +9,16 @@ struct Options {
   std::string command;  // run, check, schema, play; empty with `help` or `version`
   std::string contentDir;
   std::string dataDir;
-  std::string policy;      // correct, wrong, random, timeout; run needs one
-  std::string eventsPath;  // full event log (JSON lines), optional
-  std::string screenshot;  // play: PNG of the last frame shown (with --frames)
+  std::string policy;         // correct, wrong, random, timeout; run needs one
+  std::string eventsPath;     // full event log (JSON lines), optional
+  std::string screenshot;     // play: PNG of the last frame shown (with --frames)
   std::string jsonSchemaDir;  // schema: folder to write the JSON Schema files to
   uint64_t seed = 1;
   long frames = -1;  // -1: until the levels are played
   int levels = -1;   // -1: not given (run plays one level)
   int scene = -1;    // -1: the scene the save names; else this level scene after the boot scene
   float sdkDelay = 0.5f;
-  bool verbose = false;  // info lines of the engine log on stderr too
+  bool verbose = false;     // info lines of the engine log on stderr too
   bool fullscreen = false;  // play: fill the screen
   bool stats = false;       // frame time figures: per scene (run), at exit (play)
   bool help = false;

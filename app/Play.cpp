@@ -92,8 +92,8 @@ int PlayWindow(const Options& options) {
     if (window.TakeKey(engine::Window::Key::Reload) || inspector.TakeReload()) {
       std::string report;
       std::vector<std::string> freshLookErrors;
-      auto freshLook = std::make_unique<engine::ViewContent>(
-          engine::ViewContent::Load(session.content->dir(), freshLookErrors));
+      auto freshLook =
+          std::make_unique<engine::ViewContent>(engine::ViewContent::Load(session.content->dir(), freshLookErrors));
       bool ok = freshLookErrors.empty();
       if (!ok) {
         report = "reload failed, the running scene goes on:";
@@ -113,7 +113,7 @@ int PlayWindow(const Options& options) {
     last = now;
     if (!inspector.paused) session.Step(elapsed);
     else if (step) session.Step(kStepSeconds);
-    else renderer.Render();  // paused: the same moment, drawn again
+    else renderer.Render();                // paused: the same moment, drawn again
     if (!world.lastLoadError().empty()) {  // the engine log has said why
       status = 1;
       break;

@@ -125,7 +125,8 @@ void Player::LeaveLevel(engine::World& world, Gameplay& g) {
 void Player::Report(engine::World& world) {
   const int scene = world.ActiveSceneIndex();
   const auto& names = world.sceneNames();
-  const std::string name = scene >= 0 && scene < static_cast<int>(names.size()) ? names[static_cast<size_t>(scene)] : "?";
+  const std::string name =
+      scene >= 0 && scene < static_cast<int>(names.size()) ? names[static_cast<size_t>(scene)] : "?";
   const long long money = (GameCtrl::Instance ? GameCtrl::Instance->cash : 0) - cashAtStart_;
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", seconds_);

@@ -27,8 +27,8 @@ void FrameLoop(benchmark::State& state) {
   for (int i = 0; i < n; ++i) world.CreateObject("o").AddComponent<Empty>();
   world.time().timeScale = 0;  // the Update loop alone, no physics steps
   for (auto _ : state) world.Step(1.0f / 60);
-  state.counters["ns_per_behaviour"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_behaviour"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(FrameLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -50,8 +50,8 @@ void FrameLoopMostlyIdle(benchmark::State& state) {
   }
   world.time().timeScale = 0;
   for (auto _ : state) world.Step(1.0f / 60);
-  state.counters["ns_per_behaviour"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_behaviour"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(FrameLoopMostlyIdle)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 

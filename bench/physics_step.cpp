@@ -3,9 +3,9 @@
 // volumes that meet dynamic bodies only (a collision layer apart from the movers); the engine
 // dispatches contact events to a counting behaviour on every object, the raw loop walks the
 // manifolds and counts new pairs.
-#include <benchmark/benchmark.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -263,7 +263,8 @@ struct RawScene {
     auto* o = new btCollisionObject();
     o->setCollisionShape(shape);
     o->setWorldTransform(At(at));
-    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                         (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     o->setUserIndex(static_cast<int>(objects.size()));
     objects.emplace_back(o);
     if (trigger) world.addCollisionObject(o, kTrigger, kDynamic);
@@ -380,7 +381,13 @@ void Paired(benchmark::State& state) {
 // the engine's thread CPU time over raw Bullet's, stepped in turns at nearly the same machine
 // moment. The separate benchmarks show each side alone, e.g. for a profile:
 //   bench_physics_step --benchmark_filter='EngineStep/4000' --benchmark_repetitions=1
-BENCHMARK(Paired)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(Paired)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(Alone<EngineScene>)->Name("EngineStep")->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Alone<RawScene>)->Name("RawBulletStep")->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

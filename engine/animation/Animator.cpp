@@ -97,8 +97,8 @@ void Animator::Play(const std::string& name) {
   }
   const int index = c->FindState(name);
   if (index < 0) {
-    LogWarning("animator on '" + gameObject().name() + "': controller '" + c->assetName + "' has no state \"" +
-               name + "\"");
+    LogWarning("animator on '" + gameObject().name() + "': controller '" + c->assetName + "' has no state \"" + name +
+               "\"");
     return;
   }
   if (boundTo_ == c && state_ == index) return;

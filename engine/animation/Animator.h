@@ -64,7 +64,7 @@ class Animator : public Component {
   const AnimatorController* boundTo_ = nullptr;  // the controller state_ indexes into
   double cycleTime_ = 0;
   int loops_ = 0;
-  bool fresh_ = false;  // entered and not yet advanced: events at the entry time are due
+  bool fresh_ = false;       // entered and not yet advanced: events at the entry time are due
   uint64_t generation_ = 0;  // bumped on every state change, so event loops notice
   std::vector<std::string> triggers_;
   size_t slot_ = SIZE_MAX;  // index in the AnimationSystem's list

@@ -55,7 +55,8 @@ std::string AnimatorController::Validate() {
   for (size_t i = 0; i < states.size(); ++i) {
     const AnimatorState& s = states[i];
     if (s.name.empty()) return At("states", i, "name") + "expected a state name, got an empty one";
-    if (!names.insert(s.name).second) return At("states", i, "name") + "expected a unique name, " + Quoted(s.name) + " is used twice";
+    if (!names.insert(s.name).second)
+      return At("states", i, "name") + "expected a unique name, " + Quoted(s.name) + " is used twice";
   }
   auto known = [&](const std::string& n) { return names.count(n) != 0; };
   if (!defaultState.empty() && !known(defaultState))

@@ -48,10 +48,11 @@ void CheckClipEvents(const World& world, const SceneSources& sources, std::vecto
       std::set<std::string> reported;
       for (size_t s = 0; s < controller->states.size(); ++s) {
         const AnimatorState& state = controller->states[s];
-        const std::string at = sources.WhereAsset(folder, controller->assetName, "/states/" + std::to_string(s) + "/events");
+        const std::string at =
+            sources.WhereAsset(folder, controller->assetName, "/states/" + std::to_string(s) + "/events");
         for (const AnimationEvent& e : state.events) {
-          const std::string event = "state '" + state.name + "': the event at " + Number(e.time) + " s calls '" +
-                                    e.operation + "'";
+          const std::string event =
+              "state '" + state.name + "': the event at " + Number(e.time) + " s calls '" + e.operation + "'";
           std::vector<const OpInfo*> ops;
           for (const auto& c : o->components())
             if (const OpInfo* op = c->type() ? c->type()->FindOp(e.operation) : nullptr) ops.push_back(op);
@@ -67,8 +68,8 @@ void CheckClipEvents(const World& world, const SceneSources& sources, std::vecto
             wantsState = wantsState || op->argIsState;
           }
           if (!fits) {
-            errors.push_back(at + ": " + event + " with " + ArgKindName(have) + "; expected " + ArgKindName(ops[0]->arg) +
-                             ", which it takes");
+            errors.push_back(at + ": " + event + " with " + ArgKindName(have) + "; expected " +
+                             ArgKindName(ops[0]->arg) + ", which it takes");
             continue;
           }
           if (wantsState && have == ArgKind::String) {

@@ -46,7 +46,9 @@ class Event {
     Token token;
     Handler handler;
   };
-  void Compact() { std::erase_if(listeners_, [](const Listener& l) { return !l.handler; }); }
+  void Compact() {
+    std::erase_if(listeners_, [](const Listener& l) { return !l.handler; });
+  }
   std::vector<Listener> listeners_;
   Token next_ = 0;
   int depth_ = 0;

@@ -27,8 +27,7 @@ class RunLog {
     Field(std::string_view k, const std::string& v) : key(k), value(v) {}
     Field(std::string_view k, bool v) : key(k), value(v) {}
     template <std::integral T>
-      requires(!std::same_as<T, bool>)
-    Field(std::string_view k, T v) : key(k), value(static_cast<std::int64_t>(v)) {}
+    requires(!std::same_as<T, bool>) Field(std::string_view k, T v) : key(k), value(static_cast<std::int64_t>(v)) {}
     template <std::floating_point T>
     Field(std::string_view k, T v) : key(k), value(static_cast<double>(v)) {}
   };
@@ -39,10 +38,10 @@ class RunLog {
     std::vector<Field> fields;
 
     const Value* Get(std::string_view key) const;
-    std::string Str(std::string_view key) const;      // "" when absent or not a string
-    std::int64_t Int(std::string_view key) const;     // 0 when absent or not an integer
-    bool Bool(std::string_view key) const;            // false when absent or not a bool
-    std::string ToJson() const;                       // one line, no newline
+    std::string Str(std::string_view key) const;   // "" when absent or not a string
+    std::int64_t Int(std::string_view key) const;  // 0 when absent or not an integer
+    bool Bool(std::string_view key) const;         // false when absent or not a bool
+    std::string ToJson() const;                    // one line, no newline
   };
 
   explicit RunLog(const Time& time) : time_(time) {}

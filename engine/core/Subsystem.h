@@ -11,11 +11,11 @@ class Component;
 class Subsystem {
  public:
   virtual ~Subsystem() = default;
-  virtual void FrameBegin() {}                       // after the frame clock moved
+  virtual void FrameBegin() {}                      // after the frame clock moved
   virtual void PhysicsStep(float dt) { (void)dt; }  // after every FixedUpdate of the step
-  virtual void Input() {}                            // pointer events to the UI
-  virtual void Tweens() {}                           // after routines and delayed calls
-  virtual void Animate() {}                          // animation state time and events
+  virtual void Input() {}                           // pointer events to the UI
+  virtual void Tweens() {}                          // after routines and delayed calls
+  virtual void Animate() {}                         // animation state time and events
   virtual void Render() {}
   virtual void ObjectDestroyed(SceneObject& object) { (void)object; }  // before removal
   virtual void SceneLoaded() {}

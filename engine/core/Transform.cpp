@@ -32,9 +32,7 @@ void Transform::Invalidate() {
   for (Transform* c : children_) c->Invalidate();
 }
 
-void Transform::SetPosition(Vec3 world) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
-}
+void Transform::SetPosition(Vec3 world) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world); }
 
 void Transform::SetRotation(Quat world) {
   SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);

@@ -113,14 +113,14 @@ bool CallOp(Component& target, std::string_view op, const Arg& arg) {
   const TypeInfo* type = target.type();
   const OpInfo* info = type ? type->FindOp(op) : nullptr;
   if (!info) {
-    LogError("no operation '" + std::string(op) + "' on " + (type ? type->name : std::string("component")) +
-             " of '" + target.name() + "'");
+    LogError("no operation '" + std::string(op) + "' on " + (type ? type->name : std::string("component")) + " of '" +
+             target.name() + "'");
     return false;
   }
   Arg fitted;
   if (!FitArg(info->arg, arg, fitted)) {
-    LogError("operation '" + std::string(op) + "' of " + type->name + " takes " + ArgKindName(info->arg) +
-             ", got " + ArgKindName(KindOf(arg)));
+    LogError("operation '" + std::string(op) + "' of " + type->name + " takes " + ArgKindName(info->arg) + ", got " +
+             ArgKindName(KindOf(arg)));
     return false;
   }
   RecordCall(target, op, fitted);

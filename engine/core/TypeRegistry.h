@@ -96,7 +96,12 @@ struct PlayedStates {
 using PlaysFn = std::function<void(const void* self, PlayedStates& out)>;
 
 // The per-frame callbacks a behaviour class overrides; the frame calls only those.
-enum FrameCallback : uint8_t { kFixedUpdateCallback = 1, kUpdateCallback = 2, kLateUpdateCallback = 4, kEveryFrameCallback = 7 };
+enum FrameCallback : uint8_t {
+  kFixedUpdateCallback = 1,
+  kUpdateCallback = 2,
+  kLateUpdateCallback = 4,
+  kEveryFrameCallback = 7
+};
 
 struct TypeInfo {
   std::string name;
@@ -104,8 +109,8 @@ struct TypeInfo {
   bool isAsset = false;
   bool isBehaviour = false;
   uint8_t frameCallbacks = kEveryFrameCallback;  // behaviours: FrameCallback bits
-  std::string assetFolder;  // assets: folder under content/
-  std::string displayLabel;  // assets: how authoring tools title the kind
+  std::string assetFolder;                       // assets: folder under content/
+  std::string displayLabel;                      // assets: how authoring tools title the kind
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   std::vector<PlaysFn> plays;  // behaviours: the states they request, given their field values
@@ -161,8 +166,7 @@ class TypeBuilder {
   }
   // States that depend on the behaviour's fields (its default state, a body it switches to, ...).
   TypeBuilder& Plays(std::function<void(const C&, PlayedStates&)> fn) {
-    if (plays_)
-      plays_->push_back([fn](const void* self, PlayedStates& out) { fn(*static_cast<const C*>(self), out); });
+    if (plays_) plays_->push_back([fn](const void* self, PlayedStates& out) { fn(*static_cast<const C*>(self), out); });
     return *this;
   }
   template <class B>
@@ -179,13 +183,11 @@ class TypeBuilder {
   }
   template <class B>
   TypeBuilder& Op(std::string name, void (B::*fn)(const std::string&)) {
-    return AddOp(std::move(name), ArgKind::String,
-                 [fn](C& c, const Arg& a) { (c.*fn)(std::get<std::string>(a)); });
+    return AddOp(std::move(name), ArgKind::String, [fn](C& c, const Arg& a) { (c.*fn)(std::get<std::string>(a)); });
   }
   template <class B>
   TypeBuilder& Op(std::string name, void (B::*fn)(std::string)) {
-    return AddOp(std::move(name), ArgKind::String,
-                 [fn](C& c, const Arg& a) { (c.*fn)(std::get<std::string>(a)); });
+    return AddOp(std::move(name), ArgKind::String, [fn](C& c, const Arg& a) { (c.*fn)(std::get<std::string>(a)); });
   }
   template <class B>
   TypeBuilder& Op(std::string name, void (B::*fn)(Ref<SceneObject>)) {
@@ -195,8 +197,7 @@ class TypeBuilder {
 
  private:
   TypeBuilder& AddOp(std::string name, ArgKind kind, std::function<void(C&, const Arg&)> f) {
-    if (ops_)
-      ops_->push_back({std::move(name), kind, [f](void* self, const Arg& a) { f(*static_cast<C*>(self), a); }});
+    if (ops_) ops_->push_back({std::move(name), kind, [f](void* self, const Arg& a) { f(*static_cast<C*>(self), a); }});
     return *this;
   }
   std::vector<FieldInfo>& fields_;
@@ -215,7 +216,9 @@ class TypeRegistry {
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* Find(std::type_index cpp) const;
   template <class C>
-  const TypeInfo* Find() const { return Find(std::type_index(typeid(C))); }
+  const TypeInfo* Find() const {
+    return Find(std::type_index(typeid(C)));
+  }
   const std::vector<std::unique_ptr<TypeInfo>>& all() const { return types_; }
   // Tags objects may carry; the content check and the schema refuse others once any is known.
   void AddTag(std::string tag) {

@@ -322,9 +322,10 @@ void World::IndexAdd(ObjectIndex& index, const std::string& key, SceneObject& o)
   if (at == index.end()) at = index.emplace(key, std::vector<SceneObject*>{}).first;
   std::vector<SceneObject*>& list = at->second;
   if (list.empty() || list.back()->order_ < o.order_) list.push_back(&o);
-  else list.insert(std::upper_bound(list.begin(), list.end(), o.order_,
-                                    [](uint64_t order, const SceneObject* x) { return order < x->order_; }),
-                   &o);
+  else
+    list.insert(std::upper_bound(list.begin(), list.end(), o.order_,
+                                 [](uint64_t order, const SceneObject* x) { return order < x->order_; }),
+                &o);
 }
 
 void World::IndexRemove(ObjectIndex& index, const std::string& key, const SceneObject& o) {

@@ -12,8 +12,9 @@ namespace {
 using RemapTable = std::vector<std::pair<const Object*, Object*>>;
 
 Object* CopyOf(const RemapTable& map, const Object* original) {
-  const auto at = std::lower_bound(map.begin(), map.end(), original,
-                                   [](const auto& entry, const Object* key) { return std::less<>{}(entry.first, key); });
+  const auto at = std::lower_bound(map.begin(), map.end(), original, [](const auto& entry, const Object* key) {
+    return std::less<>{}(entry.first, key);
+  });
   return at != map.end() && at->first == original ? at->second : nullptr;
 }
 
@@ -40,8 +41,7 @@ void RemapField(const FieldType& type, void* field, const RemapTable& map) {
       }
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -122,7 +122,8 @@ void AssetStore::CheckFolder(const TypeInfo& type, std::vector<std::string>& err
       continue;
     }
     if (!IsSafeName(file)) {
-      errors.push_back(shownFile + ": expected a file name of letters, digits, space, '_' or '-' (assets are named by it)");
+      errors.push_back(shownFile +
+                       ": expected a file name of letters, digits, space, '_' or '-' (assets are named by it)");
       continue;
     }
     File& f = LoadFile(type.assetFolder, file);

@@ -114,7 +114,8 @@ bool Content::ReadPhysics(std::vector<std::string>& errors) {
       }
       int index[2] = {-1, -1};
       for (size_t k = 0; k < 2; ++k) {
-        const auto found = pair[k].is_string() ? std::find(names.begin(), names.end(), pair[k].get<std::string>()) : names.end();
+        const auto found =
+            pair[k].is_string() ? std::find(names.begin(), names.end(), pair[k].get<std::string>()) : names.end();
         if (found == names.end()) {
           diag.Add(at + data::Token(k), "expected a layer named in /layers, got " + data::Describe(pair[k]));
           continue;
@@ -156,8 +157,8 @@ void Content::Install(World& world) {
 std::vector<std::string> Content::BuildScene(World& world, int buildIndex, bool awaken, SceneSources* sources) {
   std::vector<std::string> errors;
   if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes_.size())) {
-    errors.push_back(dir_ + "/build.json: expected a scene index in [0, " + std::to_string(scenes_.size()) +
-                     "), got " + std::to_string(buildIndex));
+    errors.push_back(dir_ + "/build.json: expected a scene index in [0, " + std::to_string(scenes_.size()) + "), got " +
+                     std::to_string(buildIndex));
     return errors;
   }
   const Diag diag{dir_ + "/scenes/" + scenes_[buildIndex] + ".json", &errors};
@@ -221,7 +222,8 @@ std::vector<std::string> Content::Check(const SceneRule& rule) {
         continue;
       }
       if (!data::IsSafeName(name)) {
-        errors.push_back(file + ": expected a file name of letters, digits, space, '_' or '-' (templates are loaded by name)");
+        errors.push_back(file +
+                         ": expected a file name of letters, digits, space, '_' or '-' (templates are loaded by name)");
         continue;
       }
       std::vector<std::string> own;

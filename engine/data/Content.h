@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
+#include "engine/core/SceneSources.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
-#include "engine/core/SceneSources.h"
 
 namespace engine {
 
@@ -42,7 +42,8 @@ class Content {
   void Install(World& world);
   // Builds scene `buildIndex` into `world`, each root awoken in file order when `awaken`.
   // Returns every error; with any, nothing of the scene stays (its objects go at frame end).
-  std::vector<std::string> BuildScene(World& world, int buildIndex, bool awaken = true, SceneSources* sources = nullptr);
+  std::vector<std::string> BuildScene(World& world, int buildIndex, bool awaken = true,
+                                      SceneSources* sources = nullptr);
   // Loads every scene (each into a scratch world, then `rule`), template and asset file.
   std::vector<std::string> Check(const SceneRule& rule = {});
   // The asset `name` ("file/key") of asset class `type`; null with the reasons in `error`.

@@ -74,7 +74,8 @@ std::string FieldReader::ClassName(std::type_index cpp) const {
 bool FieldReader::ReadInt(const Json& value, int& out, const std::string& pointer) const {
   double d = 0;
   if (value.is_number_integer() || value.is_number_unsigned()) {
-    d = value.is_number_unsigned() ? static_cast<double>(value.get<uint64_t>()) : static_cast<double>(value.get<int64_t>());
+    d = value.is_number_unsigned() ? static_cast<double>(value.get<uint64_t>())
+                                   : static_cast<double>(value.get<int64_t>());
   } else if (value.is_number_float() && std::floor(value.get<double>()) == value.get<double>()) {
     d = value.get<double>();  // 2.0 is an integer written as a float
   } else {
@@ -133,7 +134,8 @@ bool FieldReader::ReadList(const FieldType& type, void* field, const Json& value
   type.resize(field, 0);
   type.resize(field, value.size());
   bool ok = true;
-  for (size_t i = 0; i < value.size(); ++i) ok = Read(*type.element, type.at(field, i), value[i], pointer + Token(i)) && ok;
+  for (size_t i = 0; i < value.size(); ++i)
+    ok = Read(*type.element, type.at(field, i), value[i], pointer + Token(i)) && ok;
   return ok;
 }
 
@@ -212,9 +214,12 @@ bool FieldReader::Read(const FieldType& type, void* field, const Json& value, co
       if (!value.is_string()) return Fail(pointer, "expected a string", value);
       *static_cast<std::string*>(field) = value.get<std::string>();
       return true;
-    case FieldKind::Vec2: return ReadNumbers(value, &static_cast<Vec2*>(field)->x, 2, pointer, "expected an array of 2 numbers");
-    case FieldKind::Vec3: return ReadNumbers(value, &static_cast<Vec3*>(field)->x, 3, pointer, "expected an array of 3 numbers");
-    case FieldKind::Vec4: return ReadNumbers(value, &static_cast<Vec4*>(field)->x, 4, pointer, "expected an array of 4 numbers");
+    case FieldKind::Vec2:
+      return ReadNumbers(value, &static_cast<Vec2*>(field)->x, 2, pointer, "expected an array of 2 numbers");
+    case FieldKind::Vec3:
+      return ReadNumbers(value, &static_cast<Vec3*>(field)->x, 3, pointer, "expected an array of 3 numbers");
+    case FieldKind::Vec4:
+      return ReadNumbers(value, &static_cast<Vec4*>(field)->x, 4, pointer, "expected an array of 4 numbers");
     case FieldKind::Quat: {
       Vec3 degrees{};
       if (!ReadNumbers(value, &degrees.x, 3, pointer, "expected Euler angles [x, y, z] in degrees")) return false;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/SceneSources.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/data/JsonSupport.h"
-#include "engine/core/SceneSources.h"
 
 namespace engine::data {
 
@@ -57,7 +57,8 @@ class FieldReader {
   bool Fail(const std::string& pointer, const std::string& expected, const Json& got) const;
   bool ReadInt(const Json& value, int& out, const std::string& pointer) const;
   bool ReadFloat(const Json& value, float& out, const std::string& pointer, float lo, float hi) const;
-  bool ReadNumbers(const Json& value, float* out, size_t n, const std::string& pointer, const std::string& expected) const;
+  bool ReadNumbers(const Json& value, float* out, size_t n, const std::string& pointer,
+                   const std::string& expected) const;
   bool ReadColor(const Json& value, Color& out, const std::string& pointer) const;
   bool ReadEnum(const FieldType& type, void* field, const Json& value, const std::string& pointer) const;
   bool ReadList(const FieldType& type, void* field, const Json& value, const std::string& pointer) const;

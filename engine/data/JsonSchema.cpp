@@ -132,7 +132,8 @@ Json ObjectDefs(const TypeRegistry& types) {
     const std::string def = "component." + t->name;
     defs[def] = comp;
     anyComponent.push_back({{"$ref", "#/$defs/" + def}});
-    setPatterns["^(.+:)?" + Literal(t->name) + "$"] = FieldsObject(types, t->fields, {{"enabled", {{"type", "boolean"}}}});
+    setPatterns["^(.+:)?" + Literal(t->name) + "$"] =
+        FieldsObject(types, t->fields, {{"enabled", {{"type", "boolean"}}}});
   }
   defs["component"] = {{"type", "object"},
                        {"properties", {{"type", {{"type", "string"}}}}},
@@ -155,29 +156,32 @@ std::vector<std::pair<std::string, std::string>> JsonSchemas(const TypeRegistry&
   std::vector<std::pair<std::string, std::string>> out;
   const Json link = {{"type", "string"}, {"description", "the schema of this file, for editors"}};
 
-  Json scene = Document("Freezeframe scene",
-                        {{"type", "object"},
-                         {"properties", {{"$schema", link}, {"objects", {{"type", "array"}, {"items", {{"$ref", "#/$defs/object"}}}}}}},
-                         {"required", {"objects"}},
-                         {"additionalProperties", false},
-                         {"$defs", ObjectDefs(types)}});
+  Json scene = Document(
+      "Freezeframe scene",
+      {{"type", "object"},
+       {"properties", {{"$schema", link}, {"objects", {{"type", "array"}, {"items", {{"$ref", "#/$defs/object"}}}}}}},
+       {"required", {"objects"}},
+       {"additionalProperties", false},
+       {"$defs", ObjectDefs(types)}});
   out.emplace_back("scene.schema.json", scene.dump(1));
 
   Json root = ObjectSpecProperties(types);
   root.erase("template");
   root.erase("set");
   root["$schema"] = link;
-  Json tmpl = Document("Freezeframe template (the root object of templates/<Name>.json)",
-                       {{"type", "object"}, {"properties", root}, {"additionalProperties", false}, {"$defs", ObjectDefs(types)}});
+  Json tmpl = Document(
+      "Freezeframe template (the root object of templates/<Name>.json)",
+      {{"type", "object"}, {"properties", root}, {"additionalProperties", false}, {"$defs", ObjectDefs(types)}});
   out.emplace_back("template.schema.json", tmpl.dump(1));
 
-  Json build = Document("Freezeframe build list",
-                        {{"type", "object"},
-                         {"properties",
-                          {{"$schema", link},
-                           {"scenes", {{"type", "array"}, {"minItems", 1}, {"items", {{"type", "string"}, {"pattern", kSafeName}}}}}}},
-                         {"required", {"scenes"}},
-                         {"additionalProperties", false}});
+  Json build = Document(
+      "Freezeframe build list",
+      {{"type", "object"},
+       {"properties",
+        {{"$schema", link},
+         {"scenes", {{"type", "array"}, {"minItems", 1}, {"items", {{"type", "string"}, {"pattern", kSafeName}}}}}}},
+       {"required", {"scenes"}},
+       {"additionalProperties", false}});
   out.emplace_back("build.schema.json", build.dump(1));
 
   const Json layerName = {{"type", "string"}, {"pattern", kSafeName}};
@@ -185,11 +189,16 @@ std::vector<std::pair<std::string, std::string>> JsonSchemas(const TypeRegistry&
                           {{"type", "object"},
                            {"properties",
                             {{"$schema", link},
-                             {"layers", {{"type", "array"}, {"minItems", 1}, {"maxItems", PhysicsWorld::kLayers},
-                                         {"items", layerName}, {"description", "layer 0 first"}}},
-                             {"apart", {{"type", "array"},
-                                        {"items", {{"type", "array"}, {"minItems", 2}, {"maxItems", 2}, {"items", layerName}}},
-                                        {"description", "pairs of layers that never meet"}}}}},
+                             {"layers",
+                              {{"type", "array"},
+                               {"minItems", 1},
+                               {"maxItems", PhysicsWorld::kLayers},
+                               {"items", layerName},
+                               {"description", "layer 0 first"}}},
+                             {"apart",
+                              {{"type", "array"},
+                               {"items", {{"type", "array"}, {"minItems", 2}, {"maxItems", 2}, {"items", layerName}}},
+                               {"description", "pairs of layers that never meet"}}}}},
                            {"required", {"layers"}},
                            {"additionalProperties", false}});
   out.emplace_back("physics.schema.json", physics.dump(1));

@@ -131,8 +131,8 @@ class StrictBuilder {
  private:
   struct Frame {
     Json* value;
-    std::string token;  // where this container sits in its parent
-    std::string key;    // objects: the key whose value comes next
+    std::string token;           // where this container sits in its parent
+    std::string key;             // objects: the key whose value comes next
     std::set<std::string> keys;  // objects: keys so far (the document's own lookup is linear)
   };
 

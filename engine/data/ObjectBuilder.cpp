@@ -6,8 +6,8 @@
 namespace engine::data {
 namespace {
 
-constexpr std::array<const char*, 11> kSpecKeys = {"id",       "name",       "tag",      "active",   "position", "rotation",
-                                                   "scale",    "components", "children", "template", "set"};
+constexpr std::array<const char*, 11> kSpecKeys = {
+    "id", "name", "tag", "active", "position", "rotation", "scale", "components", "children", "template", "set"};
 
 RefHooks WithIds(RefHooks hooks, std::vector<PendingRef>* ids) {
   hooks.ids = ids;
@@ -48,8 +48,9 @@ SceneObject* ObjectBuilder::Build(const Json& node, const std::string& pointer, 
     bool known = false;
     for (const char* k : kSpecKeys) known = known || key == k;
     if (!known)
-      diag_.Add(pointer + Token(key), "unknown key (expected one of: id, name, tag, active, position, rotation, scale, "
-                                      "components, children, template, set)");
+      diag_.Add(pointer + Token(key),
+                "unknown key (expected one of: id, name, tag, active, position, rotation, scale, "
+                "components, children, template, set)");
   }
   SceneObject* obj = nullptr;
   const int depth = DepthOf(parent) + 1;
@@ -146,10 +147,12 @@ void ObjectBuilder::ReadEnabled(Component& c, const Json& node, const std::strin
   else diag_.Add(pointer + "/enabled", "expected true or false, got " + Describe(*enabled));
 }
 
-void ObjectBuilder::NoteFields(const Component& c, const Json& node, const std::string& pointer, std::string_view skip) {
+void ObjectBuilder::NoteFields(const Component& c, const Json& node, const std::string& pointer,
+                               std::string_view skip) {
   if (!sources_ || !node.is_object()) return;
   for (const auto& [key, value] : node.items())
-    if (key != "enabled" && key != "fields" && key != skip) sources_->NoteField(c, key, Place(diag_.file, pointer + Token(key)));
+    if (key != "enabled" && key != "fields" && key != skip)
+      sources_->NoteField(c, key, Place(diag_.file, pointer + Token(key)));
 }
 
 void ObjectBuilder::AddComponent(SceneObject& obj, const Json& node, const std::string& pointer) {
@@ -210,8 +213,8 @@ void ObjectBuilder::ApplySet(SceneObject& root, const Json& set, const std::stri
       for (const auto& c : target->components())
         if (!comp && c->type() == info) comp = c.get();
     if (!comp) {
-      diag_.Add(at, "expected a component of the template, " + Quote(path.empty() ? root.name() : path) +
-                        " has no " + Quote(typeName));
+      diag_.Add(at, "expected a component of the template, " + Quote(path.empty() ? root.name() : path) + " has no " +
+                        Quote(typeName));
       continue;
     }
     ReadEnabled(*comp, fields, at);

@@ -10,7 +10,8 @@ namespace engine::data {
 SceneObject* TemplateLibrary::Get(const std::string& name, std::vector<std::string>& errors, std::string& why) {
   if (std::find(building_.begin(), building_.end(), name) != building_.end()) {
     std::string chain;
-    for (auto it = std::find(building_.begin(), building_.end(), name); it != building_.end(); ++it) chain += *it + " -> ";
+    for (auto it = std::find(building_.begin(), building_.end(), name); it != building_.end(); ++it)
+      chain += *it + " -> ";
     why = "expected a template that does not contain itself, got the cycle " + chain + name;
     return nullptr;
   }

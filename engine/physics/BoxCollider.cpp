@@ -1,6 +1,5 @@
 #include "engine/physics/BoxCollider.h"
 
-
 #include "engine/core/Transform.h"
 
 namespace engine {

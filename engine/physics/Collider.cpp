@@ -5,9 +5,7 @@
 
 namespace engine {
 
-Rigidbody* Collider::attachedRigidbody() const {
-  return record_ && record_->body ? record_->body->owner : nullptr;
-}
+Rigidbody* Collider::attachedRigidbody() const { return record_ && record_->body ? record_->body->owner : nullptr; }
 
 Vec3 Collider::worldCenter() const { return transform().TransformPoint(center_); }
 

@@ -59,7 +59,10 @@ class Collider : public Component {
  protected:
   template <class T>
   static void DescribeBase(T& t) {
-    t.Field("isTrigger", &Collider::isTrigger_).Field("center", &Collider::center_).Field("layer", &Collider::layer_).Range(0, 15);
+    t.Field("isTrigger", &Collider::isTrigger_)
+        .Field("center", &Collider::center_)
+        .Field("layer", &Collider::layer_)
+        .Range(0, 15);
   }
   // Shape settings go through here, so the simulation rebuilds only what changed.
   template <class F>

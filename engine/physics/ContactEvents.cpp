@@ -16,7 +16,7 @@ uint64_t physics_detail::PairKey(uint32_t a, uint32_t b) {
 
 namespace {
 
-constexpr float kTouchDistance = 0;  // a new touch needs contact; an old one lasts while points remain
+constexpr float kTouchDistance = 0;             // a new touch needs contact; an old one lasts while points remain
 constexpr size_t kPairsAhead = kPrefetchAhead;  // pair states asked for this far ahead of the one at hand
 
 // A collider pair seen in one manifold (or one point of it, for compound bodies).
@@ -26,7 +26,6 @@ struct Seen {
   int point;  // -1: every point of the manifold belongs to this pair
   float distance;
 };
-
 
 // One side of a pair as its listeners see it, captured before any callback runs.
 struct SideInfo {
@@ -50,7 +49,8 @@ SideInfo Capture(const ColliderRecord& r) {
   if (r.body) {
     s.body = Ref<Rigidbody>(r.body->owner);
     if (r.body->velocityAt + 1 == r.world->steps) s.velocity = r.body->preStepVelocity;
-    if (&r.body->owner->gameObject() != &r.owner->gameObject()) s.bodyObject = Ref<SceneObject>(&r.body->owner->gameObject());
+    if (&r.body->owner->gameObject() != &r.owner->gameObject())
+      s.bodyObject = Ref<SceneObject>(&r.body->owner->gameObject());
   }
   return s;
 }

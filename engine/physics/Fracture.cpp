@@ -52,7 +52,8 @@ void Fracture::Demolish() {
         body->SetIsKinematic(false);
         body->SetMass(pieceMass);
         body->SetVelocity(inherited);
-        body->AddExplosionForce(force, middle, 0, upwardsModifier * piece.y * static_cast<float>(n), ForceMode::VelocityChange);
+        body->AddExplosionForce(force, middle, 0, upwardsModifier * piece.y * static_cast<float>(n),
+                                ForceMode::VelocityChange);
         if (pieceLifetime > 0) w.Destroy(p, pieceLifetime);
         made_.emplace_back(&p);
       }

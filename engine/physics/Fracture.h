@@ -12,10 +12,10 @@ namespace engine {
 // is hidden at once and destroyed at the end of the frame.
 class Fracture : public Component {
  public:
-  int pieces = 2;              // per axis, 1 to 8
-  float force = 4;             // speed given to each piece, away from the box's middle
-  float upwardsModifier = 0.5f;  // lowers the push origin so pieces also rise
-  float pieceLifetime = 0;     // seconds before a piece is removed; 0 keeps them
+  int pieces = 2;                  // per axis, 1 to 8
+  float force = 4;                 // speed given to each piece, away from the box's middle
+  float upwardsModifier = 0.5f;    // lowers the push origin so pieces also rise
+  float pieceLifetime = 0;         // seconds before a piece is removed; 0 keeps them
   Ref<SceneObject> pieceTemplate;  // optional look of a unit-cube piece, scaled to the piece
 
   static void Describe(TypeBuilder<Fracture>& t) {

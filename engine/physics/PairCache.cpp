@@ -105,7 +105,9 @@ void ContactSolver::convertContacts(btPersistentManifold** manifolds, int count,
   constexpr size_t kTail = 48;  // the body pointers follow the points
   for (int i = 0; i < count; ++i) {
     if (i + 2 * kManifoldsAhead < count)
-      PrefetchRange(reinterpret_cast<const char*>(manifolds[i + 2 * kManifoldsAhead]) + sizeof(btPersistentManifold) - kTail, kTail);
+      PrefetchRange(
+          reinterpret_cast<const char*>(manifolds[i + 2 * kManifoldsAhead]) + sizeof(btPersistentManifold) - kTail,
+          kTail);
     if (i + kManifoldsAhead < count) {
       const btPersistentManifold* m = manifolds[i + kManifoldsAhead];
       PrefetchRange(m, sizeof(btPersistentManifold));

@@ -52,7 +52,6 @@ BodyRecord* PhysicsWorld::Impl::FindBody(const Collider& c) {
   return nullptr;
 }
 
-
 ColliderKey physics_detail::KeyOf(const ColliderRecord& r) {
   ColliderKey k;
   const Collider& c = *r.owner;

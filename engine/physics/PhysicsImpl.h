@@ -80,22 +80,22 @@ struct ColliderRecord {
   uint64_t touchedIn = 0;
   BodyRecord* body = nullptr;
   std::unique_ptr<btCollisionShape> shape;
-  ShapeSpec madeFrom;  // what `shape` was built from; scaling it in place is relative to this
+  ShapeSpec madeFrom;                         // what `shape` was built from; scaling it in place is relative to this
   std::unique_ptr<btCollisionObject> object;  // standalone only
   Proxy proxy;
   ColliderKey key;
-  btTransform placed;    // standalone: last pose given to Bullet
+  btTransform placed;  // standalone: last pose given to Bullet
   uint32_t watch = kUnwatched;
-  uint64_t wokeAt = 0;   // steps taken when it last woke
+  uint64_t wokeAt = 0;  // steps taken when it last woke
 };
 
 struct BodyRecord {
   Rigidbody* owner = nullptr;
   Transform* transform = nullptr;  // the owner's, looked up once
   // What a move reads, and nothing else, for every record it queues: first.
-  uint64_t order = 0;    // registration rank
+  uint64_t order = 0;      // registration rank
   uint64_t touchedIn = 0;  // as a collider's
-  bool removed = false;  // left the simulation; dropped from the list at the next sync
+  bool removed = false;    // left the simulation; dropped from the list at the next sync
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;
@@ -107,20 +107,20 @@ struct BodyRecord {
   bool kinematic = false, gravity = true;
   RigidbodyConstraints constraints = kUnapplied;
   bool inWorld = false;  // in Bullet's world (an inert body is kept out)
-  bool dirty = false;  // colliders changed: shape rebuilt before the next step or query
+  bool dirty = false;    // colliders changed: shape rebuilt before the next step or query
   bool mover = false;    // kinematic, in the list looked at every step until it rests
   // Kinematic: moved by a sync before a query, or resized, since a step last looked; that step
   // must not count it as standing still.
   bool changedUnseen = false;
-  bool writing = false;        // awake after the step: written back by it
+  bool writing = false;  // awake after the step: written back by it
   uint32_t watch = kUnwatched;
   // The transform's world pose when physics last wrote or took it; a difference before a step
   // means game code (or a parent it moved) carried the object, and the body follows.
   Vec3 position{0, 0, 0};
   Quat rotation{1, 0, 0, 0};
-  btVector3 origin{0, 0, 0};  // Bullet's origin when physics last wrote or took the pose
+  btVector3 origin{0, 0, 0};                       // Bullet's origin when physics last wrote or took the pose
   btMatrix3x3 basis = btMatrix3x3::getIdentity();  // Bullet's basis when last written back
-  int stillSteps = 0;  // kinematic: steps its transform stayed where it was
+  int stillSteps = 0;                              // kinematic: steps its transform stayed where it was
   // Velocity before the step numbered `velocityAt`; a body asleep then was still.
   Vec3 preStepVelocity{0, 0, 0};
   uint64_t velocityAt = ~uint64_t{0};
@@ -171,8 +171,8 @@ class ContactSolver : public btSequentialImpulseConstraintSolver {
 // the list ends up in the same order as Bullet's own removal leaves it.
 class Dynamics : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   using btDiscreteDynamicsWorld::addRigidBody;
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
   // A kinematic body standing where the last step left it is what a static one is to every pass

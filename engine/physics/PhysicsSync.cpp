@@ -478,7 +478,9 @@ void PhysicsWorld::Impl::DropRemoved() {
   auto colliderGone = [this](const ColliderRecord* r) {
     return std::binary_search(removedColliders.begin(), removedColliders.end(), r);
   };
-  auto bodyGone = [this](const BodyRecord* b) { return std::binary_search(removedBodies.begin(), removedBodies.end(), b); };
+  auto bodyGone = [this](const BodyRecord* b) {
+    return std::binary_search(removedBodies.begin(), removedBodies.end(), b);
+  };
   std::erase_if(restingStatics, colliderGone);
   std::erase_if(movers, bodyGone);
   std::erase_if(colliders, [&](const auto& r) { return colliderGone(r.get()); });
@@ -520,7 +522,8 @@ void PhysicsWorld::Impl::WriteBack() {
   // Bodies at one depth are never above one another, so their order among themselves does
   // not matter (what their moves queue is sorted at the next sync).
   if (deepest > 0)
-    std::stable_sort(writeOrder.begin(), writeOrder.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
   for (auto& [depth, b] : writeOrder) b->writing = true;
 
   auto write = [this](BodyRecord& b, int depth, bool awake) {

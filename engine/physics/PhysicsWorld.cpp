@@ -74,8 +74,8 @@ void PhysicsWorld::SetLayersMeet(int a, int b, bool meet) {
   if (LayersMeet(a, b) == meet) return;
   for (auto [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
     const auto bit = static_cast<uint16_t>(1u << y);
-    impl_->meets[static_cast<size_t>(x)] = meet ? impl_->meets[static_cast<size_t>(x)] | bit
-                                                : impl_->meets[static_cast<size_t>(x)] & ~bit;
+    impl_->meets[static_cast<size_t>(x)] =
+        meet ? impl_->meets[static_cast<size_t>(x)] | bit : impl_->meets[static_cast<size_t>(x)] & ~bit;
   }
   impl_->RefreshAll();
 }

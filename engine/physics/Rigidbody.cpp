@@ -44,8 +44,8 @@ RigidbodyConstraints Rigidbody::constraintFlags() const {
 
 void Rigidbody::SetConstraints(RigidbodyConstraints flags) {
   std::vector<C> singles;
-  for (C single : {C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ, C::FreezeRotationX,
-                   C::FreezeRotationY, C::FreezeRotationZ})
+  for (C single : {C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ, C::FreezeRotationX, C::FreezeRotationY,
+                   C::FreezeRotationZ})
     if (HasFlag(flags, single)) singles.push_back(single);
   Set(constraints_, singles);
 }
@@ -101,7 +101,9 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     case ForceMode::Force: body.applyCentralForce(f); break;
     case ForceMode::Acceleration: body.applyCentralForce(f * record_->mass); break;
     case ForceMode::Impulse: body.applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: body.setLinearVelocity(body.getLinearVelocity() + f * body.getLinearFactor()); break;
+    case ForceMode::VelocityChange:
+      body.setLinearVelocity(body.getLinearVelocity() + f * body.getLinearFactor());
+      break;
   }
   body.activate(true);
 }
@@ -116,7 +118,9 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     case ForceMode::Force: body.applyTorque(t); break;
     case ForceMode::Acceleration: body.applyTorque(t * inertia); break;
     case ForceMode::Impulse: body.applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor()); break;
+    case ForceMode::VelocityChange:
+      body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor());
+      break;
   }
   body.activate(true);
 }

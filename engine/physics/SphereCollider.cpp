@@ -1,6 +1,5 @@
 #include "engine/physics/SphereCollider.h"
 
-
 #include <algorithm>
 
 #include "engine/core/Transform.h"

@@ -12,7 +12,7 @@ struct AnalyticsEvent {
   enum class Type { Design, Progression };
   Type type = Type::Design;
   std::string id;
-  std::optional<float> value;  // design events only
+  std::optional<float> value;                           // design events only
   ProgressionStatus status = ProgressionStatus::Start;  // progression events only
 
   bool operator==(const AnalyticsEvent&) const = default;

@@ -28,8 +28,8 @@ TimeSpan SystemOffset(int64_t utcTicks) {
 int64_t Clock::UtcNowTicks() const {
   if (fixedUtc_) return *fixedUtc_;
   if (source_) return ClampTicks(source_());
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-      std::chrono::system_clock::now().time_since_epoch());
+  const auto ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
   return kUnixEpochTicks + ns.count() / 100;
 }
 
@@ -43,9 +43,8 @@ void Clock::SetSource(UtcSource source) {
 }
 
 void Clock::FollowWorld(const World& world, int64_t startUtc) {
-  SetSource([&world, startUtc] {
-    return startUtc + static_cast<int64_t>(world.time().unscaledTime * kTicksPerSecond);
-  });
+  SetSource(
+      [&world, startUtc] { return startUtc + static_cast<int64_t>(world.time().unscaledTime * kTicksPerSecond); });
 }
 
 void Clock::SetFixedOffset(TimeSpan offset) {

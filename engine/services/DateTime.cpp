@@ -44,8 +44,7 @@ int DaysInMonth(int y, int m) {
 std::optional<int64_t> TicksFromCivil(const CivilTime& c) {
   if (c.year < 1 || c.year > 9999 || c.month < 1 || c.month > 12) return std::nullopt;
   if (c.day < 1 || c.day > DaysInMonth(c.year, c.month)) return std::nullopt;
-  if (c.hour < 0 || c.hour > 23 || c.minute < 0 || c.minute > 59 || c.second < 0 || c.second > 59)
-    return std::nullopt;
+  if (c.hour < 0 || c.hour > 23 || c.minute < 0 || c.minute > 59 || c.second < 0 || c.second > 59) return std::nullopt;
   if (c.tick < 0 || c.tick >= kTicksPerSecond) return std::nullopt;
   const int64_t days = DaysFromCivil(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day)) + kEpochDays;
   return days * kTicksPerDay + c.hour * kTicksPerHour + c.minute * kTicksPerMinute + c.second * kTicksPerSecond +
@@ -74,8 +73,7 @@ std::optional<DateTime> DateTime::FromCivil(int year, int month, int day, int ho
 std::string DateTime::ToString() const {
   const CivilTime c = civil();
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
-                c.second);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute, c.second);
   return buf;
 }
 

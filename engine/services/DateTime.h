@@ -59,8 +59,7 @@ struct DateTime {
   int64_t ticks = 0;
 
   // Nullopt for an invalid date.
-  static std::optional<DateTime> FromCivil(int year, int month, int day, int hour = 0, int minute = 0,
-                                           int second = 0);
+  static std::optional<DateTime> FromCivil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
   CivilTime civil() const { return CivilFromTicks(ticks); }
   int Year() const { return civil().year; }
   int Month() const { return civil().month; }

@@ -16,8 +16,7 @@ namespace {
 // A stored value as a warning shows it.
 std::string Shown(sqlite3_stmt* s, int column) {
   switch (sqlite3_column_type(s, column)) {
-    case SQLITE_INTEGER:
-      return std::to_string(sqlite3_column_int64(s, column));
+    case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(s, column));
     case SQLITE_FLOAT: {
       char buf[32];
       std::snprintf(buf, sizeof buf, "%.9g", sqlite3_column_double(s, column));
@@ -29,10 +28,8 @@ std::string Shown(sqlite3_stmt* s, int column) {
       if (text.size() > 40) text = text.substr(0, 40) + "...";
       return "'" + text + "'";
     }
-    case SQLITE_BLOB:
-      return std::to_string(sqlite3_column_bytes(s, column)) + " bytes of binary data";
-    default:
-      return "nothing";
+    case SQLITE_BLOB: return std::to_string(sqlite3_column_bytes(s, column)) + " bytes of binary data";
+    default: return "nothing";
   }
 }
 
@@ -82,9 +79,9 @@ T KeyValueStore::Get(std::string_view key, const char* kind, T fallback, F read)
   if (sqlite3_step(get_) == SQLITE_ROW) {
     const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(get_, 0));
     if (!stored || std::string_view(stored) != kind)
-      problem = std::string("is stored as ") + (stored ? stored : "no kind") + " " + Shown(get_, 1) + ", read as " + kind;
-    else
-      value = read(get_, problem);
+      problem =
+          std::string("is stored as ") + (stored ? stored : "no kind") + " " + Shown(get_, 1) + ", read as " + kind;
+    else value = read(get_, problem);
   }
   sqlite3_reset(get_);
   sqlite3_clear_bindings(get_);

@@ -15,8 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value)";
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value)";
 
 // Results that mean the file itself is not a usable store, as opposed to a passing condition
 // (busy, out of memory, disk full) that must never cost the player their save.
@@ -28,8 +27,7 @@ bool IsUnusableFile(int rc) {
     case SQLITE_PERM:
     case SQLITE_ERROR:  // a foreign schema: statements on `entries` do not compile
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -113,8 +111,7 @@ KeyValueStore::KeyValueStore(const std::string& dataDir) {
     Close();
     const std::string kept = MoveAside();
     if (!kept.empty()) {
-      LogWarning("save store " + path_ + ": unreadable (" + reason + "); kept as " + kept +
-                 ", starting empty");
+      LogWarning("save store " + path_ + ": unreadable (" + reason + "); kept as " + kept + ", starting empty");
       if (Open()) return;
     }
   }
@@ -146,9 +143,11 @@ void KeyValueStore::OpenFromReadOnlyFolder(const std::string& dataDir, std::stri
     Open();
   }
   if (!exists)
-    LogWarning("save store " + dataDir + ": cannot write to this folder; a new game starts, and its progress will not be kept");
+    LogWarning("save store " + dataDir +
+               ": cannot write to this folder; a new game starts, and its progress will not be kept");
   else if (problem.empty())
-    LogWarning("save store " + file + ": cannot write to this folder; playing from this save, but progress will not be kept");
+    LogWarning("save store " + file +
+               ": cannot write to this folder; playing from this save, but progress will not be kept");
   else
     LogWarning("save store " + file + ": unreadable (" + problem + ") in a folder that cannot be written to, so " +
                "the file stays as it is; a new game starts, and its progress will not be kept");
@@ -222,7 +221,8 @@ void KeyValueStore::ReportBadEntry(std::string_view key, std::string_view proble
   if (persistent() && keptCopy_.empty()) {
     const std::string name = FreeCopyName();
     sqlite3* copy = nullptr;
-    int rc = name.empty() ? SQLITE_CANTOPEN : sqlite3_open_v2(name.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = name.empty() ? SQLITE_CANTOPEN
+                          : sqlite3_open_v2(name.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
       sqlite3_backup* b = sqlite3_backup_init(copy, "main", db_, "main");
       rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(copy);

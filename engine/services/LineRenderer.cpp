@@ -24,8 +24,8 @@ void LineRenderer::SetPositionCount(int count) {
 
 void LineRenderer::SetPosition(int index, Vec3 point) {
   if (index < 0 || index >= positionCount()) {
-    LogError("line renderer on '" + gameObject().name() + "': position " + std::to_string(index) +
-             " is outside 0.." + std::to_string(positionCount() - 1));
+    LogError("line renderer on '" + gameObject().name() + "': position " + std::to_string(index) + " is outside 0.." +
+             std::to_string(positionCount() - 1));
     return;
   }
   positions[static_cast<size_t>(index)] = point;
@@ -33,8 +33,8 @@ void LineRenderer::SetPosition(int index, Vec3 point) {
 
 Vec3 LineRenderer::GetPosition(int index) const {
   if (index < 0 || index >= positionCount()) {
-    LogError("line renderer on '" + gameObject().name() + "': position " + std::to_string(index) +
-             " is outside 0.." + std::to_string(positionCount() - 1));
+    LogError("line renderer on '" + gameObject().name() + "': position " + std::to_string(index) + " is outside 0.." +
+             std::to_string(positionCount() - 1));
     return {0, 0, 0};
   }
   return positions[static_cast<size_t>(index)];

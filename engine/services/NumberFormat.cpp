@@ -14,8 +14,8 @@ std::string FormatFloating(F value) {
   if (value == 0) return "0";  // also for -0: a player never sees "-0"
   char buf[64];
   const F magnitude = std::fabs(value);
-  const auto format = magnitude < F(1e15) && magnitude >= F(1e-5) ? std::chars_format::fixed
-                                                                  : std::chars_format::general;
+  const auto format =
+      magnitude < F(1e15) && magnitude >= F(1e-5) ? std::chars_format::fixed : std::chars_format::general;
   const auto r = std::to_chars(buf, buf + sizeof buf, value, format);
   return std::string(buf, r.ptr);
 }

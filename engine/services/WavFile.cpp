@@ -25,8 +25,10 @@ std::string ParseFormat(const std::vector<uint8_t>& b, size_t at, size_t size, W
   info.sampleRate = static_cast<int>(U32(b, at + 4));
   info.bitsPerSample = U16(b, at + 14);
   const int blockAlign = U16(b, at + 12);
-  if (format != 1 && format != 3) return At(at, "expected PCM (1) or float (3) samples, got format " + std::to_string(format));
-  if (info.channels < 1 || info.channels > 8) return At(at + 2, "expected 1 to 8 channels, got " + std::to_string(info.channels));
+  if (format != 1 && format != 3)
+    return At(at, "expected PCM (1) or float (3) samples, got format " + std::to_string(format));
+  if (info.channels < 1 || info.channels > 8)
+    return At(at + 2, "expected 1 to 8 channels, got " + std::to_string(info.channels));
   if (U32(b, at + 4) < 1 || U32(b, at + 4) > 384000)
     return At(at + 4, "expected a sample rate of 1 to 384000 Hz, got " + std::to_string(U32(b, at + 4)));
   const int bits = info.bitsPerSample;

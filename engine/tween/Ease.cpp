@@ -7,22 +7,22 @@ namespace engine {
 
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kBack = 1.70158f;          // about 10% overshoot
+constexpr float kBack = 1.70158f;  // about 10% overshoot
 constexpr float kBackInOut = kBack * 1.525f;
-constexpr float kElastic = 2 * kPi / 3;    // period 0.3 of the whole run
+constexpr float kElastic = 2 * kPi / 3;  // period 0.3 of the whole run
 constexpr float kElasticInOut = 2 * kPi / 4.5f;
 
 constexpr EnumEntry kEntries[] = {
-    {"Linear", 0},      {"InQuad", 1},     {"OutQuad", 2},      {"InOutQuad", 3},   {"InCubic", 4},
-    {"OutCubic", 5},    {"InOutCubic", 6}, {"InSine", 7},       {"OutSine", 8},     {"InOutSine", 9},
-    {"InExpo", 10},     {"OutExpo", 11},   {"InOutExpo", 12},   {"InBack", 13},     {"OutBack", 14},
-    {"InOutBack", 15},  {"InBounce", 16},  {"OutBounce", 17},   {"InOutBounce", 18}, {"InElastic", 19},
+    {"Linear", 0},      {"InQuad", 1},        {"OutQuad", 2},    {"InOutQuad", 3},    {"InCubic", 4},
+    {"OutCubic", 5},    {"InOutCubic", 6},    {"InSine", 7},     {"OutSine", 8},      {"InOutSine", 9},
+    {"InExpo", 10},     {"OutExpo", 11},      {"InOutExpo", 12}, {"InBack", 13},      {"OutBack", 14},
+    {"InOutBack", 15},  {"InBounce", 16},     {"OutBounce", 17}, {"InOutBounce", 18}, {"InElastic", 19},
     {"OutElastic", 20}, {"InOutElastic", 21},
 };
 constexpr Ease kAll[] = {
-    Ease::Linear,    Ease::InQuad,     Ease::OutQuad,   Ease::InOutQuad,   Ease::InCubic,   Ease::OutCubic,
-    Ease::InOutCubic, Ease::InSine,    Ease::OutSine,   Ease::InOutSine,   Ease::InExpo,    Ease::OutExpo,
-    Ease::InOutExpo, Ease::InBack,     Ease::OutBack,   Ease::InOutBack,   Ease::InBounce,  Ease::OutBounce,
+    Ease::Linear,      Ease::InQuad,    Ease::OutQuad,    Ease::InOutQuad,    Ease::InCubic,  Ease::OutCubic,
+    Ease::InOutCubic,  Ease::InSine,    Ease::OutSine,    Ease::InOutSine,    Ease::InExpo,   Ease::OutExpo,
+    Ease::InOutExpo,   Ease::InBack,    Ease::OutBack,    Ease::InOutBack,    Ease::InBounce, Ease::OutBounce,
     Ease::InOutBounce, Ease::InElastic, Ease::OutElastic, Ease::InOutElastic,
 };
 static_assert(std::size(kEntries) == std::size(kAll));

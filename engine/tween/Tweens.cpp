@@ -95,13 +95,11 @@ TweenHandle Tweens::Custom(SceneObject& target, float duration, std::function<vo
 
 // ---------------------------------------------------------------- queries and cancelling
 
-Tweens::Entry* Tweens::Find(uint64_t id) {
-  return const_cast<Entry*>(static_cast<const Tweens*>(this)->Find(id));
-}
+Tweens::Entry* Tweens::Find(uint64_t id) { return const_cast<Entry*>(static_cast<const Tweens*>(this)->Find(id)); }
 
 const Tweens::Entry* Tweens::Find(uint64_t id) const {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                             [](const Entry& e, uint64_t want) { return e.id < want; });
+  auto it =
+      std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, uint64_t want) { return e.id < want; });
   if (it == entries_.end() || it->id != id || it->dead) return nullptr;
   return &*it;
 }

@@ -79,7 +79,7 @@ class Tweens : public detail::TweenPhase {
     uint64_t id = 0;
     Ref<SceneObject> target;
     const SceneObject* key = nullptr;  // the target as it was given, for the per-target counts
-    Transform* transform = nullptr;  // the target's: valid while `target` is, asked for ahead
+    Transform* transform = nullptr;    // the target's: valid while `target` is, asked for ahead
     Kind kind = Kind::Value;
     Ease ease = Ease::Linear;
     bool begun = false;

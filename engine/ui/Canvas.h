@@ -14,7 +14,9 @@ class Canvas : public Component {
   Vec2 screenSize{1080, 1920};  // portrait phone
   int sortOrder = 0;
 
-  static void Describe(TypeBuilder<Canvas>& t) { t.Field("screenSize", &Canvas::screenSize).Field("sortOrder", &Canvas::sortOrder); }
+  static void Describe(TypeBuilder<Canvas>& t) {
+    t.Field("screenSize", &Canvas::screenSize).Field("sortOrder", &Canvas::sortOrder);
+  }
 
   Rect screenRect() const { return {{0, 0}, screenSize}; }
 };

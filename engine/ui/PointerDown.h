@@ -12,8 +12,8 @@ class SceneObject;
 
 // One pointer press, as handed to pointer-down receivers. Pointers are valid during the call.
 struct PointerEvent {
-  Vec2 position{0, 0};           // screen point, canvas units
-  SceneObject* hit = nullptr;    // the topmost element under the point
+  Vec2 position{0, 0};              // screen point, canvas units
+  SceneObject* hit = nullptr;       // the topmost element under the point
   SceneObject* receiver = nullptr;  // the object whose handlers get the press (hit or a parent)
 };
 

@@ -68,7 +68,8 @@ std::vector<Canvas*> Layers(const World& world) {
   std::vector<Canvas*> out;
   for (Canvas* c : world.FindComponents<Canvas>())
     if (c->isActiveAndEnabled()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   return out;
 }
 }  // namespace

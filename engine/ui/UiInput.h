@@ -14,10 +14,9 @@ class SceneObject;
 // Pointer presses to the UI of one world. A press goes to the topmost element under its point
 // that takes presses (a raycast-target Image or Text, a Button or a pointer-down receiver);
 // canvases (nested ones too) are layers drawn in sortOrder, and within one a later sibling or a
-// child draws over what came before. Inactive objects (and all below them) and disabled components are left out. From that
-// element the press climbs to the nearest object with a Button or pointer-down receiver: its
-// receivers get the press, then its Button clicks if interactable. An element with neither
-// (a plain panel) still swallows the press.
+// child draws over what came before. Inactive objects (and all below them) and disabled components are left out. From
+// that element the press climbs to the nearest object with a Button or pointer-down receiver: its receivers get the
+// press, then its Button clicks if interactable. An element with neither (a plain panel) still swallows the press.
 class UiInput : public Subsystem {
  public:
   explicit UiInput(World& world) : world_(world) {}

@@ -16,7 +16,9 @@ namespace engine {
 
 namespace {
 ImU32 ImColor4(Color c, float alpha = 1) {
-  auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255)); };
+  auto b = [](float v) {
+    return static_cast<int>(std::lround(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255));
+  };
   return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alpha));
 }
 
@@ -55,7 +57,8 @@ void Face(ImDrawList& list, ImVec2 c, float r, const std::string& name) {
 void PaintBillboards(const World& world, const Camera& camera, const CanvasViewport& viewport) {
   if (viewport.scale <= 0) return;
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
-  const float focal = viewport.canvasSize.y * 0.5f / std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+  const float focal =
+      viewport.canvasSize.y * 0.5f / std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
   for (const Image* image : world.FindComponents<Image>()) {
     const SceneObject& o = image->gameObject();
     if (!image->isActiveAndEnabled() || o.GetComponentInParent<Canvas>()) continue;
@@ -68,22 +71,24 @@ void PaintBillboards(const World& world, const Camera& camera, const CanvasViewp
     if (r < 1) continue;
     const Vec2 p = viewport.ToWindow({screen.x, screen.y});
     const ImVec2 c{p.x, p.y};
-    const Color tint = image->sprite ? Color{image->sprite->color.r * image->color.r, image->sprite->color.g * image->color.g,
-                                             image->sprite->color.b * image->color.b, image->sprite->color.a * image->color.a}
-                                     : image->color;
+    const Color tint = image->sprite
+                           ? Color{image->sprite->color.r * image->color.r, image->sprite->color.g * image->color.g,
+                                   image->sprite->color.b * image->color.b, image->sprite->color.a * image->color.a}
+                           : image->color;
     const float alpha = tint.a;
-    list.AddTriangleFilled({c.x - r * 0.25f, c.y + r * 0.8f}, {c.x + r * 0.2f, c.y + r * 0.8f}, {c.x - r * 0.3f, c.y + r * 1.35f},
-                           IM_COL32(255, 255, 255, static_cast<int>(240 * alpha)));
+    list.AddTriangleFilled({c.x - r * 0.25f, c.y + r * 0.8f}, {c.x + r * 0.2f, c.y + r * 0.8f},
+                           {c.x - r * 0.3f, c.y + r * 1.35f}, IM_COL32(255, 255, 255, static_cast<int>(240 * alpha)));
     list.AddCircleFilled(c, r * 1.12f, IM_COL32(255, 255, 255, static_cast<int>(240 * alpha)));
     list.AddCircleFilled(c, r, ImColor4(tint));
     std::string name = image->sprite ? image->sprite->assetName : "";
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     Face(list, c, r, name);
     if (image->sprite && !image->sprite->caption.empty()) {
       const float size = std::max(10.0f, r * 0.5f);
       const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0, image->sprite->caption.c_str());
-      list.AddText(ImGui::GetFont(), size, {c.x - extent.x / 2, c.y - r * 1.15f - extent.y}, IM_COL32(255, 255, 255, 255),
-                   image->sprite->caption.c_str());
+      list.AddText(ImGui::GetFont(), size, {c.x - extent.x / 2, c.y - r * 1.15f - extent.y},
+                   IM_COL32(255, 255, 255, 255), image->sprite->caption.c_str());
     }
   }
 }

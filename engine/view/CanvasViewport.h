@@ -37,9 +37,7 @@ struct CanvasViewport {
   }
 
   // The window pixel showing a canvas point.
-  Vec2 ToWindow(Vec2 canvasPoint) const {
-    return offset + Vec2{canvasPoint.x, canvasSize.y - canvasPoint.y} * scale;
-  }
+  Vec2 ToWindow(Vec2 canvasPoint) const { return offset + Vec2{canvasPoint.x, canvasSize.y - canvasPoint.y} * scale; }
 
   Vec2 shownSize() const { return canvasSize * scale; }  // the canvas area in window pixels
 };

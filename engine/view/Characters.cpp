@@ -41,8 +41,8 @@ void CollectPieces(const SceneObject& o, bool isModel, std::vector<const SceneOb
 }
 
 std::string KindOf(const SceneObject& model, const Animator& animator) {
-  const bool hulkModel = Contains(model.name(), "hulk") ||
-                         (animator.controller && Contains(animator.controller->assetName, "hulk"));
+  const bool hulkModel =
+      Contains(model.name(), "hulk") || (animator.controller && Contains(animator.controller->assetName, "hulk"));
   if (FindUp(model, "PlayerController")) return hulkModel ? "hulk" : "hero";
   if (const Component* enemy = FindUp(model, "EnemyController")) {
     if (hulkModel) return "enemy/hulkForm";
@@ -103,7 +103,8 @@ std::vector<CharacterView> FindCharacters(const World& world, const PoseLibrary&
       for (const char* field : {"wing", "trail", "head_bomb", "hammer", "shield", "thunderFX", "dust"})
         if (const SceneObject* o = RefField(*powers, field)) {
           c.held.push_back(o);
-          for (const MeshRenderer* m : o->GetComponentsInChildren<MeshRenderer>(true)) c.held.push_back(&m->gameObject());
+          for (const MeshRenderer* m : o->GetComponentsInChildren<MeshRenderer>(true))
+            c.held.push_back(&m->gameObject());
         }
     out.push_back(std::move(c));
   }

@@ -22,7 +22,7 @@ struct CharacterView {
   Pose pose;
   glm::mat4 root{1};
   bool ragdoll = false;
-  bool headShown = true;  // false while a bomb takes the head's place
+  bool headShown = true;                   // false while a bomb takes the head's place
   std::vector<const SceneObject*> pieces;  // rigid pieces under the model (the ragdoll)
   std::vector<const SceneObject*> held;    // what the model holds or wears that the figure draws itself
 };

@@ -60,7 +60,8 @@ float Hash(uint32_t seed, uint32_t k) {
 void Fist(std::vector<FigurePart>& parts, const glm::mat4& at, float size, Color glove) {
   parts.push_back({Shape::Sphere, at, Vec3{0.32f * size}, glove});
   for (int k = 0; k < 4; ++k)
-    parts.push_back({Shape::Sphere, at * T({(-0.18f + 0.12f * k) * size, 0.12f * size, 0.22f * size}), Vec3{0.09f * size}, glove});
+    parts.push_back(
+        {Shape::Sphere, at * T({(-0.18f + 0.12f * k) * size, 0.12f * size, 0.22f * size}), Vec3{0.09f * size}, glove});
   parts.push_back({Shape::Capsule, at * T({0, 0, -0.35f * size}) * R(90, {1, 0, 0}), Vec3{0.2f * size, 0.5f * size, 0},
                    Color{glove.r * 0.7f, glove.g * 0.7f, glove.b * 0.7f, 1}});
 }
@@ -91,24 +92,28 @@ void EffectPainter::DrawSolid(const glm::mat4& view, const World& world, float t
       Fist(parts, at, s, mesh ? mesh->material.color : Color{0.85f, 0.15f, 0.15f, 1});
     } else if (FindOn(o, "HeadExplosive")) {
       parts.push_back({Shape::Sphere, at, Vec3{0.35f * s}, Color{0.1f, 0.1f, 0.12f, 1}});
-      parts.push_back({Shape::Capsule, at * T({0, 0.42f * s, 0}), Vec3{0.04f * s, 0.2f * s, 0}, Color{0.75f, 0.6f, 0.35f, 1}});
+      parts.push_back(
+          {Shape::Capsule, at * T({0, 0.42f * s, 0}), Vec3{0.04f * s, 0.2f * s, 0}, Color{0.75f, 0.6f, 0.35f, 1}});
     } else if (FindOn(o, "ShieldController")) {
-      const Color rings[] = {{0.8f, 0.12f, 0.12f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.8f, 0.12f, 0.12f, 1}, {0.15f, 0.3f, 0.75f, 1}};
+      const Color rings[] = {
+          {0.8f, 0.12f, 0.12f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.8f, 0.12f, 0.12f, 1}, {0.15f, 0.3f, 0.75f, 1}};
       const glm::mat4 disc = at * R(90, {1, 0, 0}) * R(time * 720, {0, 1, 0});
       for (int r = 0; r < 4; ++r)
         parts.push_back({Shape::Box, disc * T({0, 0.015f * r, 0}) * R(45.0f * r, {0, 1, 0}),
                          Vec3{(0.7f - 0.15f * r) * s, 0.04f, (0.7f - 0.15f * r) * s}, rings[r]});
     } else if (FindOn(o, "HammerController")) {
-      parts.push_back({Shape::Capsule, at * T({0, -0.25f * s, 0}), Vec3{0.05f * s, 0.8f * s, 0}, Color{0.45f, 0.3f, 0.18f, 1}});
-      parts.push_back({Shape::Box, at * T({0, 0.2f * s, 0}), Vec3{0.3f * s, 0.3f * s, 0.55f * s}, Color{0.62f, 0.64f, 0.68f, 1}});
+      parts.push_back(
+          {Shape::Capsule, at * T({0, -0.25f * s, 0}), Vec3{0.05f * s, 0.8f * s, 0}, Color{0.45f, 0.3f, 0.18f, 1}});
+      parts.push_back(
+          {Shape::Box, at * T({0, 0.2f * s, 0}), Vec3{0.3f * s, 0.3f * s, 0.55f * s}, Color{0.62f, 0.64f, 0.68f, 1}});
     } else if (FindOn(o, "GrapController")) {
       for (int k = 0; k < 3; ++k)
         parts.push_back({Shape::Box, at * R(120.0f * k, {0, 1, 0}) * T({0, 0, 0.12f}) * R(35, {1, 0, 0}),
                          Vec3{0.05f, 0.05f, 0.3f}, Color{0.55f, 0.56f, 0.6f, 1}});
     } else if (FindOn(o, "BulletController")) {
       parts.push_back({Shape::Capsule, at * R(90, {1, 0, 0}), Vec3{0.05f, 0.25f, 0}, Color{0.95f, 0.8f, 0.2f, 1}});
-    } else if (!o.GetComponent<MeshRenderer>() && !o.GetComponent<SkinnedMeshRenderer>() && o.GetComponent<BoxCollider>() &&
-               o.GetComponent<Rigidbody>() && NameHas(o, " piece")) {
+    } else if (!o.GetComponent<MeshRenderer>() && !o.GetComponent<SkinnedMeshRenderer>() &&
+               o.GetComponent<BoxCollider>() && o.GetComponent<Rigidbody>() && NameHas(o, " piece")) {
       // A fracture piece made without a template of its own: a chunk of the broken prop.
       const Vec3 size = o.transform().lossyScale();
       const float shade = 0.75f + 0.25f * Hash(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&o)), 1);
@@ -214,7 +219,8 @@ void EffectPainter::DrawBurst(const glm::mat4& view, const ParticleEffect& fx) {
       ball(at, size * (0.2f + 0.35f * std::sqrt(t)), {1, 0.55f + 0.4f * fade, 0.15f, 0.75f * fade});
       ball(at, size * (0.12f + 0.3f * std::sqrt(t)), {1, 0.95f, 0.7f, 0.9f * fade * fade});
       for (uint32_t k = 0; k < 18; ++k) {
-        const Vec3 dir = glm::normalize(Vec3{Hash(seed, k) - 0.5f, Hash(seed, k + 50) * 0.8f + 0.1f, Hash(seed, k + 99) - 0.5f});
+        const Vec3 dir =
+            glm::normalize(Vec3{Hash(seed, k) - 0.5f, Hash(seed, k + 50) * 0.8f + 0.1f, Hash(seed, k + 99) - 0.5f});
         const Vec3 p = at + dir * (size * 1.2f * t) + Vec3{0, -1.5f * t * t, 0};
         ball(p, size * 0.08f * (0.5f + fade), {0.25f + 0.5f * fade, 0.22f + 0.2f * fade, 0.2f, 0.8f * fade});
       }
@@ -223,7 +229,8 @@ void EffectPainter::DrawBurst(const glm::mat4& view, const ParticleEffect& fx) {
     case Kind::Flash:
       ball(at, size * 0.5f * (1 + t), {1, 0.95f, 0.6f, fade * fade});
       for (uint32_t k = 0; k < 6; ++k) {
-        Load(view, T(at) * R(60.0f * k, {0, 0, 1}) * R(30.0f * k, {0, 1, 0}) * S({0.05f, size * (0.6f + 0.4f * t), 0.05f}));
+        Load(view,
+             T(at) * R(60.0f * k, {0, 0, 1}) * R(30.0f * k, {0, 1, 0}) * S({0.05f, size * (0.6f + 0.4f * t), 0.05f}));
         SetColor({1, 0.85f, 0.3f, fade});
         shapes::Box({1, 1, 1});
       }
@@ -238,7 +245,8 @@ void EffectPainter::DrawBurst(const glm::mat4& view, const ParticleEffect& fx) {
       break;
     case Kind::Sparks:
       for (uint32_t k = 0; k < 16; ++k) {
-        const Vec3 dir = glm::normalize(Vec3{Hash(seed, k) - 0.5f, Hash(seed, k + 20) - 0.3f, Hash(seed, k + 40) - 0.5f});
+        const Vec3 dir =
+            glm::normalize(Vec3{Hash(seed, k) - 0.5f, Hash(seed, k + 20) - 0.3f, Hash(seed, k + 40) - 0.5f});
         ball(at + dir * (size * 2.0f * std::sqrt(t)), size * 0.07f, {1, 0.9f * c.g + 0.1f, 0.4f * c.b, fade});
       }
       ball(at, size * 0.35f * fade, {1, 1, 0.85f, 0.8f * fade});
@@ -254,7 +262,8 @@ void EffectPainter::DrawBurst(const glm::mat4& view, const ParticleEffect& fx) {
     case Kind::Puff:
       ball(at, size * (0.3f + 0.9f * t), {c.r, c.g, c.b, c.a * 0.6f * fade});
       for (uint32_t k = 0; k < 10; ++k) {
-        const Vec3 dir = glm::normalize(Vec3{Hash(seed, k) - 0.5f, Hash(seed, k + 11) - 0.2f, Hash(seed, k + 23) - 0.5f});
+        const Vec3 dir =
+            glm::normalize(Vec3{Hash(seed, k) - 0.5f, Hash(seed, k + 11) - 0.2f, Hash(seed, k + 23) - 0.5f});
         ball(at + dir * (size * 1.5f * t), size * 0.12f, {c.r, c.g, c.b, c.a * fade});
       }
       break;

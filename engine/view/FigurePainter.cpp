@@ -107,35 +107,44 @@ void FigurePainter::DrawHeld(const glm::mat4& view, const CharacterView& c, cons
         const glm::mat4 base = facing * T({side * 0.12f * h, 1.45f * h, -0.2f * h}) * R(side * (30 + beat), {0, 0, 1}) *
                                R(side * -20, {0, 1, 0});
         for (int f = 0; f < 3; ++f)
-          add(FigurePart::Shape::Box, base * T({side * (0.35f + 0.05f * f) * h, -0.08f * f * h, 0}) * R(side * -12.0f * f, {0, 0, 1}),
+          add(FigurePart::Shape::Box,
+              base * T({side * (0.35f + 0.05f * f) * h, -0.08f * f * h, 0}) * R(side * -12.0f * f, {0, 0, 1}),
               Vec3{0.7f * h, 0.12f * h, 0.04f * h}, Color{0.98f, 0.97f - 0.05f * f, 0.92f, 1});
       }
     }
     if (Shown(RefField(*powers, "head_bomb"))) {
       const glm::mat4 bomb = T(at.head);
       add(FigurePart::Shape::Sphere, bomb, Vec3{0.26f * h}, Color{0.1f, 0.1f, 0.12f, 1});
-      add(FigurePart::Shape::Capsule, bomb * T({0, 0.3f * h, 0}), Vec3{0.03f * h, 0.16f * h, 0}, Color{0.75f, 0.6f, 0.35f, 1});
+      add(FigurePart::Shape::Capsule, bomb * T({0, 0.3f * h, 0}), Vec3{0.03f * h, 0.16f * h, 0},
+          Color{0.75f, 0.6f, 0.35f, 1});
       const float flicker = 0.7f + 0.3f * std::sin(time * 40);
       add(FigurePart::Shape::Sphere, bomb * T({0, 0.42f * h, 0}), Vec3{0.07f * h * flicker}, Color{1, 0.75f, 0.1f, 1});
     }
     if (Shown(RefField(*powers, "hammer"))) {
       const glm::mat4 grip = Upright(c.root, at.rightHand);
-      add(FigurePart::Shape::Capsule, grip * T({0, 0.15f * h, 0}), Vec3{0.035f * h, 0.55f * h, 0}, Color{0.45f, 0.3f, 0.18f, 1});
-      add(FigurePart::Shape::Box, grip * T({0, 0.45f * h, 0}), Vec3{0.22f * h, 0.2f * h, 0.36f * h}, Color{0.62f, 0.64f, 0.68f, 1});
+      add(FigurePart::Shape::Capsule, grip * T({0, 0.15f * h, 0}), Vec3{0.035f * h, 0.55f * h, 0},
+          Color{0.45f, 0.3f, 0.18f, 1});
+      add(FigurePart::Shape::Box, grip * T({0, 0.45f * h, 0}), Vec3{0.22f * h, 0.2f * h, 0.36f * h},
+          Color{0.62f, 0.64f, 0.68f, 1});
     }
     if (Shown(RefField(*powers, "thunderFX"))) {
       for (int k = 0; k < 6; ++k) {
         const float a = time * 9 + k * 1.05f;
-        add(FigurePart::Shape::Box, T(at.rightHand + Vec3{0.35f * std::cos(a) * h, (0.5f + 0.2f * std::sin(a * 1.7f)) * h, 0.35f * std::sin(a) * h}) *
-                                         R(a * 57, {0.3f, 1, 0.2f}),
+        add(FigurePart::Shape::Box,
+            T(at.rightHand +
+              Vec3{0.35f * std::cos(a) * h, (0.5f + 0.2f * std::sin(a * 1.7f)) * h, 0.35f * std::sin(a) * h}) *
+                R(a * 57, {0.3f, 1, 0.2f}),
             Vec3{0.03f * h, 0.3f * h, 0.03f * h}, Color{0.7f, 0.85f, 1, 1});
       }
     }
     if (Shown(RefField(*powers, "shield"))) {
-      const glm::mat4 arm = Upright(c.root, at.leftHand + Vec3{0, 0.1f * h, 0}) * T({0, 0, 0.12f * h}) * R(90, {1, 0, 0});
-      const Color rings[] = {{0.8f, 0.12f, 0.12f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.8f, 0.12f, 0.12f, 1}, {0.15f, 0.3f, 0.75f, 1}};
+      const glm::mat4 arm =
+          Upright(c.root, at.leftHand + Vec3{0, 0.1f * h, 0}) * T({0, 0, 0.12f * h}) * R(90, {1, 0, 0});
+      const Color rings[] = {
+          {0.8f, 0.12f, 0.12f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.8f, 0.12f, 0.12f, 1}, {0.15f, 0.3f, 0.75f, 1}};
       for (int r = 0; r < 4; ++r)
-        add(FigurePart::Shape::Box, arm * T({0, 0.01f * r, 0}) * R(45, {0, 1, 0}), Vec3{(0.5f - 0.11f * r) * h, 0.03f, (0.5f - 0.11f * r) * h}, rings[r]);
+        add(FigurePart::Shape::Box, arm * T({0, 0.01f * r, 0}) * R(45, {0, 1, 0}),
+            Vec3{(0.5f - 0.11f * r) * h, 0.03f, (0.5f - 0.11f * r) * h}, rings[r]);
     }
     if (Shown(RefField(*powers, "dust"))) {
       for (int k = 0; k < 8; ++k) {
@@ -146,8 +155,8 @@ void FigurePainter::DrawHeld(const glm::mat4& view, const CharacterView& c, cons
     }
     if (Shown(RefField(*powers, "trail"))) {
       for (int k = 1; k <= 5; ++k)
-        add(FigurePart::Shape::Box, facing * T({0, 1.1f * h, -0.35f * k * h}), Vec3{0.5f * h / k, 0.9f * h / k, 0.3f * h},
-            Color{0.6f, 0.85f, 1, 1});
+        add(FigurePart::Shape::Box, facing * T({0, 1.1f * h, -0.35f * k * h}),
+            Vec3{0.5f * h / k, 0.9f * h / k, 0.3f * h}, Color{0.6f, 0.85f, 1, 1});
     }
   }
   DrawParts(view, parts);

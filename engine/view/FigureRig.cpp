@@ -29,7 +29,7 @@ struct Builder {
 }  // namespace
 
 std::vector<FigurePart> BuildFigure(const glm::mat4& root, const Pose& pose, const FigureLook& look,
-                                     FigureAnchors* anchors) {
+                                    FigureAnchors* anchors) {
   Builder b;
   const float bulk = look.bulk;
   const glm::mat4 base = root * glm::scale(glm::mat4(1), Vec3{look.height});
@@ -53,16 +53,16 @@ std::vector<FigurePart> BuildFigure(const glm::mat4& root, const Pose& pose, con
 
   const glm::mat4 head = torso * T({0, kTorso + kNeck, 0}) * Rx(pose[Joint::Head]);
   if (!look.headless) {
-  b.Limb(torso * T({0, kTorso + kNeck, 0}), 0.05f * bulk, kNeck, look.skin);
-  b.Ball(head * T({0, kHeadRadius, 0}), kHeadRadius, look.skin);
-  b.Box(head * T({0, kHeadRadius * 1.65f, -0.02f}), {kHeadRadius * 2.05f, kHeadRadius * 0.7f, kHeadRadius * 2.0f},
-        look.hair);
-  const Color eye{0.08f, 0.08f, 0.1f, 1};
-  for (float side : {-1.0f, 1.0f})
-    b.Ball(head * T({side * 0.06f, kHeadRadius * 1.1f, kHeadRadius * 0.9f}), 0.03f, eye);
-  if (look.mask)
-    b.Box(head * T({0, kHeadRadius * 1.1f, kHeadRadius * 0.55f}), {kHeadRadius * 2.1f, 0.07f, kHeadRadius * 1.0f},
-          Darker(look.shirt, 0.5f));
+    b.Limb(torso * T({0, kTorso + kNeck, 0}), 0.05f * bulk, kNeck, look.skin);
+    b.Ball(head * T({0, kHeadRadius, 0}), kHeadRadius, look.skin);
+    b.Box(head * T({0, kHeadRadius * 1.65f, -0.02f}), {kHeadRadius * 2.05f, kHeadRadius * 0.7f, kHeadRadius * 2.0f},
+          look.hair);
+    const Color eye{0.08f, 0.08f, 0.1f, 1};
+    for (float side : {-1.0f, 1.0f})
+      b.Ball(head * T({side * 0.06f, kHeadRadius * 1.1f, kHeadRadius * 0.9f}), 0.03f, eye);
+    if (look.mask)
+      b.Box(head * T({0, kHeadRadius * 1.1f, kHeadRadius * 0.55f}), {kHeadRadius * 2.1f, 0.07f, kHeadRadius * 1.0f},
+            Darker(look.shirt, 0.5f));
   }
 
   FigureAnchors at;

@@ -16,9 +16,9 @@ struct FigureLook {
   Color pants{0.2f, 0.22f, 0.3f, 1};
   Color shoes{0.12f, 0.1f, 0.1f, 1};
   Color hair{0.25f, 0.16f, 0.1f, 1};
-  Color accent{0, 0, 0, 0};  // a cape when opaque
-  bool gun = false;          // a pistol in the right hand
-  bool mask = false;         // a band over the eyes
+  Color accent{0, 0, 0, 0};       // a cape when opaque
+  bool gun = false;               // a pistol in the right hand
+  bool mask = false;              // a band over the eyes
   bool suitFromMaterial = false;  // shirt and pants follow the model's material (skins)
   bool headless = false;          // something else sits where the head would be
 };
@@ -41,6 +41,6 @@ struct FigureAnchors {
 
 // The parts of a figure standing at `root` (feet at its origin, facing its +z) in `pose`.
 std::vector<FigurePart> BuildFigure(const glm::mat4& root, const Pose& pose, const FigureLook& look,
-                                     FigureAnchors* anchors = nullptr);
+                                    FigureAnchors* anchors = nullptr);
 
 }  // namespace engine

@@ -30,7 +30,7 @@ std::string ObjectName(const Object* o) {
 }
 
 // The level flags the director keeps for the whole level.
-constexpr const char* kFlags[] = {"startGame", "stopGame",  "winGame",     "enemyAttack", "enemyWarning",
+constexpr const char* kFlags[] = {"startGame",  "stopGame", "winGame",     "enemyAttack", "enemyWarning",
                                   "propAttack", "gameOver", "inocentDead", "idLevel"};
 }  // namespace
 
@@ -81,7 +81,8 @@ std::string FieldText(const FieldType& type, const void* value, int depth) {
       if (!type.structInfo || depth > 1) return "{...}";
       std::string out = "{";
       for (const FieldInfo& f : type.structInfo->fields)
-        out += (out.size() > 1 ? ", " : "") + f.name + ": " + FieldText(*f.type, f.access(const_cast<void*>(value)), depth + 1);
+        out += (out.size() > 1 ? ", " : "") + f.name + ": " +
+               FieldText(*f.type, f.access(const_cast<void*>(value)), depth + 1);
       return out + "}";
     }
     case FieldKind::Ref: return type.refGet ? ObjectName(type.refGet(value)) : "(none)";
@@ -207,8 +208,8 @@ void Inspector::DrawSelected(World& world) {
     if (info.name == "Transform") continue;
     ImGui::PushID(c.get());
     // The game's behaviours open; engine parts (colliders, bodies, renderers) stay folded.
-    if (ImGui::TreeNodeEx(info.name.c_str(), info.isBehaviour ? ImGuiTreeNodeFlags_DefaultOpen : 0, "%s%s", info.name.c_str(),
-                          c->enabled() ? "" : " (disabled)")) {
+    if (ImGui::TreeNodeEx(info.name.c_str(), info.isBehaviour ? ImGuiTreeNodeFlags_DefaultOpen : 0, "%s%s",
+                          info.name.c_str(), c->enabled() ? "" : " (disabled)")) {
       void* self = info.cast ? info.cast(c.get()) : nullptr;
       ImGui::PushItemWidth(ImGui::GetFontSize() * 6);
       bool edited = false;

@@ -24,9 +24,11 @@ std::string_view JointName(Joint joint) {
     case Joint::Spin: return "spin";
     case Joint::Bob: return "bob";
     case Joint::Head: return "head";
-    case Joint::LeftShoulder: case Joint::LeftArmOut: return "lShoulder";
+    case Joint::LeftShoulder:
+    case Joint::LeftArmOut: return "lShoulder";
     case Joint::LeftElbow: return "lElbow";
-    case Joint::RightShoulder: case Joint::RightArmOut: return "rShoulder";
+    case Joint::RightShoulder:
+    case Joint::RightArmOut: return "rShoulder";
     case Joint::RightElbow: return "rElbow";
     case Joint::LeftHip: return "lHip";
     case Joint::LeftKnee: return "lKnee";

@@ -8,19 +8,19 @@ namespace engine {
 // The joints a figure bends, in degrees (bob in figure heights). Zero everywhere is standing
 // upright with the arms hanging down.
 enum class Joint {
-  Lean,            // torso forward (+) or back about the hips
-  Twist,           // torso turned about the spine
-  Spin,            // the whole figure turned about its up axis
-  Bob,             // hips raised (+) or lowered, in figure heights
-  Head,            // head nodded forward (+)
-  LeftShoulder,    // left arm swung forward (+)
-  LeftArmOut,      // left arm raised sideways (+)
-  LeftElbow,       // left forearm bent forward (+)
+  Lean,          // torso forward (+) or back about the hips
+  Twist,         // torso turned about the spine
+  Spin,          // the whole figure turned about its up axis
+  Bob,           // hips raised (+) or lowered, in figure heights
+  Head,          // head nodded forward (+)
+  LeftShoulder,  // left arm swung forward (+)
+  LeftArmOut,    // left arm raised sideways (+)
+  LeftElbow,     // left forearm bent forward (+)
   RightShoulder,
   RightArmOut,
   RightElbow,
-  LeftHip,         // left thigh swung forward (+)
-  LeftKnee,        // left shin bent back (+)
+  LeftHip,   // left thigh swung forward (+)
+  LeftKnee,  // left shin bent back (+)
   RightHip,
   RightKnee,
   Count

@@ -14,7 +14,8 @@ using Json = nlohmann::ordered_json;
 
 std::string Lower(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -31,7 +32,9 @@ struct Reader {
   std::vector<std::string>& errors;
   const std::map<std::string, Pose, std::less<>>& named;
 
-  void Error(const std::string& pointer, const std::string& what) { errors.push_back(file + ": " + pointer + ": " + what); }
+  void Error(const std::string& pointer, const std::string& what) {
+    errors.push_back(file + ": " + pointer + ": " + what);
+  }
 
   bool Number(const Json& v, const std::string& at, float& out) {
     if (!v.is_number()) {
@@ -75,8 +78,10 @@ struct Reader {
         }
       }
       if (!known) {
-        Error(here, "expected a joint name (lean, twist, spin, bob, head, lShoulder, lElbow, rShoulder, rElbow, "
-                    "lHip, lKnee, rHip, rKnee), got \"" + key + "\"");
+        Error(here,
+              "expected a joint name (lean, twist, spin, bob, head, lShoulder, lElbow, rShoulder, rElbow, "
+              "lHip, lKnee, rHip, rKnee), got \"" +
+                  key + "\"");
         ok = false;
       }
     }

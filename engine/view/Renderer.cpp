@@ -86,7 +86,8 @@ void Renderer::DrawScene(Camera& camera) {
   glMatrixMode(GL_PROJECTION);
   const float nearPlane = std::max(camera.nearClipPlane, 0.01f);
   const float farPlane = std::max(camera.farClipPlane, nearPlane * 2);
-  const glm::mat4 projection = ProjectionMatrix(std::clamp(camera.fieldOfView, 1.0f, 179.0f), camera.aspect(), nearPlane, farPlane);
+  const glm::mat4 projection =
+      ProjectionMatrix(std::clamp(camera.fieldOfView, 1.0f, 179.0f), camera.aspect(), nearPlane, farPlane);
   glLoadMatrixf(glm::value_ptr(projection));
   view_ = ViewMatrix(camera.transform().position(), camera.transform().rotation());
 
@@ -148,7 +149,8 @@ void Renderer::DrawScene(Camera& camera) {
 void Renderer::DrawMeshes(bool translucent, const std::unordered_set<const SceneObject*>& skip) {
   glDepthMask(translucent ? GL_FALSE : GL_TRUE);
   for (const MeshRenderer* mesh : world_.FindComponents<MeshRenderer>()) {
-    if (!mesh->visible() || Translucent(mesh->material.color) != translucent || skip.contains(&mesh->gameObject())) continue;
+    if (!mesh->visible() || Translucent(mesh->material.color) != translucent || skip.contains(&mesh->gameObject()))
+      continue;
     LoadModel(view_, mesh->transform().localToWorld());
     SetColor(mesh->material.color);
     switch (mesh->shape) {

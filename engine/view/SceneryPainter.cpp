@@ -57,7 +57,8 @@ void SceneryPainter::DrawSky(const SceneryColors& colors) {
   glMatrixMode(GL_MODELVIEW);
 }
 
-void SceneryPainter::DrawGround(const glm::mat4& view, const World& world, const SceneryColors& colors, bool fromScene) {
+void SceneryPainter::DrawGround(const glm::mat4& view, const World& world, const SceneryColors& colors,
+                                bool fromScene) {
   groundTop_ = 0;
   bool any = false;
   float minZ = 0, maxZ = 0;
@@ -89,7 +90,8 @@ void SceneryPainter::DrawGround(const glm::mat4& view, const World& world, const
       glVertex3f(x0, y, z1);
     };
     // Dashes down the middle and solid edge lines show how fast the road passes.
-    for (float z = c.z - s.z / 2 + 1; z + 2 < c.z + s.z / 2; z += 4) quad(c.x - 0.08f, c.x + 0.08f, z, z + 2, colors.markings);
+    for (float z = c.z - s.z / 2 + 1; z + 2 < c.z + s.z / 2; z += 4)
+      quad(c.x - 0.08f, c.x + 0.08f, z, z + 2, colors.markings);
     for (float side : {-1.0f, 1.0f}) {
       const float x = c.x + side * (half - 0.45f);
       quad(x - 0.07f, x + 0.07f, c.z - s.z / 2, c.z + s.z / 2, colors.markings);

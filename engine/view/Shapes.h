@@ -11,7 +11,7 @@ void Box(Vec3 size);
 void Sphere(float radius);
 void Capsule(float radius, float height);  // height counts the end caps, as colliders do
 void Cylinder(float radius, float height);
-void Quad(Vec2 size);  // in the x-z plane, facing up
+void Quad(Vec2 size);     // in the x-z plane, facing up
 void Disc(float radius);  // in the x-z plane, facing up
 
 // A line strip through `count` points, in world units (no lighting).

@@ -19,7 +19,9 @@ namespace engine {
 
 namespace {
 ImU32 ToImColor(Color c) {
-  auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255)); };
+  auto byte = [](float v) {
+    return static_cast<int>(std::lround(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255));
+  };
   return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
 }
 

@@ -102,9 +102,14 @@ struct Reader {
     }
     for (const auto& [key, v] : obj.items()) {
       const std::string here = at + "/" + key;
-      Color* slot = key == "sky" ? &s.sky : key == "horizon" ? &s.horizon : key == "road" ? &s.road
-                  : key == "verge" ? &s.verge : key == "markings" ? &s.markings : key == "kerb" ? &s.kerb
-                  : key == "skyline" ? &s.skyline : nullptr;
+      Color* slot = key == "sky"        ? &s.sky
+                    : key == "horizon"  ? &s.horizon
+                    : key == "road"     ? &s.road
+                    : key == "verge"    ? &s.verge
+                    : key == "markings" ? &s.markings
+                    : key == "kerb"     ? &s.kerb
+                    : key == "skyline"  ? &s.skyline
+                                        : nullptr;
       if (slot) ReadColor(v, here, *slot);
       else if (key == "street") ReadBool(v, here, s.street);
       else Error(here, "expected one of sky, horizon, road, verge, markings, kerb, skyline, street");

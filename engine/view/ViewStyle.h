@@ -13,11 +13,11 @@ struct SceneryColors {
   Color sky{0.36f, 0.62f, 0.92f, 1};      // top of the sky
   Color horizon{0.85f, 0.92f, 0.98f, 1};  // where the sky meets the land
   Color road{0.27f, 0.28f, 0.31f, 1};
-  Color verge{0.45f, 0.68f, 0.33f, 1};    // land beside the road
+  Color verge{0.45f, 0.68f, 0.33f, 1};  // land beside the road
   Color markings{0.97f, 0.95f, 0.85f, 1};
   Color kerb{0.85f, 0.2f, 0.18f, 1};
   Color skyline{0.55f, 0.62f, 0.72f, 1};  // far blocks on the horizon
-  bool street = true;  // lane markings, kerbs and roadside trees; off for a pier, a roof, a floor
+  bool street = true;                     // lane markings, kerbs and roadside trees; off for a pier, a roof, a floor
 };
 
 // How the window dresses what the scene holds, from content/look.json: figure looks by

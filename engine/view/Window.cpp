@@ -75,8 +75,8 @@ bool Window::Open(const Settings& settings, std::string& error) {
     width = static_cast<int>(fit.x);
     height = static_cast<int>(fit.y);
   }
-  impl_->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width, height, flags);
+  impl_->window =
+      SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   fullscreen_ = settings.fullscreen;
   if (!impl_->window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -127,9 +127,7 @@ bool Window::PumpEvents(World& world) {
   while (SDL_PollEvent(&e)) {
     ImGui_ImplSDL2_ProcessEvent(&e);
     switch (e.type) {
-      case SDL_QUIT:
-        open = false;
-        break;
+      case SDL_QUIT: open = false; break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
         break;
@@ -155,8 +153,7 @@ bool Window::PumpEvents(World& world) {
         PressAt(world, {e.tfinger.x * w, e.tfinger.y * h});
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   UpdateViewports();
@@ -206,7 +203,8 @@ Vec2 Window::size() const {
 std::vector<unsigned char> Window::ReadPixels(int& width, int& height) const {
   width = static_cast<int>(framebufferSize_.x);
   height = static_cast<int>(framebufferSize_.y);
-  std::vector<unsigned char> pixels(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 3);
+  std::vector<unsigned char> pixels(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) *
+                                    3);
   if (pixels.empty()) return pixels;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());

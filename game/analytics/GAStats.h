@@ -38,7 +38,7 @@ class GAStats : public engine::Behaviour {
  private:
   engine::DateTime Now() const;
   int LevelNumber() const;
-  std::string LevelId() const;      // "Level " + L
+  std::string LevelId() const;                     // "Level " + L
   std::string LevelEvent(const char* what) const;  // "Levels:" + L + ":" + what
 
   engine::DateTime _timeSessionStarted;

@@ -15,7 +15,7 @@ class EmojiController : public engine::Behaviour {
  public:
   static void Describe(engine::TypeBuilder<EmojiController>& t);
 
-  engine::Ref<engine::SceneObject> emojiContainer;  // the part scaled in and out
+  engine::Ref<engine::SceneObject> emojiContainer;      // the part scaled in and out
   std::vector<engine::Ref<engine::Sprite>> listEmojis;  // mood pictures, by the show operations' indices
   engine::Ref<engine::Image> emojiImage;
 
@@ -45,4 +45,5 @@ class EmojiController : public engine::Behaviour {
 engine::Ref<engine::SceneObject> LoadBubbleTemplate(engine::World& world);
 // A copy of the bubble template at `at`, unrotated and unparented (it stays where it was
 // made); null when there is no template.
-EmojiController* NewBubble(engine::World& world, const engine::Ref<engine::SceneObject>& bubbleTemplate, engine::Vec3 at);
+EmojiController* NewBubble(engine::World& world, const engine::Ref<engine::SceneObject>& bubbleTemplate,
+                           engine::Vec3 at);

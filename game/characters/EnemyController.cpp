@@ -269,7 +269,8 @@ void EnemyController::OnTriggerEnter(Collider& other) {
   if (type == EnemyType::Hulk) return;
   if (other.gameObject().CompareTag(contract::tag::Hulk)) {
     DeadBy(contract::tag::Hulk);
-    if (Rigidbody* body = gameObject().GetComponentInChildren<Rigidbody>()) body->AddForce(kRight * kKnock, ForceMode::Impulse);
+    if (Rigidbody* body = gameObject().GetComponentInChildren<Rigidbody>())
+      body->AddForce(kRight * kKnock, ForceMode::Impulse);
     const Vec3 centre = transform().position();
     for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(centre, kShockRadius)) {
       if (!c->gameObject().CompareTag(contract::tag::Enemy)) continue;

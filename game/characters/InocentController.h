@@ -34,8 +34,8 @@ class InocentController : public engine::Behaviour {
   bool canRun = false;  // following the hero, from 1 s after the release
   bool lose = false;    // the hero died after the release: can no longer be freed
   engine::Ref<engine::Transform> hero;
-  float saveDistance = 0;  // release distance, strict
-  float speed = 0;         // following speed
+  float saveDistance = 0;                    // release distance, strict
+  float speed = 0;                           // following speed
   engine::Ref<engine::SceneObject> _emojis;  // the "Exclamations" template
 
   static constexpr float kNearHero = 2.0f;  // no closer than this while following

@@ -18,10 +18,10 @@ class Eventos : public engine::Asset {
   int idEvento = 0;  // stop number, from 1 in the order the hero meets the stops
   int idToma = 0;    // option number within the stop; the time-out selects 3
   bool correctChoise = false;
-  bool ButtonType = false;  // gets an option button when its stop opens
+  bool ButtonType = false;           // gets an option button when its stop opens
   engine::Ref<engine::Sprite> main;  // picture on the option button
-  int instances = 0;        // plays of clipName in a row; 0 or less plays nothing
-  std::string nombre;       // authors' name for the record
+  int instances = 0;                 // plays of clipName in a row; 0 or less plays nothing
+  std::string nombre;                // authors' name for the record
   ClipName clipName = ClipName::nothing;
   bool disabled = false;  // button shown but not enabled for input, and without a hint
   bool dead = false;

@@ -30,9 +30,8 @@ inline constexpr Name Path = "Path";
 inline constexpr Name PoleaPoint = "PoleaPoint";
 inline constexpr Name GrapPoint = "GrapPoint";
 // Every tag above: level data may use no other.
-inline constexpr Name kAll[] = {Player, Power,    Inmunity, Bullet,   DeadProp, Props,      Enemy,
-                                EnemyHead, Hulk,   Inocent,  Wall,     Ground,   Container,  TimeStop,
-                                Jump,      Path,   PoleaPoint, GrapPoint};
+inline constexpr Name kAll[] = {Player,  Power, Inmunity, Bullet,    DeadProp, Props, Enemy, EnemyHead,  Hulk,
+                                Inocent, Wall,  Ground,   Container, TimeStop, Jump,  Path,  PoleaPoint, GrapPoint};
 }  // namespace tag
 
 // Scene objects and children looked up by name.

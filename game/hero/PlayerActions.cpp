@@ -69,10 +69,8 @@ Routine PlayerController::StopGame(Ref<Eventos> e) {
     anim->Play(std::string(StateName(plan.clip)));
     if (n < plan.instances - 1) co_await WaitSeconds(plan.secondsToNextAnim);
   }
-  if (plan.enemyAttack)
-    StartRoutine(EnemyAttack(plan.secondsToDead));
-  else
-    StartRoutine(DeadInSeconds(plan.secondsToDead));
+  if (plan.enemyAttack) StartRoutine(EnemyAttack(plan.secondsToDead));
+  else StartRoutine(DeadInSeconds(plan.secondsToDead));
 }
 
 void PlayerController::StopGameByName(const std::string& record) {

@@ -8,8 +8,8 @@
 #include "game/core/Int32.h"
 #include "game/core/Ragdoll.h"
 #include "game/core/SceneContract.h"
-#include "game/level/LevelLinks.h"
 #include "game/level/Gameplay.h"
+#include "game/level/LevelLinks.h"
 
 using namespace engine;
 

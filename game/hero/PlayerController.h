@@ -2,12 +2,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/services/LineRenderer.h"
 #include "engine/services/Material.h"
@@ -38,7 +38,7 @@ class PlayerController : public engine::Behaviour {
   engine::Ref<engine::SceneObject> shield;      // template
   engine::Ref<engine::Transform> leftPunch;
   engine::Ref<engine::Transform> rightPunch;
-  engine::Ref<engine::Transform> headHulk;  // origin of the hulk punch probe
+  engine::Ref<engine::Transform> headHulk;                // origin of the hulk punch probe
   std::vector<engine::Ref<engine::SceneObject>> enemies;  // target queue, consumed from the front
   engine::Ref<engine::VirtualCameraRig> vcam;
   std::vector<engine::Material> skins;
@@ -50,17 +50,17 @@ class PlayerController : public engine::Behaviour {
   std::vector<engine::Ref<engine::Transform>> path;
   float speed = 0;
   int enemyDeleted = 0;
-  engine::Ref<engine::SceneObject> hero;   // normal-form model
-  engine::Ref<engine::SceneObject> hulk;   // hulk-form model
+  engine::Ref<engine::SceneObject> hero;    // normal-form model
+  engine::Ref<engine::SceneObject> hulk;    // hulk-form model
   engine::Ref<engine::SceneObject> hulkFX;  // template
   std::vector<engine::Ref<engine::SceneObject>> grapPoints;
   engine::Ref<engine::LineRenderer> line;
   engine::Ref<engine::Animator> anim;  // controller of the active model
   std::vector<engine::Ref<engine::Collider>> ragdoll;
   engine::Ref<engine::SceneObject> gp;  // current grapple hook
-  bool grapTime = false;  // traversal active
-  bool win = false;       // never cleared
-  bool grappling = false;  // rope rather than wings
+  bool grapTime = false;                // traversal active
+  bool win = false;                     // never cleared
+  bool grappling = false;               // rope rather than wings
   bool hulkMode = false;
   bool h_attack = false;  // a hulk stomp has happened; never cleared
 

@@ -35,7 +35,8 @@ constexpr float kStompUpwards = 30.0f;
 // queued head belongs to its enemy).
 const SceneObject* CharacterOf(const SceneObject* target) {
   for (const SceneObject* o = target; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr)
-    if (o->CompareTag(contract::tag::Enemy) || o->CompareTag(contract::tag::Inocent) || o->CompareTag(contract::tag::Hulk))
+    if (o->CompareTag(contract::tag::Enemy) || o->CompareTag(contract::tag::Inocent) ||
+        o->CompareTag(contract::tag::Hulk))
       return o;
   return target;
 }

@@ -11,7 +11,7 @@ class PowerInstancer : public engine::Behaviour {
  public:
   static void Describe(engine::TypeBuilder<PowerInstancer>& t);
 
-  engine::Ref<engine::SceneObject> trail;          // shown during rope arm and wings
+  engine::Ref<engine::SceneObject> trail;  // shown during rope arm and wings
   engine::Ref<engine::SceneObject> dust;
   engine::Ref<engine::SceneObject> wing;
   engine::Ref<engine::SceneObject> head_bomb;      // shown in place of the hero's head

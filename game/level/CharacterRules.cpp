@@ -1,7 +1,7 @@
 #include "game/level/CharacterRules.h"
 
-#include "engine/core/World.h"
 #include "engine/core/SceneSources.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/SceneContract.h"
@@ -19,8 +19,10 @@ bool ActiveAtSetUp(const engine::SceneObject& o) {
 // Why the hero's ragdoll switch never reaches this body; empty when it does.
 std::string Unreached(const engine::SceneObject& piece) {
   if (!ActiveAtSetUp(piece)) return "its object is inactive when the hero gathers his ragdoll";
-  if (!piece.GetComponent<engine::Collider>()) return "its object has no collider, so the ragdoll switch never reaches it";
-  if (piece.CompareTag(contract::tag::Player)) return "its object is tagged \"Player\", which the ragdoll switch leaves alone";
+  if (!piece.GetComponent<engine::Collider>())
+    return "its object has no collider, so the ragdoll switch never reaches it";
+  if (piece.CompareTag(contract::tag::Player))
+    return "its object is tagged \"Player\", which the ragdoll switch leaves alone";
   return {};
 }
 

@@ -63,8 +63,9 @@ void CheckResourceRoots(engine::Content& content, std::vector<std::string>& erro
     contract::Name name;
     const char* component;
     const char* why;
-  } needs[] = {{contract::resource::Exclamations, "EmojiController", "every enemy and hostage shows its bubbles with it"},
-               {contract::resource::UILeftTop, "RectTransform", "the level director places the copy by it"}};
+  } needs[] = {
+      {contract::resource::Exclamations, "EmojiController", "every enemy and hostage shows its bubbles with it"},
+      {contract::resource::UILeftTop, "RectTransform", "the level director places the copy by it"}};
   for (const auto& n : needs) {
     const std::string file = content.dir() + "/templates/" + std::string(n.name) + ".json";
     const engine::TypeInfo* type = scratch.types().Find(n.component);
@@ -78,8 +79,7 @@ void CheckResourceRoots(engine::Content& content, std::vector<std::string>& erro
     if (!proto) continue;
     bool has = false;
     for (const auto& c : proto->components()) has = has || c->type() == type;
-    if (!has)
-      errors.push_back(file + ": the root has no " + n.component + "; expected one, since " + n.why);
+    if (!has) errors.push_back(file + ": the root has no " + n.component + "; expected one, since " + n.why);
   }
   scratch.Quit();
 }
@@ -127,11 +127,12 @@ std::vector<std::string> ValidateContent(engine::Content& content) {
   for (size_t i = 1; i < names.size(); ++i) {
     const SceneFacts f = factsOf(i);
     if (f.checked && !f.level)
-      errors.push_back(build + ": /scenes/" + std::to_string(i) + ": expected a level scene (one with a Gameplay) "
-                       "after the boot scene, \"" + names[i] + "\" has none");
+      errors.push_back(build + ": /scenes/" + std::to_string(i) +
+                       ": expected a level scene (one with a Gameplay) "
+                       "after the boot scene, \"" +
+                       names[i] + "\" has none");
   }
-  if (names.size() < 2)
-    errors.push_back(build + ": /scenes: expected at least one level scene after the boot scene");
+  if (names.size() < 2) errors.push_back(build + ": /scenes: expected at least one level scene after the boot scene");
   CheckResourceRoots(content, errors);
   return errors;
 }

@@ -70,12 +70,14 @@ struct EnemyCheck {
       if (&piece == &root || body->isKinematic()) continue;
       std::string why;
       if (e.type == EnemyType::Hulk) why = "a hulk enemy gathers no ragdoll pieces below its root";
-      else if (piece.transform().parent() != &root.transform()) why = "only direct children of the root are ragdoll pieces";
+      else if (piece.transform().parent() != &root.transform())
+        why = "only direct children of the root are ragdoll pieces";
       else if (!ActiveAtSetUp(piece)) why = "its object is inactive when the enemy gathers its ragdoll";
-      else if (!piece.GetComponent<engine::Collider>()) why = "its object has no collider, so the ragdoll switch never reaches it";
+      else if (!piece.GetComponent<engine::Collider>())
+        why = "its object has no collider, so the ragdoll switch never reaches it";
       if (why.empty()) continue;
-      errors.push_back(sources.Where(*body) + ": moving body on '" + piece.name() + "' below the enemy '" + root.name() +
-                       "' is not one of its ragdoll pieces (" + why + "); expected it kinematic or gone");
+      errors.push_back(sources.Where(*body) + ": moving body on '" + piece.name() + "' below the enemy '" +
+                       root.name() + "' is not one of its ragdoll pieces (" + why + "); expected it kinematic or gone");
     }
   }
 };

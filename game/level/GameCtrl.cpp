@@ -37,7 +37,8 @@ void GameCtrl::InitGameData() {
   if (!store) return;
   levelCount = store->GetInt(contract::key::LevelCount, kDefaultLevelCount);
   if (levelCount < kDefaultLevelCount) {
-    store->ReportBadEntry(contract::key::LevelCount, "holds " + std::to_string(levelCount) + ", not a level number (from 1)");
+    store->ReportBadEntry(contract::key::LevelCount,
+                          "holds " + std::to_string(levelCount) + ", not a level number (from 1)");
     levelCount = kDefaultLevelCount;
   }
   cash = store->GetInt(contract::key::Cash, kDefaultCash);

@@ -34,15 +34,15 @@ class Gameplay : public engine::Behaviour {
   bool startGame = false;
   bool stopGame = false;  // while set the hero does not run
   bool winGame = false;
-  bool tutorial = false;  // level data: no countdown, time freezes in a stop, hints shown
-  int idLevel = 0;        // level data: 1 and 9 reset the unlock bar, 999 lets punches hit props
-  int totalEvents = 0;    // level data: number of stops, one progress marker each
-  float seconds = 0;      // level data: countdown length, real seconds
+  bool tutorial = false;                         // level data: no countdown, time freezes in a stop, hints shown
+  int idLevel = 0;                               // level data: 1 and 9 reset the unlock bar, 999 lets punches hit props
+  int totalEvents = 0;                           // level data: number of stops, one progress marker each
+  float seconds = 0;                             // level data: countdown length, real seconds
   std::vector<engine::Ref<Eventos>> lstEventos;  // level data: every record of every stop
   engine::Ref<engine::Text> level;               // level data: the level label
   std::vector<engine::Ref<engine::SceneObject>> lstProgress;  // marker k belongs to stop k+1
-  engine::Color pass;    // level data: a passed stop's marker colour
-  engine::Color nopass;  // level data: a failed stop's marker colour
+  engine::Color pass;                                         // level data: a passed stop's marker colour
+  engine::Color nopass;                                       // level data: a failed stop's marker colour
   bool enemyAttack = false;
   bool enemyWarning = false;
   bool inocentDead = false;
@@ -52,7 +52,7 @@ class Gameplay : public engine::Behaviour {
   // Time-scale ramp per physics step, and the time-out past an empty bar.
   static constexpr float kRampDown = 0.03f;
   static constexpr float kRampUp = 0.1f;
-  static constexpr float kFloor = 0.05f;         // ramp down stops below it
+  static constexpr float kFloor = 0.05f;  // ramp down stops below it
   static constexpr float kTutorialResume = 0.05f;
   static constexpr float kTimeoutPastEmpty = 1.0f;  // real seconds below zero
   static constexpr int kTimeoutOption = 3;

@@ -18,7 +18,6 @@ namespace tag = contract::tag;
 // Waypoints farther than this outside the ground are out of the level.
 constexpr float kReach = 30.0f;
 
-
 std::string PathOf(const engine::SceneObject& o) {
   std::string path = o.name();
   for (const engine::Transform* t = o.transform().parent(); t; t = t->parent())
@@ -88,10 +87,12 @@ void CheckReach(const PlayerController& hero, const Box& ground, const engine::S
     if (!t) return;
     const float d = ground.Outside(t->position());
     if (d > kReach)
-      errors.push_back(at + ": waypoint '" + PathOf(t->gameObject()) + "' lies " + std::to_string(static_cast<long>(d)) +
-                       " units outside the ground; expected it within " + std::to_string(static_cast<int>(kReach)));
+      errors.push_back(at + ": waypoint '" + PathOf(t->gameObject()) + "' lies " +
+                       std::to_string(static_cast<long>(d)) + " units outside the ground; expected it within " +
+                       std::to_string(static_cast<int>(kReach)));
   };
-  for (size_t k = 0; k < hero.path.size(); ++k) check(hero.path[k].get(), sources.Where(hero, "path") + "/" + std::to_string(k));
+  for (size_t k = 0; k < hero.path.size(); ++k)
+    check(hero.path[k].get(), sources.Where(hero, "path") + "/" + std::to_string(k));
 }
 
 // The points of a traversal route are waypoints too.

@@ -16,5 +16,4 @@ class World;
 // - records that play the rope arm or the wings find a "GrapPoint" route (and, for the rope
 //   arm, a "PoleaPoint" anchor);
 // - the rewards count the enemies and hostages the scene places.
-void CheckSceneParts(const engine::World& world, const engine::SceneSources& sources,
-                     std::vector<std::string>& errors);
+void CheckSceneParts(const engine::World& world, const engine::SceneSources& sources, std::vector<std::string>& errors);

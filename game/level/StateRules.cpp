@@ -60,7 +60,8 @@ void CheckRecords(const engine::World& world, const engine::SceneSources& source
           if (keepsForm && hero->hulk && !hulkStates.count(state))
             errors.push_back(at + ": plays \"" + state +
                              "\", which a hero in hulk form plays as he is; expected a state of that name on the "
-                             "hulk model " + Describe(world, *hero->hulk, sources));
+                             "hulk model " +
+                             Describe(world, *hero->hulk, sources));
         }
       }
     }

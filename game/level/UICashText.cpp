@@ -12,7 +12,8 @@ void UICashText::Describe(engine::TypeBuilder<UICashText>& t) { t.Op("SetMoney",
 void UICashText::Start() {
   auto* label = gameObject().GetComponent<engine::Text>();
   if (!label || !GameCtrl::Instance) {
-    engine::LogError("UICashText '" + gameObject().name() + "': needs a text label on its object and a progress holder");
+    engine::LogError("UICashText '" + gameObject().name() +
+                     "': needs a text label on its object and a progress holder");
     return;
   }
   actual = GameCtrl::Instance->cash;

@@ -120,7 +120,8 @@ engine::Routine WinPanel::Reveal() {
   } else {
     co_await engine::WaitSeconds(kStep);
     if (!Rewards::i) co_return;
-    if (!PayRow(iMoney, "iMoney", WrapMul(Rewards::i->totalInocents, Rewards::i->moneyPerInocent), hostages, "hostages"))
+    if (!PayRow(iMoney, "iMoney", WrapMul(Rewards::i->totalInocents, Rewards::i->moneyPerInocent), hostages,
+                "hostages"))
       co_return;
   }
 

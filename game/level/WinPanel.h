@@ -24,8 +24,8 @@ class WinPanel : public engine::Behaviour {
   engine::Ref<engine::Text> eCount;
   engine::Ref<engine::Text> eMoney;
 
-  static constexpr float kStep = 0.5f;          // game seconds between reveal steps
-  static constexpr float kCashWait = 1.0f;      // after the cash count, before the button
+  static constexpr float kStep = 0.5f;      // game seconds between reveal steps
+  static constexpr float kCashWait = 1.0f;  // after the cash count, before the button
   static constexpr float kMoneyTween = 0.5f;
   static constexpr float kPopSeconds = 1.0f;
   static constexpr float kBannerScale = 0.7f;

@@ -14,13 +14,13 @@ class ProjectileMover : public engine::Behaviour {
  public:
   static void Describe(engine::TypeBuilder<ProjectileMover>& t);
 
-  float speed = 15;  // set to 0 on a collision
-  float hitOffset = 0;  // how far along the contact normal the impact effect sits
-  bool UseFirePointRotation = false;  // impact effect turned 180 degrees about the projectile's Y
-  bool collisionOFF = false;          // trigger contacts with enemies and hostages don't end it
-  engine::Vec3 rotationOffset{0, 0, 0};  // Euler degrees for the impact effect when not all zero
-  engine::Ref<engine::SceneObject> hit;    // template of the impact effect
-  engine::Ref<engine::SceneObject> flash;  // template of the start effect
+  float speed = 15;                                        // set to 0 on a collision
+  float hitOffset = 0;                                     // how far along the contact normal the impact effect sits
+  bool UseFirePointRotation = false;                       // impact effect turned 180 degrees about the projectile's Y
+  bool collisionOFF = false;                               // trigger contacts with enemies and hostages don't end it
+  engine::Vec3 rotationOffset{0, 0, 0};                    // Euler degrees for the impact effect when not all zero
+  engine::Ref<engine::SceneObject> hit;                    // template of the impact effect
+  engine::Ref<engine::SceneObject> flash;                  // template of the start effect
   std::vector<engine::Ref<engine::SceneObject>> Detached;  // children that outlive it
 
   static constexpr float kLifetime = 5.0f;

@@ -11,10 +11,10 @@ class PunchController : public engine::Behaviour {
  public:
   static void Describe(engine::TypeBuilder<PunchController>& t);
 
-  engine::Ref<engine::Transform> target;      // set by the hero at creation
+  engine::Ref<engine::Transform> target;       // set by the hero at creation
   engine::Ref<engine::SceneObject> explotion;  // burst effect template
-  float turnSpeed = 1;        // slerp factor per second
-  float rocketFlySpeed = 10;  // units per second
+  float turnSpeed = 1;                         // slerp factor per second
+  float rocketFlySpeed = 10;                   // units per second
 
   void Start() override;
   void FixedUpdate() override;

@@ -21,5 +21,5 @@ class ShieldController : public engine::Behaviour {
 
  private:
   std::vector<engine::Ref<engine::SceneObject>> lstEnemies;  // never refreshed
-  int i = 0;  // head being flown to
+  int i = 0;                                                 // head being flown to
 };

@@ -12,9 +12,9 @@ class SuperPunchController : public engine::Behaviour {
   static void Describe(engine::TypeBuilder<SuperPunchController>& t);
 
   engine::Ref<engine::Transform> target;  // the scene's "void", set by the hero
-  float radius = 0;   // blast radius and explosion-force radius
-  float power = 0;    // explosion force per caught body
-  float seconds = 0;  // climb time left; goes negative
+  float radius = 0;                       // blast radius and explosion-force radius
+  float power = 0;                        // explosion force per caught body
+  float seconds = 0;                      // climb time left; goes negative
   engine::Ref<engine::SceneObject> explotionFX;
 
   void Update() override;

@@ -4,7 +4,9 @@
 #include "engine/ui/Button.h"
 #include "game/presentation/UiPoint.h"
 
-void ButtonClick::Describe(engine::TypeBuilder<ButtonClick>& t) { t.Field("particles", &ButtonClick::particles).Required(); }
+void ButtonClick::Describe(engine::TypeBuilder<ButtonClick>& t) {
+  t.Field("particles", &ButtonClick::particles).Required();
+}
 
 void ButtonClick::OnPointerDown(const engine::PointerEvent& event) {
   auto* button = gameObject().GetComponent<engine::Button>();

@@ -14,7 +14,7 @@ class FeedbackCtrl : public engine::Behaviour {
  public:
   static void Describe(engine::TypeBuilder<FeedbackCtrl>& t);
 
-  engine::Ref<engine::Image> background;  // level data
+  engine::Ref<engine::Image> background;   // level data
   engine::Ref<engine::Text> textFeedback;  // level data
 
   static constexpr float kFadeIn = 0.2f;
@@ -30,6 +30,6 @@ class FeedbackCtrl : public engine::Behaviour {
  private:
   static void Chain(engine::SceneObject& target, float side);
 
-  std::vector<std::string> _strList{"AWESOME!", "WELL DONE!", "AMAZING!",  "WOW!",
+  std::vector<std::string> _strList{"AWESOME!", "WELL DONE!",  "AMAZING!", "WOW!",
                                     "COOOOOL!", "KEEP IT UP!", "GOOD JOB!"};
 };

@@ -9,7 +9,9 @@
 
 using namespace engine;
 
-void DeadPropTrigger::Describe(TypeBuilder<DeadPropTrigger>& t) { t.Field("deadProp", &DeadPropTrigger::deadProp).Required(); }
+void DeadPropTrigger::Describe(TypeBuilder<DeadPropTrigger>& t) {
+  t.Field("deadProp", &DeadPropTrigger::deadProp).Required();
+}
 
 void DeadPropTrigger::Drop() {
   Gameplay* director = Gameplay::i.get();
@@ -17,7 +19,8 @@ void DeadPropTrigger::Drop() {
   if (!deadProp) return;
   Rigidbody* body = deadProp->GetComponent<Rigidbody>();
   if (!body) return;
-  if (body->isKinematic()) world().runLog().Add("drop", {{"object", deadProp->name()}, {"trigger", gameObject().name()}});
+  if (body->isKinematic())
+    world().runLog().Add("drop", {{"object", deadProp->name()}, {"trigger", gameObject().name()}});
   body->SetUseGravity(true);
   body->SetIsKinematic(false);
 }

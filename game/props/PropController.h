@@ -13,8 +13,8 @@ class PropController : public engine::Behaviour {
 
   bool explosive = false;
   engine::Ref<engine::SceneObject> explosionFX;  // template; the copy removes itself
-  float seconds = 0;  // fuse in game seconds from the level's start; 0 or less: no fuse
-  bool once = false;  // the start-of-level actions have run
+  float seconds = 0;                             // fuse in game seconds from the level's start; 0 or less: no fuse
+  bool once = false;                             // the start-of-level actions have run
 
   // Radius and strength of the blast.
   static constexpr float kRadius = 10.0f;

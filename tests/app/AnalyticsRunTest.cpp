@@ -24,8 +24,8 @@ std::string ContentDir() {
 }
 
 int RunGame(const std::string& dataDir, int levels) {
-  const apptest::AppResult r = apptest::RunApp(
-      {"run", "--policy", "correct", "--levels", std::to_string(levels), "--content", ContentDir(), "--data-dir", dataDir});
+  const apptest::AppResult r = apptest::RunApp({"run", "--policy", "correct", "--levels", std::to_string(levels),
+                                                "--content", ContentDir(), "--data-dir", dataDir});
   EXPECT_EQ(r.err, "");
   return r.status;
 }
@@ -97,17 +97,12 @@ TEST(HeadlessRun, TwoWonLevelsAndAQuitReachAnalyticsAndTheStoreHoldsTheirMoney) 
     int valueKind;       // 0 none, 1 exactly zero, 2 a seconds component
   };
   const Want want[] = {
-      {"design", "GameLaunched", "", 0},  // the reporter
-      {"design", "Session:1:Started", "", 1},
-      {"design", "GameLaunched", "", 0},  // the boot scene
-      {"design", "Levels:1:Started", "", 2},
-      {"progression", "Level 1", "start", 0},
-      {"design", "Levels:1:Completed", "", 2},
-      {"progression", "Level 1", "complete", 0},
-      {"design", "Levels:2:Started", "", 2},
-      {"progression", "Level 2", "start", 0},
-      {"design", "Levels:2:Completed", "", 2},
-      {"progression", "Level 2", "complete", 0},
+      {"design", "GameLaunched", "", 0},                                           // the reporter
+      {"design", "Session:1:Started", "", 1},  {"design", "GameLaunched", "", 0},  // the boot scene
+      {"design", "Levels:1:Started", "", 2},   {"progression", "Level 1", "start", 0},
+      {"design", "Levels:1:Completed", "", 2}, {"progression", "Level 1", "complete", 0},
+      {"design", "Levels:2:Started", "", 2},   {"progression", "Level 2", "start", 0},
+      {"design", "Levels:2:Completed", "", 2}, {"progression", "Level 2", "complete", 0},
       {"design", "Session:1:Played", "", 2},
   };
   ASSERT_EQ(lines.size(), std::size(want));

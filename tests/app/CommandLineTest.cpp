@@ -86,7 +86,8 @@ TEST(Executable, StatsGiveEachVisitedSceneItsFrameTimesAndLoadTime) {
   TempDir dir;
   const AppResult r = RunApp({"run", "--stats", "--policy", "correct", "--levels", "2", "--data-dir", dir / "data"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::regex line(R"(stats scene (\d+) (\S+) frames (\d+) median ([0-9.]+) ms p99 ([0-9.]+) ms worst ([0-9.]+) ms load ([0-9.]+) ms)");
+  const std::regex line(
+      R"(stats scene (\d+) (\S+) frames (\d+) median ([0-9.]+) ms p99 ([0-9.]+) ms worst ([0-9.]+) ms load ([0-9.]+) ms)");
   std::vector<std::string> scenes;
   std::string results;
   std::istringstream in(r.out);
@@ -105,12 +106,14 @@ TEST(Executable, StatsGiveEachVisitedSceneItsFrameTimesAndLoadTime) {
     EXPECT_GT(worst, 0) << text;
   }
   EXPECT_EQ(scenes, (std::vector<std::string>{"0 boot", "1 level01", "2 level02"})) << Lines(r.out);
-  EXPECT_EQ(testsupport::Outcomes(results), "level 1 scene 1 won\nlevel 2 scene 2 won\n") << "results as without figures";
+  EXPECT_EQ(testsupport::Outcomes(results), "level 1 scene 1 won\nlevel 2 scene 2 won\n")
+      << "results as without figures";
 }
 
 TEST(Executable, FramesStopARunEarlyAndSaySo) {
   TempDir dir;
-  const AppResult r = RunApp({"run", "--policy", "correct", "--levels", "2", "--frames", "120", "--data-dir", dir / "data"});
+  const AppResult r =
+      RunApp({"run", "--policy", "correct", "--levels", "2", "--frames", "120", "--data-dir", dir / "data"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "freezeframe run: stopped after 120 frames (--frames); 0 of 2 level(s) played\n");
@@ -137,8 +140,8 @@ TEST(Executable, SceneOptionOpensThatLevelAfterTheBootScene) {
 
 TEST(Executable, UnwritableEventLogIsReportedBeforeTheRun) {
   TempDir dir;
-  const AppResult r = RunApp({"run", "--policy", "correct", "--data-dir", dir / "data", "--events",
-                              dir / "no such folder/events.jsonl"});
+  const AppResult r = RunApp(
+      {"run", "--policy", "correct", "--data-dir", dir / "data", "--events", dir / "no such folder/events.jsonl"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");  // no level was played
   EXPECT_NE(r.err.find("no such folder/events.jsonl"), std::string::npos) << Lines(r.err);
@@ -211,8 +214,8 @@ class BrokenContent : public ::testing::TestWithParam<Broken> {};
 TEST_P(BrokenContent, CheckRunAndPlayAllRefuseItWithFileAndPlace) {
   const Broken& c = GetParam();
   TempDir dir;
-  const std::string content = *c.find ? apptest::CopyContent(dir.path(), c.file, c.find, c.replace)
-                                      : apptest::CopyContent(dir.path());
+  const std::string content =
+      *c.find ? apptest::CopyContent(dir.path(), c.file, c.find, c.replace) : apptest::CopyContent(dir.path());
   if (!*c.find) apptest::WriteFile(content + "/" + c.file, c.replace);
   const std::string error = content + "/" + c.error;
 

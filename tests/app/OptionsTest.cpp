@@ -90,10 +90,11 @@ TEST(CommandLine, AnEmptyFolderOrFileNameIsAnError) {
 TEST(CommandLine, GoodFormsGiveTheirValues) {
   Options o;
   std::string error;
-  ASSERT_TRUE(ParseOptions({"run", "--policy", "random", "--levels", "007", "--seed", "18446744073709551615",
-                            "--frames", "90", "--sdk-delay", "0.25", "--scene", "2", "--data-dir", "d",
-                            "--content", "c", "--events", "e.jsonl", "--verbose"},
-                           o, error))
+  ASSERT_TRUE(
+      ParseOptions({"run",      "--policy",  "random",      "--levels", "007",     "--seed",   "18446744073709551615",
+                    "--frames", "90",        "--sdk-delay", "0.25",     "--scene", "2",        "--data-dir",
+                    "d",        "--content", "c",           "--events", "e.jsonl", "--verbose"},
+                   o, error))
       << error;
   EXPECT_EQ(o.command, "run");
   EXPECT_EQ(o.policy, "random");
@@ -123,12 +124,9 @@ TEST(CommandLine, HelpAndVersionNeedNoOtherOption) {
     std::string command;
     bool help, version;
   } cases[] = {
-      {{"--help"}, "", true, false},
-      {{"-h"}, "", true, false},
-      {{"help", "run"}, "run", true, false},
-      {{"run", "--help"}, "run", true, false},  // no --policy needed to ask
-      {{"check", "-h"}, "check", true, false},
-      {{"--version"}, "", false, true},
+      {{"--help"}, "", true, false},           {{"-h"}, "", true, false},
+      {{"help", "run"}, "run", true, false},   {{"run", "--help"}, "run", true, false},  // no --policy needed to ask
+      {{"check", "-h"}, "check", true, false}, {{"--version"}, "", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -170,7 +168,8 @@ TEST(CommandLine, EachUsageListsExactlyTheOptionsItsCommandTakes) {
   }
   const std::string top = UsageText("");
   for (const char* command : {"run", "play", "check", "schema"})
-    EXPECT_TRUE(std::regex_search(top, std::regex(std::string("\n  ") + command + " +[a-z]"))) << command << "\n" << top;
+    EXPECT_TRUE(std::regex_search(top, std::regex(std::string("\n  ") + command + " +[a-z]"))) << command << "\n"
+                                                                                               << top;
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ using engine::test::TempDir;
 
 std::map<std::string, std::string> Snapshot(const std::string& dir) {
   std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = apptest::ReadFile(e.path().string());
+  for (const auto& e : fs::directory_iterator(dir))
+    files[e.path().filename().string()] = apptest::ReadFile(e.path().string());
   return files;
 }
 
@@ -68,7 +69,8 @@ TEST_P(ReadOnlyDataFolder, PlaysFromWhatIsThereAndSaysOnceThatProgressWillNotBeK
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, ReadOnlyDataFolder,
-    ::testing::Values(ReadOnly{"GoodSave", Save::Good, "level 3 scene " + std::to_string(apptest::SceneAfter(2)) + " won\n",
+    ::testing::Values(ReadOnly{"GoodSave", Save::Good,
+                               "level 3 scene " + std::to_string(apptest::SceneAfter(2)) + " won\n",
                                "playing from this save"},
                       ReadOnly{"NoSave", Save::None, "level 1 scene 1 won\n", "a new game starts"},
                       ReadOnly{"UnreadableSave", Save::Unreadable, "level 1 scene 1 won\n", "unreadable"}),

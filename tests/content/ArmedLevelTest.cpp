@@ -166,7 +166,8 @@ TEST(ArmedLevel, AWrongAnswerAtTheBruteLetsItChargeAndSmash) {
   ArmedLevel level;
   level.Play({1, 2, 2});
   EXPECT_TRUE(level.lost);
-  EXPECT_EQ(level.Deaths(), (std::vector<Death>{{"Gunman", "Power"}, {"Lookout", "Power"}, {"Hero", "InstantiateHulkAttack"}}));
+  EXPECT_EQ(level.Deaths(),
+            (std::vector<Death>{{"Gunman", "Power"}, {"Lookout", "Power"}, {"Hero", "InstantiateHulkAttack"}}));
   ASSERT_TRUE(level.bruteAtStop3);
   const engine::Vec3 from = *level.bruteAtStop3, to = level.bruteAtEnd;
   EXPECT_NEAR(glm::distance(glm::vec2(from.x, from.z), glm::vec2(to.x, to.z)), 6.0f, 0.3f) << "one second's charge";
@@ -174,7 +175,8 @@ TEST(ArmedLevel, AWrongAnswerAtTheBruteLetsItChargeAndSmash) {
 
 TEST(ArmedLevel, TheWrongPolicyEndsWithTheHeroShotAndTheLoseScreen) {
   ArmedLevel level;
-  EXPECT_EQ(testsupport::Outcomes(level.PlayAs(Player::Policy::Wrong)), "level 1 scene " + std::to_string(level.scene) + " lost\n");
+  EXPECT_EQ(testsupport::Outcomes(level.PlayAs(Player::Policy::Wrong)),
+            "level 1 scene " + std::to_string(level.scene) + " lost\n");
   EXPECT_TRUE(level.lost);
   const std::vector<Death> deaths = level.Deaths();
   ASSERT_FALSE(deaths.empty());

@@ -114,8 +114,10 @@ std::vector<BrokenCase> Cases() {
       const size_t hero = Instance(scene, "Hero");
       scene["objects"][hero]["set"]["PlayerController"]["speed"] = speed;
       c.Write(kL1, scene);
-      return std::vector<std::string>{c.Path(kL1) + ": " + At(hero) + "/set/PlayerController/speed: expected a number in "
-                                      "[0.5, 20], got " + shown};
+      return std::vector<std::string>{c.Path(kL1) + ": " + At(hero) +
+                                      "/set/PlayerController/speed: expected a number in "
+                                      "[0.5, 20], got " +
+                                      shown};
     };
   };
   auto record = [](const std::string& field, const Json& value, const std::string& message) {
@@ -175,9 +177,10 @@ std::vector<BrokenCase> Cases() {
          scene["objects"].push_back({{"name", "deep"}});
          c.Write(kL1, scene);
          c.Replace(kL1, "\"name\": \"deep\"", "\"name\": \"deep\", \"position\": " + deep);
-         return std::vector<std::string>{c.Path(kL1) + ": " + At(scene["objects"].size() - 1) +
-                                         "/position/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0"
-                                         "/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0: expected at most 64 levels"};
+         return std::vector<std::string>{
+             c.Path(kL1) + ": " + At(scene["objects"].size() - 1) +
+             "/position/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0"
+             "/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0: expected at most 64 levels"};
        }},
       {"DirectoryForAFile",
        [](const Copy& c) {
@@ -230,7 +233,8 @@ std::vector<BrokenCase> Cases() {
        [](const Copy& c) {
          c.Edit("templates/LevelDirector.json", [](Json& t) { t["components"][0].erase("sombra"); });
          const size_t d = Instance(c.Read(kL1), "LevelDirector");
-         return std::vector<std::string>{c.Path(kL1) + ": " + At(d) + ": Gameplay sombra is not set; expected a reference"};
+         return std::vector<std::string>{c.Path(kL1) + ": " + At(d) +
+                                         ": Gameplay sombra is not set; expected a reference"};
        }},
       {"EventArgumentOfTheWrongType",
        [](const Copy& c) {
@@ -296,7 +300,8 @@ std::vector<BrokenCase> Cases() {
          const size_t wp = Named(scene, "wp1");
          scene["objects"][wp]["tag"] = "Pth";
          c.Write(kL1, scene);
-         return std::vector<std::string>{c.Path(kL1) + ": " + At(wp) + ": 'wp1' is tagged \"Pth\", which no behaviour knows"};
+         return std::vector<std::string>{c.Path(kL1) + ": " + At(wp) +
+                                         ": 'wp1' is tagged \"Pth\", which no behaviour knows"};
        }},
       {"DanglingReference",
        [](const Copy& c) {
@@ -314,8 +319,9 @@ std::vector<BrokenCase> Cases() {
          const size_t hero = Instance(scene, "Hero");
          scene["objects"][hero]["set"]["PlayerController"]["enemies"] = {"#wp1"};
          c.Write(kL1, scene);
-         return std::vector<std::string>{c.Path(kL1) + ": " + At(hero) +
-                                         "/set/PlayerController/enemies/0: 'wp1' is tagged \"Path\"; expected a target"};
+         return std::vector<std::string>{
+             c.Path(kL1) + ": " + At(hero) +
+             "/set/PlayerController/enemies/0: 'wp1' is tagged \"Path\"; expected a target"};
        }},
       {"RopeArmWithoutRoute",
        [](const Copy& c) {
@@ -326,8 +332,10 @@ std::vector<BrokenCase> Cases() {
          c.Write(kL1, scene);
          const size_t d = Instance(scene, "LevelDirector");
          return std::vector<std::string>{
-             c.Path(kL1) + ": " + At(d) + "/set/Gameplay/lstEventos: a record plays \"ropearm\"; expected a \"GrapPoint\" route",
-             c.Path(kL1) + ": " + At(d) + "/set/Gameplay/lstEventos: a record plays \"ropearm\"; expected a \"PoleaPoint\" anchor"};
+             c.Path(kL1) + ": " + At(d) +
+                 "/set/Gameplay/lstEventos: a record plays \"ropearm\"; expected a \"GrapPoint\" route",
+             c.Path(kL1) + ": " + At(d) +
+                 "/set/Gameplay/lstEventos: a record plays \"ropearm\"; expected a \"PoleaPoint\" anchor"};
        }},
       {"RewardsCountWrong",
        [](const Copy& c) {
@@ -368,7 +376,8 @@ std::vector<BrokenCase> Cases() {
          const size_t lookout = Named(scene, "Lookout");
          scene["objects"][lookout]["set"]["EnemyController"]["defaultAnimation"] = "sleep";
          c.Write(l3, scene);
-         return std::vector<std::string>{c.Path(l3) + ": " + At(lookout) + ": EnemyController plays \"sleep\"; expected a "
+         return std::vector<std::string>{c.Path(l3) + ": " + At(lookout) +
+                                         ": EnemyController plays \"sleep\"; expected a "
                                          "state of that name on 'Lookout'"};
        }},
       {"BruteWithoutItsSmash",
@@ -377,8 +386,9 @@ std::vector<BrokenCase> Cases() {
          clips["bruteHulk"]["states"].erase(StateIndex(clips, "bruteHulk", "h_attack"));
          c.Write("animations/enemy.json", clips);
          const std::string l3 = "scenes/level03.json";
-         return std::vector<std::string>{c.Path(l3) + ": " + At(Named(c.Read(l3), "Brute")) +
-                                         ": EnemyController plays \"h_attack\"; expected a state of that name on 'Brute/hulk'"};
+         return std::vector<std::string>{
+             c.Path(l3) + ": " + At(Named(c.Read(l3), "Brute")) +
+             ": EnemyController plays \"h_attack\"; expected a state of that name on 'Brute/hulk'"};
        }},
       {"BubbleResourceMissing",
        [](const Copy& c) {

@@ -16,9 +16,9 @@
 #include "engine/services/AnalyticsSink.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/PublisherSdk.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
-#include "engine/ui/Button.h"
 #include "game/characters/EnemyController.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameCtrl.h"
@@ -144,7 +144,8 @@ struct Game {
 std::vector<LevelPlan> Plans() {
   static const std::vector<LevelPlan> plans = [] {
     std::vector<LevelPlan> out;
-    for (int scene = 1; scene < static_cast<int>(Shipped().sceneNames().size()); ++scene) out.push_back(Game(scene).Plan());
+    for (int scene = 1; scene < static_cast<int>(Shipped().sceneNames().size()); ++scene)
+      out.push_back(Game(scene).Plan());
     return out;
   }();
   return plans;
@@ -164,10 +165,8 @@ bool SetsPowerLoose(const Eventos& e) {
     case ClipName::dance4:
     case ClipName::dance5:
     case ClipName::dance6:
-    case ClipName::dance7:
-      return false;
-    default:
-      return true;
+    case ClipName::dance7: return false;
+    default: return true;
   }
 }
 
@@ -390,8 +389,8 @@ TEST(Campaign, FortyLevelsFromAFreshSaveWinEveryLevelAndWrapToTheSecondScene) {
 
 std::string Events(const std::string& policy, int seed, const engine::test::TempDir& dir, const std::string& tag) {
   const std::string data = dir / ("data-" + tag), events = dir / (tag + ".jsonl");
-  const Shell r = Freezeframe("run --policy " + policy + " --seed " + std::to_string(seed) + " --levels 6 --data-dir '" + data +
-                      "' --events '" + events + "'");
+  const Shell r = Freezeframe("run --policy " + policy + " --seed " + std::to_string(seed) +
+                              " --levels 6 --data-dir '" + data + "' --events '" + events + "'");
   EXPECT_EQ(r.status, 0) << r.out;
   FILE* f = std::fopen(events.c_str(), "r");
   std::string text;

@@ -14,7 +14,8 @@ namespace {
 std::vector<std::string> Inputs() {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(std::string(FF_SOURCE_DIR) + "/tests/fuzz/regressions/content", ec))
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::string(FF_SOURCE_DIR) + "/tests/fuzz/regressions/content", ec))
     names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;

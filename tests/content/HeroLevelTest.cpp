@@ -1,8 +1,8 @@
 // The first level run by the hero: the headless player chooses, the hero runs the path,
 // opens each stop once, jumps, dances and wins, or dies as a ragdoll and the lose screen shows.
+#include <gtest/gtest.h>
 #include "tests/support/GameRegistry.h"
 #include "tests/support/RunLines.h"
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <set>

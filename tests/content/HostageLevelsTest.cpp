@@ -114,7 +114,8 @@ struct LevelRun {
 
   void Watch() {
     for (InocentController* c : world->FindComponents<InocentController>()) {
-      auto it = std::find_if(hostages.begin(), hostages.end(), [&](const Hostage& h) { return h.name == c->gameObject().name(); });
+      auto it = std::find_if(hostages.begin(), hostages.end(),
+                             [&](const Hostage& h) { return h.name == c->gameObject().name(); });
       if (it == hostages.end()) {
         hostages.push_back({c->gameObject().name(), c->transform().position(), {}, false});
         it = hostages.end() - 1;
@@ -180,8 +181,8 @@ TEST(HostageLevels, WrongOptionsArePunishedAsAuthored) {
     const char* name;
     const char* scene;
     std::vector<int> choices;
-    const char* heroCause;                   // what the run log says killed the hero
-    const char* blast;                       // the explosive prop that killed him, or ""
+    const char* heroCause;                    // what the run log says killed the hero
+    const char* blast;                        // the explosive prop that killed him, or ""
     std::vector<std::string> hostagesKilled;  // by that blast, in the log's order
     std::vector<std::string> lost;            // freed hostages the hero's death leaves behind
   };

@@ -31,13 +31,18 @@ struct PowerOf {
   bool kills;
 };
 const std::map<std::string, PowerOf>& PowerClips() {
-  static const std::map<std::string, PowerOf> clips = {
-      {"rocketpunch", {{"rocketpunch"}, true}}, {"superpunch", {{"superpunch"}, true}},
-      {"laser", {{"laser"}, true}},             {"shieldattack", {{"shieldattack"}, true}},
-      {"shield", {{"shield"}, false}},          {"hammer", {{"hammer"}, true}},
-      {"hulk", {{"hulk"}, false}},              {"hulkattack", {{"hulkattack", "stomp"}, true}},
-      {"headbomb", {{"headbomb"}, true}},       {"mindcontrol", {{"mindcontrol"}, true}},
-      {"ropearm", {{"ropearm"}, false}},        {"wings", {{"wings"}, false}}};
+  static const std::map<std::string, PowerOf> clips = {{"rocketpunch", {{"rocketpunch"}, true}},
+                                                       {"superpunch", {{"superpunch"}, true}},
+                                                       {"laser", {{"laser"}, true}},
+                                                       {"shieldattack", {{"shieldattack"}, true}},
+                                                       {"shield", {{"shield"}, false}},
+                                                       {"hammer", {{"hammer"}, true}},
+                                                       {"hulk", {{"hulk"}, false}},
+                                                       {"hulkattack", {{"hulkattack", "stomp"}, true}},
+                                                       {"headbomb", {{"headbomb"}, true}},
+                                                       {"mindcontrol", {{"mindcontrol"}, true}},
+                                                       {"ropearm", {{"ropearm"}, false}},
+                                                       {"wings", {{"wings"}, false}}};
   return clips;
 }
 

@@ -78,9 +78,9 @@ TEST_F(SchemaFiles, RefuseWhatTheLoaderRefuses) {
   Replace(copy + "/scenes/level02.json", "\"tag\": \"Path\"", "\"tag\": \"Pth\"");
   const Result r = Shell(Validate(dir / "schema", copy));
   EXPECT_EQ(r.status, 1) << r.output;
-  for (const char* line : {"records/level01.json: /stop1-laser: Additional properties are not allowed ('idTomo'",
-                           "records/level01.json: /stop1-laser/instances: 100 is greater than the maximum of 20",
-                           "scenes/level01.json: /objects/", "build.json: : Additional properties are not allowed",
-                           "'Pth' is not one of"})
+  for (const char* line :
+       {"records/level01.json: /stop1-laser: Additional properties are not allowed ('idTomo'",
+        "records/level01.json: /stop1-laser/instances: 100 is greater than the maximum of 20",
+        "scenes/level01.json: /objects/", "build.json: : Additional properties are not allowed", "'Pth' is not one of"})
     EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
 }

@@ -114,20 +114,23 @@ TEST(ShippedLevels, CorrectChoicesWinEveryLevelAndTheNextRunContinues) {
     GameRun run(dir.path());
     levels = run.world->SceneCount() - 1;
     std::string expected;
-    for (int k = 1; k <= levels; ++k) expected += "level " + std::to_string(k) + " scene " + std::to_string(k) + " won\n";
+    for (int k = 1; k <= levels; ++k)
+      expected += "level " + std::to_string(k) + " scene " + std::to_string(k) + " won\n";
     EXPECT_EQ(testsupport::Outcomes(run.Play(Player::Policy::Correct, levels)), expected);
     EXPECT_EQ(run.store->GetInt("levelCount", -1), levels + 1);
     EXPECT_EQ(run.store->GetInt("latestSceneIDPlayed", -1), 2);  // the last scene wraps to 2
   }
   GameRun again(dir.path());
-  EXPECT_EQ(testsupport::Outcomes(again.Play(Player::Policy::Correct, 1)), "level " + std::to_string(levels + 1) + " scene 2 won\n");
+  EXPECT_EQ(testsupport::Outcomes(again.Play(Player::Policy::Correct, 1)),
+            "level " + std::to_string(levels + 1) + " scene 2 won\n");
 }
 
 TEST(ShippedLevels, WrongChoicesAndTimeOutsLoseAndStoreNothing) {
   {
     engine::test::TempDir dir;
     GameRun run(dir.path());
-    EXPECT_EQ(testsupport::Outcomes(run.Play(Player::Policy::Wrong, 2)), "level 1 scene 1 lost\nlevel 1 scene 1 lost\n");
+    EXPECT_EQ(testsupport::Outcomes(run.Play(Player::Policy::Wrong, 2)),
+              "level 1 scene 1 lost\nlevel 1 scene 1 lost\n");
     EXPECT_FALSE(run.store->HasKey("levelCount"));
     EXPECT_FALSE(run.store->HasKey("latestSceneIDPlayed"));
   }
@@ -135,7 +138,8 @@ TEST(ShippedLevels, WrongChoicesAndTimeOutsLoseAndStoreNothing) {
   engine::test::TempDir dir;
   GameRun run(dir.path());
   EXPECT_EQ(testsupport::Outcomes(run.Play(Player::Policy::Correct, 1)), "level 1 scene 1 won\n");
-  EXPECT_EQ(testsupport::Outcomes(run.Play(Player::Policy::Timeout, 2)), "level 2 scene 2 lost\nlevel 2 scene 2 lost\n");
+  EXPECT_EQ(testsupport::Outcomes(run.Play(Player::Policy::Timeout, 2)),
+            "level 2 scene 2 lost\nlevel 2 scene 2 lost\n");
   EXPECT_EQ(run.store->GetInt("levelCount", -1), 2);  // what the won level stored, nothing more
   EXPECT_EQ(run.store->GetInt("latestSceneIDPlayed", -1), 2);
 }
@@ -269,9 +273,11 @@ TEST(ShippedLevels, EveryLevelIsLostByItsWrongChoices) {
   const int levels = run.world->SceneCount() - 1;
   for (int level = 1; level <= levels; ++level) {
     const std::string scene = std::to_string(level);
-    EXPECT_EQ(testsupport::Outcomes(run.Play(Player::Policy::Wrong, 1)), "level " + scene + " scene " + scene + " lost\n");
+    EXPECT_EQ(testsupport::Outcomes(run.Play(Player::Policy::Wrong, 1)),
+              "level " + scene + " scene " + scene + " lost\n");
     // Retrying stores nothing, so move on by winning the level.
-    EXPECT_EQ(testsupport::Outcomes(run.Play(Player::Policy::Correct, 1)), "level " + scene + " scene " + scene + " won\n");
+    EXPECT_EQ(testsupport::Outcomes(run.Play(Player::Policy::Correct, 1)),
+              "level " + scene + " scene " + scene + " won\n");
   }
 }
 

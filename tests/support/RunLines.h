@@ -46,8 +46,7 @@ inline std::string Outcomes(const std::string& out) {
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) {
     const RunLine r = ParseRunLine(line);
-    cut += r.parsed ? "level " + std::to_string(r.level) + " scene " + std::to_string(r.scene) + " " + r.result
-                    : line;
+    cut += r.parsed ? "level " + std::to_string(r.level) + " scene " + std::to_string(r.scene) + " " + r.result : line;
     cut += '\n';
   }
   return cut;

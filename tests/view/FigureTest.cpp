@@ -9,10 +9,10 @@
 #include "engine/EngineTypes.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/core/Behaviour.h"
 #include "engine/services/MeshRenderer.h"
 #include "engine/services/SkinnedMeshRenderer.h"
 #include "engine/view/Characters.h"
@@ -78,7 +78,8 @@ TEST(FigureRig, FollowsItsRootAndSize) {
 TEST(FigureRig, ShowsMoreThanOneColour) {
   engine::FigureLook look;
   std::set<std::tuple<float, float, float>> colours;
-  for (const auto& part : engine::BuildFigure(glm::mat4(1), {}, look)) colours.insert({part.color.r, part.color.g, part.color.b});
+  for (const auto& part : engine::BuildFigure(glm::mat4(1), {}, look))
+    colours.insert({part.color.r, part.color.g, part.color.b});
   EXPECT_GE(colours.size(), 4u);  // skin, shirt, trousers, shoes, hair
 }
 
@@ -127,7 +128,8 @@ struct CharacterScene {
     poses.AddFile("p.json", R"({"controllers": {"test/guard": {"idle": [{"t": 0, "lElbow": 5}]}},
                                 "fallback": [{"match": "sprint", "keys": [{"t": 0, "lHip": 30}, {"t": 0.5, "lHip": -30}]}]})",
                   errors);
-    style.AddText("look.json", R"({"figures": {"enemy": {"shirt": "#FF0000"}, "hostage": {"shirt": "#FFFFFF"}}})", errors);
+    style.AddText("look.json", R"({"figures": {"enemy": {"shirt": "#FF0000"}, "hostage": {"shirt": "#FFFFFF"}}})",
+                  errors);
     EXPECT_TRUE(errors.empty());
     root = &world->CreateObject("Guard");
     root->SetTag(tag);

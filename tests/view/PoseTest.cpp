@@ -35,18 +35,18 @@ TEST_P(PoseSample, LeansAsTheKeysSay) {
   EXPECT_NEAR(Track().Sample(c.cycles, c.loop)[Joint::Lean], c.lean, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, PoseSample,
-    testing::Values(SampleCase{"AtAKey", 0.5f, false, 40}, SampleCase{"HalfwayBetweenKeys", 0.25f, false, 20},
-                    SampleCase{"EasedNearAKey", 0.05f, false, 40 * (0.1f * 0.1f * (3 - 0.2f))},
-                    // A loop runs from the last key back to the first over the end of the cycle.
-                    SampleCase{"LoopWrapsToTheFirstKey", 0.875f, true, 40},
-                    SampleCase{"LoopSecondCycleRepeats", 1.25f, true, 20},
-                    // A one-shot state holds its last key once it is over.
-                    SampleCase{"OneShotHoldsTheLastKey", 0.9f, false, 80},
-                    SampleCase{"OneShotPastItsEnd", 3.0f, false, 80},
-                    SampleCase{"NotANumberGivesTheFirstKey", NAN, true, 0}),
-    [](const testing::TestParamInfo<SampleCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, PoseSample,
+                         testing::Values(SampleCase{"AtAKey", 0.5f, false, 40},
+                                         SampleCase{"HalfwayBetweenKeys", 0.25f, false, 20},
+                                         SampleCase{"EasedNearAKey", 0.05f, false, 40 * (0.1f * 0.1f * (3 - 0.2f))},
+                                         // A loop runs from the last key back to the first over the end of the cycle.
+                                         SampleCase{"LoopWrapsToTheFirstKey", 0.875f, true, 40},
+                                         SampleCase{"LoopSecondCycleRepeats", 1.25f, true, 20},
+                                         // A one-shot state holds its last key once it is over.
+                                         SampleCase{"OneShotHoldsTheLastKey", 0.9f, false, 80},
+                                         SampleCase{"OneShotPastItsEnd", 3.0f, false, 80},
+                                         SampleCase{"NotANumberGivesTheFirstKey", NAN, true, 0}),
+                         [](const testing::TestParamInfo<SampleCase>& i) { return std::string(i.param.name); });
 
 TEST(PoseSample, TrackWithOneKeyIsThatPose) {
   const PoseTrack one{{{0.3f, Lean(12)}}};
@@ -120,11 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"NotJson", "{", "does not parse"},
         BadFile{"UnknownJoint", R"({"poses": {"a": {"lToe": 3}}})", "/poses/a/lToe: expected a joint name"},
         BadFile{"JointNotANumber", R"({"poses": {"a": {"lElbow": "bent"}}})", "/poses/a/lElbow: expected a number"},
-        BadFile{"PairOfThree", R"({"poses": {"a": {"lShoulder": [1, 2, 3]}}})", "/poses/a/lShoulder: expected [swing, out]"},
-        BadFile{"TimeOutOfRange", R"({"controllers": {"c": {"s": [{"t": 1.5}]}}})", "/controllers/c/s/0/t: expected a time in [0, 1]"},
-        BadFile{"TimesGoBack", R"({"controllers": {"c": {"s": [{"t": 0.5}, {"t": 0.2}]}}})", "/controllers/c/s/1/t: expected key times in increasing order"},
+        BadFile{"PairOfThree", R"({"poses": {"a": {"lShoulder": [1, 2, 3]}}})",
+                "/poses/a/lShoulder: expected [swing, out]"},
+        BadFile{"TimeOutOfRange", R"({"controllers": {"c": {"s": [{"t": 1.5}]}}})",
+                "/controllers/c/s/0/t: expected a time in [0, 1]"},
+        BadFile{"TimesGoBack", R"({"controllers": {"c": {"s": [{"t": 0.5}, {"t": 0.2}]}}})",
+                "/controllers/c/s/1/t: expected key times in increasing order"},
         BadFile{"NoTime", R"({"controllers": {"c": {"s": [{"lElbow": 3}]}}})", "/controllers/c/s/0: expected a time"},
-        BadFile{"UnknownPose", R"({"controllers": {"c": {"s": [{"t": 0, "pose": "moonwalk"}]}}})", "/controllers/c/s/0/pose: expected the name of a pose"},
+        BadFile{"UnknownPose", R"({"controllers": {"c": {"s": [{"t": 0, "pose": "moonwalk"}]}}})",
+                "/controllers/c/s/0/pose: expected the name of a pose"},
         BadFile{"EmptyTrack", R"({"controllers": {"c": {"s": []}}})", "/controllers/c/s: expected a non-empty array"},
         BadFile{"FallbackWithoutMatch", R"({"fallback": [{"keys": []}]})", "/fallback/0: expected {\"match\""},
         BadFile{"UnknownSection", R"({"clips": {}})", "/clips: expected \"poses\", \"controllers\" or \"fallback\""}),

@@ -28,14 +28,14 @@ TEST_P(WindowFit, KeepsThePortraitShapeWithinNinetyPercent) {
   EXPECT_LE(got.x, GetParam().display.x);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Displays, WindowFit,
-    testing::Values(FitCase{"Laptop720", {1280, 720}, {364, 648}}, FitCase{"FullHd", {1920, 1080}, {546, 972}},
-                    // A tall, narrow display is bound by its width instead.
-                    FitCase{"NarrowPortrait", {400, 1600}, {360, 640}},
-                    // Never bigger than the canvas itself.
-                    FitCase{"Huge", {7680, 4320}, {1080, 1920}}),
-    [](const testing::TestParamInfo<FitCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Displays, WindowFit,
+                         testing::Values(FitCase{"Laptop720", {1280, 720}, {364, 648}},
+                                         FitCase{"FullHd", {1920, 1080}, {546, 972}},
+                                         // A tall, narrow display is bound by its width instead.
+                                         FitCase{"NarrowPortrait", {400, 1600}, {360, 640}},
+                                         // Never bigger than the canvas itself.
+                                         FitCase{"Huge", {7680, 4320}, {1080, 1920}}),
+                         [](const testing::TestParamInfo<FitCase>& i) { return std::string(i.param.name); });
 
 TEST(WindowFit, NoDisplaySizeFallsBackToAPhoneSizedWindow) {
   EXPECT_EQ(engine::FitWindowToDisplay({0, 0}, {1080, 1920}), (Vec2{540, 960}));

@@ -53,8 +53,9 @@ INSTANTIATE_TEST_SUITE_P(TimeScales, AnimatorEventTiming,
 TEST(AnimatorEvents, OneFrameSpanningSeveralEventsFiresThemAllInTimeOrder) {
   AnimationFixture f;
   // Authored out of order: loading puts them in time order, same-time ones keep theirs.
-  f.controller.states = {State("combo", 1.0f, false, "",
-                               {Mark(0.3f, "c"), Mark(0.1f, "a"), Mark(0.2f, "b1"), Mark(0.2f, "b2"), Mark(0.5f, "late")})};
+  f.controller.states = {
+      State("combo", 1.0f, false, "",
+            {Mark(0.3f, "c"), Mark(0.1f, "a"), Mark(0.2f, "b1"), Mark(0.2f, "b2"), Mark(0.5f, "late")})};
   f.Build();
   f.world->Step(1.0f / 3.0f);
   EXPECT_EQ(f.recorder->labels(), (std::vector<std::string>{"a", "b1", "b2", "c"}));
@@ -130,8 +131,9 @@ TEST(AnimatorEvents, NonLoopingStateMovesToNextCarryingTheRestOfTheFrame) {
 
 TEST(AnimatorEvents, AnEventThatChangesStateStopsTheRestOfTheOldStatesEvents) {
   AnimationFixture f;
-  f.controller.states = {State("a", 1.0f, false, "", {Mark(0.1f, "a1"), {0.2f, "Play", Arg(std::string("b"))}, Mark(0.3f, "a3")}),
-                         State("b", 1.0f, false, "", {Mark(0, "b0")})};
+  f.controller.states = {
+      State("a", 1.0f, false, "", {Mark(0.1f, "a1"), {0.2f, "Play", Arg(std::string("b"))}, Mark(0.3f, "a3")}),
+      State("b", 1.0f, false, "", {Mark(0, "b0")})};
   f.Build();
   f.world->Step(1.0f / 3.0f);
   EXPECT_EQ(f.animator->currentStateName(), "b");

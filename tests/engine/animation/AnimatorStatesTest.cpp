@@ -113,9 +113,17 @@ TEST(AnimatorStates, TriggersTakeTheFirstMatchingTransition) {
       {"from another state: stays set", "dance1", {{"punch", "Run", "punch"}}, {"punch"}, "dance1", {"punch"}},
       {"no transition uses it: stays set", "Run", {}, {"pass"}, "Run", {"pass"}},
       {"first listed wins", "Run", {{"punch", "Run", "pass"}, {"punch", "*", "punch"}}, {"punch"}, "pass", {}},
-      {"one transition per frame", "Run", {{"punch", "Run", "punch"}, {"pass", "punch", "pass"}}, {"punch", "pass"},
-       "punch", {"pass"}},
-      {"any state into the playing one does not restart it", "pass", {{"pass", "*", "pass"}}, {"pass"}, "pass",
+      {"one transition per frame",
+       "Run",
+       {{"punch", "Run", "punch"}, {"pass", "punch", "pass"}},
+       {"punch", "pass"},
+       "punch",
+       {"pass"}},
+      {"any state into the playing one does not restart it",
+       "pass",
+       {{"pass", "*", "pass"}},
+       {"pass"},
+       "pass",
        {"pass"}},
   };
   for (const Case& c : cases) {
@@ -201,7 +209,8 @@ TEST(AnimatorController, ValidationNamesThePlaceAndWhatWasExpected) {
   };
   const Case cases[] = {
       {"sound", [](AnimatorController&) {}, ""},
-      {"empty state name", [](AnimatorController& c) { c.states[1].name = ""; }, "states/1/name: expected a state name"},
+      {"empty state name", [](AnimatorController& c) { c.states[1].name = ""; },
+       "states/1/name: expected a state name"},
       {"duplicate", [](AnimatorController& c) { c.states[1].name = "Run"; }, "states/1/name: expected a unique name"},
       {"unknown default", [](AnimatorController& c) { c.defaultState = "Walk"; }, "defaultState: expected the name"},
       {"unknown next", [](AnimatorController& c) { c.states[2].next = "Walk"; }, "states/2/next: expected the name"},
@@ -211,11 +220,20 @@ TEST(AnimatorController, ValidationNamesThePlaceAndWhatWasExpected) {
        "states/0/events/0/time: expected a time within"},
       {"event without operation", [](AnimatorController& c) { c.states[0].events[0].operation = ""; },
        "states/0/events/0/operation"},
-      {"transition to nowhere", [](AnimatorController& c) { c.transitions = {{"punch", "*", "Walk"}}; },
+      {"transition to nowhere",
+       [](AnimatorController& c) {
+         c.transitions = {{"punch", "*", "Walk"}};
+       },
        "transitions/0/to"},
-      {"transition from nowhere", [](AnimatorController& c) { c.transitions = {{"punch", "Walk", "Run"}}; },
+      {"transition from nowhere",
+       [](AnimatorController& c) {
+         c.transitions = {{"punch", "Walk", "Run"}};
+       },
        "transitions/0/from"},
-      {"transition without trigger", [](AnimatorController& c) { c.transitions = {{"", "*", "Run"}}; },
+      {"transition without trigger",
+       [](AnimatorController& c) {
+         c.transitions = {{"", "*", "Run"}};
+       },
        "transitions/0/trigger"},
   };
   for (const Case& c : cases) {
@@ -248,7 +266,8 @@ TEST(AnimatorController, RegisteredForContentWithItsFields) {
   }
   const TypeInfo* animator = types.Find("Animator");
   ASSERT_NE(animator, nullptr);
-  for (const char* op : {"Play", "SetTrigger", "ResetTrigger", "Rebind"}) EXPECT_NE(animator->FindOp(op), nullptr) << op;
+  for (const char* op : {"Play", "SetTrigger", "ResetTrigger", "Rebind"})
+    EXPECT_NE(animator->FindOp(op), nullptr) << op;
 }
 
 }  // namespace

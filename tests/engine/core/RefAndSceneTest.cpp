@@ -12,7 +12,10 @@ struct Holder : Behaviour {
   std::vector<Ref<SceneObject>> list;
   int hits = 0;
   static void Describe(TypeBuilder<Holder>& t) {
-    t.Field("other", &Holder::other).Field("peer", &Holder::peer).Field("list", &Holder::list).Field("hits", &Holder::hits);
+    t.Field("other", &Holder::other)
+        .Field("peer", &Holder::peer)
+        .Field("list", &Holder::list)
+        .Field("hits", &Holder::hits);
   }
 };
 

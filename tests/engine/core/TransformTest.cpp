@@ -69,12 +69,30 @@ struct Change {
 };
 
 const std::vector<Change> kChanges = {
-    {"RootMoved", [](Chain& s) { s.a.SetLocalPosition({4, 0, -1}); }},
-    {"RootTurned", [](Chain& s) { s.a.Rotate({0, 90, 0}); }},
-    {"RootScaled", [](Chain& s) { s.a.SetLocalScale({3, 3, 1}); }},
-    {"MiddleMovedInWorld", [](Chain& s) { s.b.SetPosition({9, 9, 9}); }},
-    {"MiddleTurnedInWorld", [](Chain& s) { s.b.SetRotation(Euler({0, 0, 90})); }},
-    {"MiddleScaled", [](Chain& s) { s.b.SetLocalScale({1, 2, 3}); }},
+    {"RootMoved",
+     [](Chain& s) {
+       s.a.SetLocalPosition({4, 0, -1});
+     }},
+    {"RootTurned",
+     [](Chain& s) {
+       s.a.Rotate({0, 90, 0});
+     }},
+    {"RootScaled",
+     [](Chain& s) {
+       s.a.SetLocalScale({3, 3, 1});
+     }},
+    {"MiddleMovedInWorld",
+     [](Chain& s) {
+       s.b.SetPosition({9, 9, 9});
+     }},
+    {"MiddleTurnedInWorld",
+     [](Chain& s) {
+       s.b.SetRotation(Euler({0, 0, 90}));
+     }},
+    {"MiddleScaled",
+     [](Chain& s) {
+       s.b.SetLocalScale({1, 2, 3});
+     }},
     {"MiddleToOtherKeepingWorld", [](Chain& s) { s.b.SetParent(&s.other); }},
     {"MiddleToOtherKeepingLocal", [](Chain& s) { s.b.SetParent(&s.other, false); }},
     {"MiddleToRootKeepingLocal", [](Chain& s) { s.b.SetParent(nullptr, false); }},
@@ -104,7 +122,8 @@ class TransformCache : public testing::TestWithParam<Change> {};
 TEST_P(TransformCache, EveryCachedPoseMatchesOneWorkedOutAfresh) {
   Chain s;
   GetParam().apply(s);
-  for (const auto& [t, who] : {std::pair{&s.c, "c"}, {&s.b, "b"}, {&s.a, "a"}, {&s.other, "other"}}) ExpectFresh(*t, who);
+  for (const auto& [t, who] : {std::pair{&s.c, "c"}, {&s.b, "b"}, {&s.a, "a"}, {&s.other, "other"}})
+    ExpectFresh(*t, who);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, TransformCache, testing::ValuesIn(kChanges),

@@ -16,7 +16,7 @@ struct LimitCase {
   const char* name;
   std::map<std::string, std::string> files;  // scenes/s.json is the only scene
   std::vector<std::string> expected;         // "$" stands for the content folder
-  bool thenCascade = false;                   // more lines follow: each referrer of the broken file
+  bool thenCascade = false;                  // more lines follow: each referrer of the broken file
 };
 
 std::string Nested(int depth, const std::string& open, const std::string& inner, const std::string& close) {
@@ -53,8 +53,10 @@ std::vector<LimitCase> Cases() {
        {{"scenes/s.json", R"({"objects": [{"id": "a", "components": [{"type": "Mover", "speed": 1e400}]}]})"}},
        {"$/scenes/s.json: /objects/0/components/0/speed: expected a number within double range, got 1e400 "
         "(line 1, column 68)"}},
-      {"NumberPastRangeInAnArray", {{"scenes/s.json", R"({"objects": [{"position": [0, -1e999, 0]}]})"}},
-       {"$/scenes/s.json: /objects/0/position/1: expected a number within double range, got -1e999 (line 1, column 31)"}},
+      {"NumberPastRangeInAnArray",
+       {{"scenes/s.json", R"({"objects": [{"position": [0, -1e999, 0]}]})"}},
+       {"$/scenes/s.json: /objects/0/position/1: expected a number within double range, got -1e999 (line 1, column "
+        "31)"}},
       {"DuplicateKeys",
        {{"scenes/s.json",
          R"({"objects": [{"name": "a", "components": [{"type": "Mover", "speed": 1, "speed": 2}], "name": "b"}]})"}},
@@ -65,16 +67,19 @@ std::vector<LimitCase> Cases() {
          R"({"objects": [{"components": [{"type": "Mover", "counts": )" + Nested(100000, "[", "", "]") + "}]}]}"}},
        {"$/scenes/s.json: /objects/0/components/0/counts" + ChildPointer(0) + Nested(59, "/0", "", "") +
         ": expected at most 64 levels of nested arrays and objects, got deeper nesting"}},
-      {"DeepChildrenInOneFile", {{"scenes/s.json", R"({"objects": [)" + ChildChain(40) + "]}"}},
+      {"DeepChildrenInOneFile",
+       {{"scenes/s.json", R"({"objects": [)" + ChildChain(40) + "]}"}},
        {"$/scenes/s.json: /objects/0" + ChildPointer(31) +
         ": expected at most 64 levels of nested arrays and objects, got deeper nesting"}},
       {"DeepChildrenThroughTemplates",
        {{"templates/Tower.json", ChildChain(20)},
-        {"scenes/s.json", R"({"objects": [)" + Nested(15, R"({"children": [)", R"({"template": "Tower"})", "]}") + "]}"}},
+        {"scenes/s.json",
+         R"({"objects": [)" + Nested(15, R"({"children": [)", R"({"template": "Tower"})", "]}") + "]}"}},
        {"$/scenes/s.json: /objects/0" + ChildPointer(15) +
         "/template: expected at most 32 levels of objects one below another (children and template instances), "
         "got deeper nesting"}},
-      {"LongTemplateChain", templateChain,
+      {"LongTemplateChain",
+       templateChain,
        {"$/templates/T31.json: /children/0/template: expected templates nested at most 32 deep, got a longer chain "
         "from \"T0\" to \"T32\"",
         "$/templates/T30.json: /children/0/template: expected a valid template, \"T31\" has errors"},
@@ -164,11 +169,10 @@ TEST(LoaderFiles, SaysWhatIsThereInsteadOfAFile) {
   std::filesystem::create_directories(root + "/records/dir.json");
   std::vector<std::string> errors;
   EXPECT_FALSE(Content::Open(root, types, errors));
-  EXPECT_EQ(errors, (std::vector<std::string>{
-                        root + "/build.json: /scenes/1: expected the name of a scene file, " + root +
-                            "/scenes/pipe.json is a named pipe (FIFO)",
-                        root + "/build.json: /scenes/2: expected the name of a scene file, " + root +
-                            "/scenes/folder.json is a directory"}));
+  EXPECT_EQ(errors, (std::vector<std::string>{root + "/build.json: /scenes/1: expected the name of a scene file, " +
+                                                  root + "/scenes/pipe.json is a named pipe (FIFO)",
+                                              root + "/build.json: /scenes/2: expected the name of a scene file, " +
+                                                  root + "/scenes/folder.json is a directory"}));
 
   dir.Write("build.json", R"({"scenes": ["s"]})");
   errors.clear();

@@ -42,7 +42,8 @@ class SceneLoad : public ::testing::Test {
 }  // namespace
 
 TEST_F(SceneLoad, EveryFieldKindAndReferenceRoundTrips) {
-  dir.Write("records/lvl.json", R"({"a": {"value": 7, "text": "first", "next": {"asset": "lvl/b"}}, "b": {"value": 8}})");
+  dir.Write("records/lvl.json",
+            R"({"a": {"value": 7, "text": "first", "next": {"asset": "lvl/b"}}, "b": {"value": 8}})");
   dir.Write("templates/Bolt.json", R"({"components": [{"type": "Body", "mass": 2}]})");
   dir.Write("scenes/s.json", R"({"objects": [
     {"id": "hero", "name": "Hero", "tag": "Player", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
@@ -186,7 +187,8 @@ TEST_F(SceneLoad, TemplateInstancesGetOverridesAndTheirOwnInternalReferences) {
   SceneObject& copy = w.Instantiate(*proto, Vec3(0, 0, 9));
   EXPECT_EQ(copy.GetComponent<Mover>()->target.get(), &copy.transform().Find("Eye")->gameObject());
   // Overrides and scene references are in place before anything wakes.
-  EXPECT_EQ(Mover::awoken, (std::vector<std::string>{"G1>wp", "Barrel", "G2>Eye", "Barrel", "Watcher>Eye", "Guard>Eye", "Barrel"}));
+  EXPECT_EQ(Mover::awoken,
+            (std::vector<std::string>{"G1>wp", "Barrel", "G2>Eye", "Barrel", "Watcher>Eye", "Guard>Eye", "Barrel"}));
 }
 
 TEST_F(SceneLoad, AChildPathReachesPartsInsideATemplateInstance) {
@@ -215,10 +217,12 @@ TEST_F(SceneLoad, AChildPathReachesPartsInsideATemplateInstance) {
 
 TEST_F(SceneLoad, TemplatesNestAndReferToOtherTemplates) {
   dir.Write("templates/Bolt.json", R"({"components": [{"type": "Body"}]})");
-  dir.Write("templates/Gun.json", R"({"components": [{"type": "Mover", "prefab": {"template": "Bolt"}, "target": "#tip"}],
+  dir.Write("templates/Gun.json",
+            R"({"components": [{"type": "Mover", "prefab": {"template": "Bolt"}, "target": "#tip"}],
                                       "children": [{"id": "tip", "name": "Tip"}]})");
   dir.Write("templates/Soldier.json", R"({"children": [{"template": "Gun", "name": "Arm"}]})");
-  dir.Write("scenes/s.json", R"({"objects": [{"template": "Soldier", "name": "S1"}, {"template": "Soldier", "name": "S2"}]})");
+  dir.Write("scenes/s.json",
+            R"({"objects": [{"template": "Soldier", "name": "S1"}, {"template": "Soldier", "name": "S2"}]})");
   World& w = Start();
   ASSERT_EQ(w.LoadSceneNow(0), "");
   for (const char* name : {"S1", "S2"}) {
@@ -234,7 +238,8 @@ TEST_F(SceneLoad, AssetsAreLoadedOnceAndShared) {
   dir.Write("scenes/s.json", R"({"objects": [
     {"name": "x", "components": [{"type": "Mover", "record": {"asset": "lvl/a"}}]},
     {"name": "y", "components": [{"type": "Mover", "record": {"asset": "lvl/a"}}]}]})");
-  dir.Write("scenes/t.json", R"({"objects": [{"name": "z", "components": [{"type": "Mover", "record": {"asset": "lvl/a"}}]}]})");
+  dir.Write("scenes/t.json",
+            R"({"objects": [{"name": "z", "components": [{"type": "Mover", "record": {"asset": "lvl/a"}}]}]})");
   World& w = Start(R"({"scenes": ["s", "t"]})");
   ASSERT_EQ(w.LoadSceneNow(0), "");
   Record* a = MoverOf("x").record.get();
@@ -266,7 +271,8 @@ TEST_F(SceneLoad, AFailedLoadBuildsNothingAndWakesNothing) {
   Mover::awoken.clear();
   w.LoadScene(1);
   w.Step(1.0f / 60);
-  EXPECT_EQ(w.lastLoadError(), dir.root() + "/scenes/bad.json: /objects/1/components/0/speed: expected a number, got \"fast\"");
+  EXPECT_EQ(w.lastLoadError(),
+            dir.root() + "/scenes/bad.json: /objects/1/components/0/speed: expected a number, got \"fast\"");
   EXPECT_TRUE(Mover::awoken.empty());
   EXPECT_EQ(w.Find("good"), nullptr);
   EXPECT_EQ(w.FindComponent<Mover>(), nullptr);
@@ -285,8 +291,9 @@ TEST_F(SceneLoad, CheckRunsTheRulesOnCleanScenesOnly) {
     if (scratch.objects().size() != 1) out.push_back(file + ": expected one object");
   });
   EXPECT_EQ(seen, std::vector<std::string>{dir.root() + "/scenes/a.json"});
-  EXPECT_EQ(errors, (std::vector<std::string>{dir.root() + "/scenes/a.json: expected one object",
-                                              dir.root() + "/scenes/b.json: /objects/0/tag: expected a string, got 5"}));
+  EXPECT_EQ(errors,
+            (std::vector<std::string>{dir.root() + "/scenes/a.json: expected one object",
+                                      dir.root() + "/scenes/b.json: /objects/0/tag: expected a string, got 5"}));
   EXPECT_TRUE(Mover::awoken.empty()) << "the validator runs no game code";
 }
 

@@ -50,6 +50,7 @@ TEST(SceneSources, NameTheNodeThatWroteEachPart) {
   const SceneObject& arm = Named(world, "Arm");
   EXPECT_EQ(sources.Where(arm), scene + ": /objects/1") << "a part of the copy is the instance";
 
-  EXPECT_EQ(sources.WhereAsset("records", "level01/stop1", "/idToma"), dir.root() + "/records/level01.json: /stop1/idToma");
+  EXPECT_EQ(sources.WhereAsset("records", "level01/stop1", "/idToma"),
+            dir.root() + "/records/level01.json: /stop1/idToma");
   world.Quit();
 }

@@ -33,7 +33,8 @@ TEST(Schema, DescribesFieldsOperationsAndAssets) {
   EXPECT_EQ(*Named(fields, "turn"), (json{{"name", "turn"}, {"type", "rotation"}}));
   EXPECT_EQ(Named(fields, "mode")->at("values"), (json{"Idle", "Run", "Fly"}));
   EXPECT_EQ(*Named(fields, "body"), (json{{"name", "body"}, {"type", "ref"}, {"ref", "component"}, {"class", "Body"}}));
-  EXPECT_EQ(*Named(fields, "record"), (json{{"name", "record"}, {"type", "ref"}, {"ref", "asset"}, {"class", "Record"}}));
+  EXPECT_EQ(*Named(fields, "record"),
+            (json{{"name", "record"}, {"type", "ref"}, {"ref", "asset"}, {"class", "Record"}}));
   EXPECT_EQ(Named(fields, "target")->at("ref"), "object");
   const json& stop = Named(fields, "stops")->at("element");
   EXPECT_EQ(stop.at("type"), "struct");

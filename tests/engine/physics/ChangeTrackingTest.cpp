@@ -81,7 +81,9 @@ TEST_P(ChangeTrackingCases, IsSeenByTheNextStep) {
 
 const RunTimeChange kChanges[] = {
     {"SleepingBodyMovedByCode",
-     [](ChangeTracking& s) { s.crate->transform().SetPosition({5, 0.5f, 3}); },
+     [](ChangeTracking& s) {
+       s.crate->transform().SetPosition({5, 0.5f, 3});
+     },
      [](ChangeTracking& s) {
        ExpectNear(s.crateBody->worldCenterOfMass(), {5, 0.5f, 3}, 0.01f);
        EXPECT_FALSE(s.crateBody->IsSleeping());
@@ -97,31 +99,38 @@ const RunTimeChange kChanges[] = {
        EXPECT_NEAR(s.crateBody->worldCenterOfMass().x, -5, 1e-3f);
      }},
     {"StaticMovedWithItsParent",
-     [](ChangeTracking& s) { s.stand->transform().SetPosition({0, 0, 14}); },
+     [](ChangeTracking& s) {
+       s.stand->transform().SetPosition({0, 0, 14});
+     },
      [](ChangeTracking& s) {
        ASSERT_TRUE(s.RayToWall());
        EXPECT_NEAR(*s.RayToWall(), 12.9f, 1e-3f);
      }},
     {"StaticParentScaled",
-     [](ChangeTracking& s) { s.stand->transform().SetLocalScale({1, 1, 3}); },
+     [](ChangeTracking& s) {
+       s.stand->transform().SetLocalScale({1, 1, 3});
+     },
      [](ChangeTracking& s) {
        ASSERT_TRUE(s.RayToWall());
        EXPECT_NEAR(*s.RayToWall(), 10 - 1.5f - 0.6f, 1e-3f) << "the wall is three times as thick";
      }},
     {"StaticResized",
-     [](ChangeTracking& s) { s.wallBox->SetSize({4, 2, 5}); },
+     [](ChangeTracking& s) {
+       s.wallBox->SetSize({4, 2, 5});
+     },
      [](ChangeTracking& s) {
        ASSERT_TRUE(s.RayToWall());
        EXPECT_NEAR(*s.RayToWall(), 6.9f, 1e-3f);
      }},
     {"StaticCentreMoved",
-     [](ChangeTracking& s) { s.wallBox->SetCenter({0, 0, -3}); },
+     [](ChangeTracking& s) {
+       s.wallBox->SetCenter({0, 0, -3});
+     },
      [](ChangeTracking& s) {
        ASSERT_TRUE(s.RayToWall());
        EXPECT_NEAR(*s.RayToWall(), 5.9f, 1e-3f);
      }},
-    {"StaticMadeATrigger",
-     [](ChangeTracking& s) { s.wallBox->SetIsTrigger(true); },
+    {"StaticMadeATrigger", [](ChangeTracking& s) { s.wallBox->SetIsTrigger(true); },
      [](ChangeTracking& s) { EXPECT_FALSE(s.RayToWall()) << "solid rays pass through triggers"; }},
     {"RestingBodyMadeATriggerFallsThroughTheGround",
      [](ChangeTracking& s) {
@@ -138,7 +147,9 @@ const RunTimeChange kChanges[] = {
        s.crateBox->SetSize({1, 3, 1});
        s.crateBody->WakeUp();
      },
-     [](ChangeTracking& s) { EXPECT_NEAR(s.crate->transform().position().y, 1.5f, 0.02f) << "stands on its new half height"; },
+     [](ChangeTracking& s) {
+       EXPECT_NEAR(s.crate->transform().position().y, 1.5f, 0.02f) << "stands on its new half height";
+     },
      100},
     {"RestingBodyMadeKinematicThenMovedByCode",
      [](ChangeTracking& s) {
@@ -155,10 +166,8 @@ const RunTimeChange kChanges[] = {
        s.crateBody->SetUseGravity(false);
        s.crate->transform().SetPosition({0, 4, 0});
      },
-     [](ChangeTracking& s) { EXPECT_NEAR(s.crate->transform().position().y, 4, 1e-4f); },
-     20},
-    {"SizeWrittenByName",
-     [](ChangeTracking& s) { WriteByName(*s.wallBox, "size", Vec3(4, 2, 5)); },
+     [](ChangeTracking& s) { EXPECT_NEAR(s.crate->transform().position().y, 4, 1e-4f); }, 20},
+    {"SizeWrittenByName", [](ChangeTracking& s) { WriteByName(*s.wallBox, "size", Vec3(4, 2, 5)); },
      [](ChangeTracking& s) {
        ASSERT_TRUE(s.RayToWall());
        EXPECT_NEAR(*s.RayToWall(), 6.9f, 1e-3f);
@@ -168,15 +177,13 @@ const RunTimeChange kChanges[] = {
        WriteByName(*s.crateBody, "isKinematic", true);
        s.crate->transform().SetPosition({0, 3, 0});
      },
-     [](ChangeTracking& s) { EXPECT_NEAR(s.crate->transform().position().y, 3, 1e-5f); },
-     20},
+     [](ChangeTracking& s) { EXPECT_NEAR(s.crate->transform().position().y, 3, 1e-5f); }, 20},
     {"GravityWrittenByName",
      [](ChangeTracking& s) {
        WriteByName(*s.crateBody, "useGravity", false);
        s.crate->transform().SetPosition({0, 4, 0});
      },
-     [](ChangeTracking& s) { EXPECT_NEAR(s.crate->transform().position().y, 4, 1e-4f); },
-     20},
+     [](ChangeTracking& s) { EXPECT_NEAR(s.crate->transform().position().y, 4, 1e-4f); }, 20},
 };
 
 INSTANTIATE_TEST_SUITE_P(Changes, ChangeTrackingCases, testing::ValuesIn(kChanges),
@@ -248,15 +255,26 @@ TEST_P(IdleBody, ComesBackToLife) {
 }
 
 const WakeCase kWakes[] = {
-    {"Pushed", [](SceneObject&, Rigidbody& b) { b.SetVelocity({0, 0, 4}); },
+    {"Pushed",
+     [](SceneObject&, Rigidbody& b) {
+       b.SetVelocity({0, 0, 4});
+     },
      [](SceneObject& p, Rigidbody& b) {
        ExpectNear(p.transform().position(), {0, 6, 7}, 1e-3f);
        ExpectNear(b.velocity(), {0, 0, 4}, 1e-4f);
      }},
-    {"Forced", [](SceneObject&, Rigidbody& b) { b.AddForce({0, 0, 2}, ForceMode::Impulse); },
+    {"Forced",
+     [](SceneObject&, Rigidbody& b) {
+       b.AddForce({0, 0, 2}, ForceMode::Impulse);
+     },
      [](SceneObject& p, Rigidbody&) { EXPECT_NEAR(p.transform().position().z, 6, 1e-3f); }},
-    {"Spun", [](SceneObject&, Rigidbody& b) { b.SetAngularVelocity({0, 2, 0}); },
-     [](SceneObject& p, Rigidbody&) { EXPECT_LT(std::abs(glm::dot(p.transform().rotation(), Quat(1, 0, 0, 0))), 0.9f); }},
+    {"Spun",
+     [](SceneObject&, Rigidbody& b) {
+       b.SetAngularVelocity({0, 2, 0});
+     },
+     [](SceneObject& p, Rigidbody&) {
+       EXPECT_LT(std::abs(glm::dot(p.transform().rotation(), Quat(1, 0, 0, 0))), 0.9f);
+     }},
     {"GivenGravity", [](SceneObject&, Rigidbody& b) { b.SetUseGravity(true); },
      [](SceneObject& p, Rigidbody&) { EXPECT_NEAR(p.transform().position().y, 6 - 0.5f * 9.81f * 0.25f, 0.1f); }},
     {"GivenACollider",
@@ -269,7 +287,10 @@ const WakeCase kWakes[] = {
        ASSERT_EQ(b.gameObject().GetComponent<BoxCollider>()->attachedRigidbody(), &b);
        EXPECT_FALSE(p.world().GetSubsystem<PhysicsWorld>()->OverlapSphere(p.transform().position(), 0.1f).empty());
      }},
-    {"CarriedByItsOwner", [](SceneObject& p, Rigidbody&) { p.transform().parent()->SetPosition({3, 5, 5}); },
+    {"CarriedByItsOwner",
+     [](SceneObject& p, Rigidbody&) {
+       p.transform().parent()->SetPosition({3, 5, 5});
+     },
      [](SceneObject& p, Rigidbody& b) {
        ExpectNear(p.transform().position(), {3, 6, 5}, 1e-5f);
        ExpectNear(b.worldCenterOfMass(), {3, 6, 5}, 1e-5f);

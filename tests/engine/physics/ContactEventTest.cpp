@@ -33,13 +33,12 @@ struct MatrixRow {
 // Two overlapping colliders of every kind pairing, both orders of creation.
 TEST_F(PhysicsTest, EventMatrix) {
   const std::array<MatrixRow, 21> rows{{
-      {Ds, Ds, Heard::Collision}, {Ds, Dt, Heard::Trigger},   {Ds, Ks, Heard::Collision},
-      {Ds, Kt, Heard::Trigger},   {Ds, Ss, Heard::Collision}, {Ds, St, Heard::Trigger},
-      {Dt, Dt, Heard::Trigger},   {Dt, Ks, Heard::Trigger},   {Dt, Kt, Heard::Trigger},
-      {Dt, Ss, Heard::Trigger},   {Dt, St, Heard::Trigger},   {Ks, Ks, Heard::None},
-      {Ks, Kt, Heard::Trigger},   {Ks, Ss, Heard::None},      {Ks, St, Heard::Trigger},
-      {Kt, Kt, Heard::Trigger},   {Kt, Ss, Heard::Trigger},   {Kt, St, Heard::Trigger},
-      {Ss, Ss, Heard::None},      {Ss, St, Heard::None},      {St, St, Heard::None},
+      {Ds, Ds, Heard::Collision}, {Ds, Dt, Heard::Trigger}, {Ds, Ks, Heard::Collision}, {Ds, Kt, Heard::Trigger},
+      {Ds, Ss, Heard::Collision}, {Ds, St, Heard::Trigger}, {Dt, Dt, Heard::Trigger},   {Dt, Ks, Heard::Trigger},
+      {Dt, Kt, Heard::Trigger},   {Dt, Ss, Heard::Trigger}, {Dt, St, Heard::Trigger},   {Ks, Ks, Heard::None},
+      {Ks, Kt, Heard::Trigger},   {Ks, Ss, Heard::None},    {Ks, St, Heard::Trigger},   {Kt, Kt, Heard::Trigger},
+      {Kt, Ss, Heard::Trigger},   {Kt, St, Heard::Trigger}, {Ss, Ss, Heard::None},      {Ss, St, Heard::None},
+      {St, St, Heard::None},
   }};
   for (const MatrixRow& row : rows) {
     for (bool swapped : {false, true}) {
@@ -63,7 +62,8 @@ TEST_F(PhysicsTest, EventMatrix) {
       for (Listener* side : {&a, &b}) {
         const char* other = side == &a ? "second" : "first";
         EXPECT_EQ(side->collisions.size(), row.heard == Heard::Collision ? 1u : 0u) << "at " << side->name();
-        if (row.heard == Heard::Trigger) EXPECT_EQ(side->triggers, std::vector<std::string>{other}) << "at " << side->name();
+        if (row.heard == Heard::Trigger)
+          EXPECT_EQ(side->triggers, std::vector<std::string>{other}) << "at " << side->name();
         else EXPECT_TRUE(side->triggers.empty()) << "at " << side->name();
       }
     }
@@ -256,7 +256,8 @@ TEST_F(PhysicsTest, StaticCollidersMadeOrMovedFindSleepingBodies) {
   SceneObject& zone = Thing("moved", {20, 0.5f, 0}, Motion::Static, true);
   Steps(5);
   zone.transform().SetPosition({0, 0.5f, 0.5f});
-  EXPECT_EQ(physics->OverlapSphere({0, 0.5f, 0.5f}, 0.1f).size(), 3u) << "box, made, moved; the query must not put it to sleep";
+  EXPECT_EQ(physics->OverlapSphere({0, 0.5f, 0.5f}, 0.1f).size(), 3u)
+      << "box, made, moved; the query must not put it to sleep";
   Steps(2);
   EXPECT_EQ(ear.triggers, (std::vector<std::string>{"made", "moved"}));
   EXPECT_TRUE(body.IsSleeping()) << "triggers do not wake it";

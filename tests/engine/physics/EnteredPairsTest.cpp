@@ -57,7 +57,8 @@ TEST_F(PhysicsTest, EnteredPairsMatchAWalkOverEveryManifold) {
   long heard = 0;
   auto listen = [&](SceneObject& o) { o.AddComponent<Tally>().heard = &heard; };
   listen(Ground());
-  for (int i = 0; i < 4; ++i) listen(Thing("volume", {(i % 2) * 4.0f - 2, 0.5f, (i / 2) * 4.0f - 2}, Motion::Static, true, {2, 1, 2}));
+  for (int i = 0; i < 4; ++i)
+    listen(Thing("volume", {(i % 2) * 4.0f - 2, 0.5f, (i / 2) * 4.0f - 2}, Motion::Static, true, {2, 1, 2}));
   // Layers of boxes, balls and capsules, every other layer shifted so the pile tumbles.
   std::vector<SceneObject*> crowd;
   for (int i = 0; i < 150; ++i) {

@@ -49,13 +49,15 @@ struct Pile {
   void Add(float mass, btCollisionShape* shape, btVector3 at) {
     btVector3 inertia(0, 0, 0);
     if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-    bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia)));
+    bodies.push_back(
+        std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia)));
     bodies.back()->setWorldTransform(btTransform(btQuaternion(0.1f, 0.2f, 0, 1).normalized(), at));
     world->addRigidBody(bodies.back().get());
   }
   int TouchingManifolds() const {
     int n = 0;
-    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) n += dispatcher->getManifoldByIndexInternal(i)->getNumContacts() > 0;
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i)
+      n += dispatcher->getManifoldByIndexInternal(i)->getNumContacts() > 0;
     return n;
   }
 };

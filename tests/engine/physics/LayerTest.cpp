@@ -16,9 +16,9 @@ struct LayerCase {
   Faller faller;
   int fallerLayer;
   int floorLayer;
-  bool apart;         // the table keeps the two layers from meeting
-  bool setMidway;     // the table changes after the faller already touches
-  bool expectMeet;    // the floor holds it up / the trigger hears it
+  bool apart;       // the table keeps the two layers from meeting
+  bool setMidway;   // the table changes after the faller already touches
+  bool expectMeet;  // the floor holds it up / the trigger hears it
 };
 
 }  // namespace
@@ -126,8 +126,8 @@ enum class Then { StayPut, LiftApartAndBack, DisableAndEnable, OffAndOnAtOnce, R
 struct TouchCase {
   const char* label;
   Then then;
-  bool compound;       // the box is the lower child of a two-box body
-  size_t heardAfter;   // collisions heard by the box from the start
+  bool compound;      // the box is the lower child of a two-box body
+  size_t heardAfter;  // collisions heard by the box from the start
 };
 
 }  // namespace

@@ -37,18 +37,26 @@ TEST_P(AnalyticsLineTest, EventIsOneJsonObjectInFixedKeyOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Events, AnalyticsLineTest,
     ::testing::Values(
-        LineCase{"DesignWithoutValue", {Type::Design, "GameLaunched", std::nullopt, {}}, R"({"type":"design","id":"GameLaunched"})"},
-        LineCase{"DesignWithValue", {Type::Design, "Session:3:Started", 1.0f, {}},
+        LineCase{"DesignWithoutValue",
+                 {Type::Design, "GameLaunched", std::nullopt, {}},
+                 R"({"type":"design","id":"GameLaunched"})"},
+        LineCase{"DesignWithValue",
+                 {Type::Design, "Session:3:Started", 1.0f, {}},
                  R"({"type":"design","id":"Session:3:Started","value":1.0})"},
-        LineCase{"NegativeValue", {Type::Design, "Levels:7:Completed", -5.0f, {}},
+        LineCase{"NegativeValue",
+                 {Type::Design, "Levels:7:Completed", -5.0f, {}},
                  R"({"type":"design","id":"Levels:7:Completed","value":-5.0})"},
         LineCase{"FractionalValue", {Type::Design, "x", 0.1f, {}}, R"({"type":"design","id":"x","value":0.1})"},
-        LineCase{"EscapedId", {Type::Design, "say \"hi\"\n", std::nullopt, {}}, R"({"type":"design","id":"say \"hi\"\n"})"},
-        LineCase{"ProgressionStart", {Type::Progression, "Level 7", std::nullopt, ProgressionStatus::Start},
+        LineCase{
+            "EscapedId", {Type::Design, "say \"hi\"\n", std::nullopt, {}}, R"({"type":"design","id":"say \"hi\"\n"})"},
+        LineCase{"ProgressionStart",
+                 {Type::Progression, "Level 7", std::nullopt, ProgressionStatus::Start},
                  R"({"type":"progression","status":"start","id":"Level 7"})"},
-        LineCase{"ProgressionComplete", {Type::Progression, "Level 7", std::nullopt, ProgressionStatus::Complete},
+        LineCase{"ProgressionComplete",
+                 {Type::Progression, "Level 7", std::nullopt, ProgressionStatus::Complete},
                  R"({"type":"progression","status":"complete","id":"Level 7"})"},
-        LineCase{"ProgressionFail", {Type::Progression, "Level 7", std::nullopt, ProgressionStatus::Fail},
+        LineCase{"ProgressionFail",
+                 {Type::Progression, "Level 7", std::nullopt, ProgressionStatus::Fail},
                  R"({"type":"progression","status":"fail","id":"Level 7"})"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -82,7 +82,12 @@ const BrokenWav kBroken[] = {
     {"OddBits", [](std::vector<uint8_t>& b) { Put16(b, 34, 12); }, "at byte 34: expected 8, 16, 24 or 32 bits"},
     {"WrongBlock", [](std::vector<uint8_t>& b) { Put16(b, 32, 3); }, "at byte 32: expected a block size of 2"},
     {"CutShort", [](std::vector<uint8_t>& b) { b.resize(b.size() - 10); }, "at byte 36: chunk claims 200 bytes"},
-    {"HalfFrame", [](std::vector<uint8_t>& b) { Put32(b, 40, 199); b.pop_back(); }, "whole frames of 2 bytes"},
+    {"HalfFrame",
+     [](std::vector<uint8_t>& b) {
+       Put32(b, 40, 199);
+       b.pop_back();
+     },
+     "whole frames of 2 bytes"},
     {"NoData", [](std::vector<uint8_t>& b) { b.resize(36); }, "at byte 36: expected a 'data' chunk"},
     {"DataBeforeFmt", [](std::vector<uint8_t>& b) { std::memcpy(&b[12], "junk", 4); },
      "at byte 36: expected the 'fmt ' chunk before"},
@@ -121,17 +126,16 @@ TEST(AudioClipTest, LoadErrorsNameTheAssetTheFileAndTheProblem) {
   std::filesystem::create_directories(content / "audio");
   std::vector<uint8_t> bad = MakeWav(10);
   Put16(bad, 22, 0);
-  std::ofstream(content / "audio/bad.wav", std::ios::binary).write(reinterpret_cast<const char*>(bad.data()), bad.size());
+  std::ofstream(content / "audio/bad.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bad.data()), bad.size());
 
   struct Case {
     std::string file, error;
   };
-  for (const Case& c : {Case{"bad.wav", "bad.wav: not a usable WAV file, at byte 22"},
-                        Case{"missing.wav", "missing.wav: cannot open"},
-                        Case{"", "expected a WAV file name"},
-                        Case{"../secret.wav", "(no '..', no absolute path), got '../secret.wav'"},
-                        Case{"/etc/passwd", "got '/etc/passwd'"},
-                        Case{"sub\\x.wav", "got 'sub\\x.wav'"}}) {
+  for (const Case& c :
+       {Case{"bad.wav", "bad.wav: not a usable WAV file, at byte 22"}, Case{"missing.wav", "missing.wav: cannot open"},
+        Case{"", "expected a WAV file name"}, Case{"../secret.wav", "(no '..', no absolute path), got '../secret.wav'"},
+        Case{"/etc/passwd", "got '/etc/passwd'"}, Case{"sub\\x.wav", "got 'sub\\x.wav'"}}) {
     AudioClip clip;
     clip.assetName = "sounds/pass";
     clip.file = c.file;

@@ -41,8 +41,8 @@ TEST_P(ClockBinaryTest, LocalMomentToBinaryAndBack) {
   EXPECT_EQ(now.civil(), c.local);
   const int64_t binary = clock.ToBinary(now);
   EXPECT_EQ(binary, c.binary);
-  EXPECT_LT(binary, 0);                                         // bit 63: a local moment
-  EXPECT_EQ(static_cast<uint64_t>(binary) >> 62 & 1, 0u);       // bit 62 clear
+  EXPECT_LT(binary, 0);                                    // bit 63: a local moment
+  EXPECT_EQ(static_cast<uint64_t>(binary) >> 62 & 1, 0u);  // bit 62 clear
   EXPECT_EQ(static_cast<int64_t>(static_cast<uint64_t>(binary) & ((uint64_t{1} << 62) - 1)), c.utcTicks);
 
   const auto back = clock.FromBinary(binary);
@@ -88,7 +88,8 @@ TEST(ClockTest, SystemZoneIsUsedWithoutAnInjectedOffset) {
   clock.SetFixedUtc(621355968000000000);
   EXPECT_EQ(clock.OffsetAt(621355968000000000), TimeSpan::FromHours(3));
   EXPECT_EQ(clock.Now().Hour(), 3);
-  if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  if (old) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
   tzset();
 }
 
@@ -161,9 +162,9 @@ TEST(TimeSpanTest, DifferenceOfMoments) {
 }
 
 TEST(DateTimeTest, CalendarFieldsRoundTripAndInvalidDatesAreRefused) {
-  for (const CivilTime c : {CivilTime{1, 1, 1, 0, 0, 0, 0}, CivilTime{1600, 2, 29, 12, 0, 0, 1},
-                            CivilTime{1900, 3, 1, 0, 0, 0, 0}, CivilTime{2024, 2, 29, 23, 59, 59, 9999999},
-                            CivilTime{9999, 12, 31, 23, 59, 59, 9999999}}) {
+  for (const CivilTime c :
+       {CivilTime{1, 1, 1, 0, 0, 0, 0}, CivilTime{1600, 2, 29, 12, 0, 0, 1}, CivilTime{1900, 3, 1, 0, 0, 0, 0},
+        CivilTime{2024, 2, 29, 23, 59, 59, 9999999}, CivilTime{9999, 12, 31, 23, 59, 59, 9999999}}) {
     const auto t = TicksFromCivil(c);
     ASSERT_TRUE(t) << c.year;
     EXPECT_EQ(CivilFromTicks(*t), c);

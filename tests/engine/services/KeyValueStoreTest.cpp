@@ -86,7 +86,8 @@ void Plant(const std::string& file, const std::string& key, const std::string& k
   { KeyValueStore(fs::path(file).parent_path().string()).SetInt("other", 77); }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  const std::string sql = "INSERT OR REPLACE INTO entries(key, kind, value) VALUES('" + key + "', '" + kind + "', " + value + ")";
+  const std::string sql =
+      "INSERT OR REPLACE INTO entries(key, kind, value) VALUES('" + key + "', '" + kind + "', " + value + ")";
   char* error = nullptr;
   EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
   sqlite3_free(error);
@@ -110,8 +111,8 @@ std::string RawValue(const std::string& file, const std::string& key) {
 
 struct BadEntry {
   const char* name;
-  const char* kind;   // as stored
-  const char* value;  // SQL literal
+  const char* kind;    // as stored
+  const char* value;   // SQL literal
   const char* readAs;  // int, float or string
   const char* shown;   // how the warning shows the value
 };
@@ -154,16 +155,16 @@ TEST_P(KeyValueStoreBadEntryTest, WarnsKeepsACopyAsideAndGivesTheDefault) {
   EXPECT_EQ(KeyValueStore(dir.path()).GetInt("levelCount"), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, KeyValueStoreBadEntryTest,
-    ::testing::Values(BadEntry{"TextInAnIntEntry", "int", "'abc'", "int", "'abc'"},
-                      BadEntry{"IntPast32Bits", "int", "1000000000000", "int", "1000000000000"},
-                      BadEntry{"RealInAnIntEntry", "int", "1e12", "int", "1e+12"},
-                      BadEntry{"NothingInAnIntEntry", "int", "NULL", "int", "nothing"},
-                      BadEntry{"StoredAsText", "string", "'abc'", "int", "stored as string 'abc'"},
-                      BadEntry{"FloatPastFloatRange", "float", "1e300", "float", "1e+300"},
-                      BadEntry{"BinaryInAString", "string", "x'00ff'", "string", "2 bytes of binary data"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, KeyValueStoreBadEntryTest,
+                         ::testing::Values(BadEntry{"TextInAnIntEntry", "int", "'abc'", "int", "'abc'"},
+                                           BadEntry{"IntPast32Bits", "int", "1000000000000", "int", "1000000000000"},
+                                           BadEntry{"RealInAnIntEntry", "int", "1e12", "int", "1e+12"},
+                                           BadEntry{"NothingInAnIntEntry", "int", "NULL", "int", "nothing"},
+                                           BadEntry{"StoredAsText", "string", "'abc'", "int", "stored as string 'abc'"},
+                                           BadEntry{"FloatPastFloatRange", "float", "1e300", "float", "1e+300"},
+                                           BadEntry{"BinaryInAString", "string", "x'00ff'", "string",
+                                                    "2 bytes of binary data"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeyValueStoreTest, AStoredNanReadsAsTheDefaultWithoutAWarning) {
   KeyValueStore store(dir.path());

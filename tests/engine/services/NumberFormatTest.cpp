@@ -22,11 +22,11 @@ TEST_P(FormatN0Test, RoundsHalfAwayFromZeroWithThousandsSeparators) {
 
 INSTANTIATE_TEST_SUITE_P(Values, FormatN0Test,
                          ::testing::Values(N0Case{0, "0"}, N0Case{999, "999"}, N0Case{1000, "1,000"},
-                                           N0Case{1250, "1,250"}, N0Case{-1250, "-1,250"},
-                                           N0Case{1234567, "1,234,567"}, N0Case{0.5, "1"}, N0Case{2.5, "3"},
-                                           N0Case{-2.5, "-3"}, N0Case{1249.4999, "1,249"},
-                                           N0Case{999.5, "1,000"}, N0Case{-0.4, "0"}, N0Case{-0.0, "0"},
-                                           N0Case{100000, "100,000"}, N0Case{-999999.5, "-1,000,000"},
+                                           N0Case{1250, "1,250"}, N0Case{-1250, "-1,250"}, N0Case{1234567, "1,234,567"},
+                                           N0Case{0.5, "1"}, N0Case{2.5, "3"}, N0Case{-2.5, "-3"},
+                                           N0Case{1249.4999, "1,249"}, N0Case{999.5, "1,000"}, N0Case{-0.4, "0"},
+                                           N0Case{-0.0, "0"}, N0Case{100000, "100,000"},
+                                           N0Case{-999999.5, "-1,000,000"},
                                            // Past the 64-bit range: formatted, not overflowed.
                                            N0Case{1e20, "100,000,000,000,000,000,000"},
                                            N0Case{std::numeric_limits<double>::quiet_NaN(), "NaN"},

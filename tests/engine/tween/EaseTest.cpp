@@ -39,7 +39,7 @@ TEST(Ease, KnownValuesInside) {
       {Ease::OutExpo, 0.5f, 1 - 1.0f / 32},
       {Ease::OutBack, 0.5f, 1 - 2.70158f / 8 + 1.70158f / 4},
       {Ease::InBack, 0.5f, 2.70158f / 8 - 1.70158f / 4},
-      {Ease::OutBounce, 0.5f, 0.765625f},       // second arc: 7.5625 (0.5 - 1.5/2.75)^2 + 0.75
+      {Ease::OutBounce, 0.5f, 0.765625f},        // second arc: 7.5625 (0.5 - 1.5/2.75)^2 + 0.75
       {Ease::OutBounce, 0.2f, 7.5625f * 0.04f},  // first arc
       {Ease::InBounce, 0.5f, 1 - 0.765625f},
       {Ease::OutElastic, 0.5f, 1 + std::sin(4.25f * 2 * 3.14159265f / 3) / 32},
@@ -63,9 +63,9 @@ TEST(Ease, CurvesHaveNoJumps) {
 }
 
 TEST(Ease, PlainCurvesRiseSteadilyAndOvershootingOnesPassTheirEnds) {
-  const Ease monotone[] = {Ease::Linear,   Ease::InQuad,    Ease::OutQuad, Ease::InOutQuad, Ease::InCubic,
-                           Ease::OutCubic, Ease::InOutCubic, Ease::InSine, Ease::OutSine,   Ease::InOutSine,
-                           Ease::InExpo,   Ease::OutExpo,   Ease::InOutExpo};
+  const Ease monotone[] = {Ease::Linear,   Ease::InQuad,     Ease::OutQuad,  Ease::InOutQuad, Ease::InCubic,
+                           Ease::OutCubic, Ease::InOutCubic, Ease::InSine,   Ease::OutSine,   Ease::InOutSine,
+                           Ease::InExpo,   Ease::OutExpo,    Ease::InOutExpo};
   for (Ease e : monotone) {
     float last = 0;
     for (int i = 1; i <= 100; ++i) {

@@ -277,11 +277,12 @@ TEST_F(TweenTest, CallbacksThatStartManyTweensKeepTheirOwnStateAndTween) {
   Flood* f = &flood;
   // Each reads what it holds after the flood, from wherever it runs.
   tweens.Value(a, 0, 1, 0.05f, [f](float) { f->Run(), f->seen.push_back(1); });
-  tweens.Custom(
-            a, 0.05f, [f](SceneObject&) { f->Run(), f->seen.push_back(2); },
-            [f](SceneObject&, float k) {
-              if (k >= 1) f->Run(), f->seen.push_back(3);
-            })
+  tweens
+      .Custom(
+          a, 0.05f, [f](SceneObject&) { f->Run(), f->seen.push_back(2); },
+          [f](SceneObject&, float k) {
+            if (k >= 1) f->Run(), f->seen.push_back(3);
+          })
       .OnComplete([f] { f->seen.push_back(4); });
   Frames(5);
   const std::vector<int>& seen = flood.seen;

@@ -12,7 +12,7 @@ using Names = std::vector<std::string>;
 
 TEST_F(HitTest, LaterSiblingsAndDeeperChildrenAreOnTop) {
   Button& back = ButtonAt(canvasObject, "back", {100, 100}, {400, 400});
-  ButtonAt(back.gameObject(), "child", {20, 20}, {100, 100});      // (120,120)-(220,220)
+  ButtonAt(back.gameObject(), "child", {20, 20}, {100, 100});        // (120,120)-(220,220)
   ButtonAt(back.gameObject(), "under front", {220, 220}, {50, 50});  // under "front", drawn later
   ButtonAt(canvasObject, "front", {300, 300}, {400, 400});
   struct Case {
@@ -20,8 +20,8 @@ TEST_F(HitTest, LaterSiblingsAndDeeperChildrenAreOnTop) {
     const char* want;  // "" for nothing
   };
   const Case cases[] = {
-      {{150, 150}, "child"}, {{250, 250}, "back"},  {{330, 330}, "front"}, {{350, 350}, "front"},
-      {{650, 650}, "front"}, {{50, 50}, ""},        {{700, 700}, ""},      {{100, 100}, "back"},
+      {{150, 150}, "child"}, {{250, 250}, "back"}, {{330, 330}, "front"}, {{350, 350}, "front"},
+      {{650, 650}, "front"}, {{50, 50}, ""},       {{700, 700}, ""},      {{100, 100}, "back"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TopName(c.point), c.want) << c.point.x << "," << c.point.y;

@@ -29,8 +29,24 @@ TEST_F(LayoutTest, ElementRectFromAnchorPivotPositionAndTransform) {
       {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {0, 0, 0}, {1, 1, 1}, {490, 910}, {590, 1010}},
       {"bottom left", {0, 0}, {0, 0}, {10, 20}, {200, 50}, {0, 0, 0}, {1, 1, 1}, {10, 20}, {210, 70}},
       {"top right", {1, 1}, {1, 1}, {-10, -10}, {100, 100}, {0, 0, 0}, {1, 1, 1}, {970, 1810}, {1070, 1910}},
-      {"local position adds", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {30, -40, 9}, {1, 1, 1}, {520, 870}, {620, 970}},
-      {"scaled about its pivot", {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 100}, {0, 0, 0}, {2, 2, 1}, {540, 960}, {740, 1160}},
+      {"local position adds",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {100, 100},
+       {30, -40, 9},
+       {1, 1, 1},
+       {520, 870},
+       {620, 970}},
+      {"scaled about its pivot",
+       {0.5f, 0.5f},
+       {0, 0},
+       {0, 0},
+       {100, 100},
+       {0, 0, 0},
+       {2, 2, 1},
+       {540, 960},
+       {740, 1160}},
       {"mirrored", {0, 0}, {0, 0}, {100, 0}, {50, 50}, {0, 0, 0}, {-1, 1, 1}, {50, 0}, {100, 50}},
       {"zero scale", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {0, 0, 0}, {0, 0, 0}, {540, 960}, {540, 960}},
   };
@@ -49,7 +65,7 @@ TEST_F(LayoutTest, ElementRectFromAnchorPivotPositionAndTransform) {
 
 TEST_F(LayoutTest, ChildrenFollowTheirParentsRectAndScale) {
   SceneObject& parent = Element(canvasObject, "parent", {100, 100}, {400, 400});
-  parent.transform().SetLocalScale({0.5f, 0.5f, 1});  // shows at (100,100)-(300,300)
+  parent.transform().SetLocalScale({0.5f, 0.5f, 1});             // shows at (100,100)-(300,300)
   SceneObject& holder = world.CreateObject("no rect", &parent);  // passes its parent's rect through
   SceneObject& child = world.CreateObject("child", &holder);
   auto& rt = child.AddComponent<RectTransform>();

@@ -8,10 +8,10 @@ namespace {
 
 struct PressCase {
   const char* name;
-  Vec2 window;     // window size in pixels
-  Vec2 press;      // window pixel, y down
+  Vec2 window;  // window size in pixels
+  Vec2 press;   // window pixel, y down
   bool inside;
-  Vec2 expected;   // canvas pixel, y up
+  Vec2 expected;  // canvas pixel, y up
 };
 
 // Test listings show the case name rather than the case's bytes.
@@ -35,16 +35,15 @@ TEST_P(ViewPressTest, WindowPixelToCanvasPixel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ViewPressTest,
-    ::testing::Values(
-        PressCase{"HalfSizeTopLeft", {540, 960}, {0, 0}, true, {0, 1920}},
-        PressCase{"HalfSizeBottomRight", {540, 960}, {540, 960}, true, {1080, 0}},
-        PressCase{"HalfSizeCentre", {540, 960}, {270, 480}, true, {540, 960}},
-        PressCase{"HalfSizeNearBottom", {540, 960}, {100, 900}, true, {200, 120}},
-        PressCase{"WideWindowBarsLeftAndRight", {1000, 960}, {230 + 270, 480}, true, {540, 960}},
-        PressCase{"WideWindowOnLeftBar", {1000, 960}, {100, 480}, false, {}},
-        PressCase{"TallWindowBarsTopAndBottom", {540, 1160}, {0, 100}, true, {0, 1920}},
-        PressCase{"TallWindowOnBottomBar", {540, 1160}, {270, 1100}, false, {}},
-        PressCase{"FullSize", {1080, 1920}, {10, 20}, true, {10, 1900}}),
+    ::testing::Values(PressCase{"HalfSizeTopLeft", {540, 960}, {0, 0}, true, {0, 1920}},
+                      PressCase{"HalfSizeBottomRight", {540, 960}, {540, 960}, true, {1080, 0}},
+                      PressCase{"HalfSizeCentre", {540, 960}, {270, 480}, true, {540, 960}},
+                      PressCase{"HalfSizeNearBottom", {540, 960}, {100, 900}, true, {200, 120}},
+                      PressCase{"WideWindowBarsLeftAndRight", {1000, 960}, {230 + 270, 480}, true, {540, 960}},
+                      PressCase{"WideWindowOnLeftBar", {1000, 960}, {100, 480}, false, {}},
+                      PressCase{"TallWindowBarsTopAndBottom", {540, 1160}, {0, 100}, true, {0, 1920}},
+                      PressCase{"TallWindowOnBottomBar", {540, 1160}, {270, 1100}, false, {}},
+                      PressCase{"FullSize", {1080, 1920}, {10, 20}, true, {10, 1900}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ViewPressTest, EmptyWindowMapsNothing) {

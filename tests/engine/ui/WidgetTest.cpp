@@ -44,8 +44,8 @@ TEST_F(WidgetTest, SliderClampsOnEverySet) {
     float min, max, set, want;
   };
   const Case cases[] = {
-      {0, 1, 0.5f, 0.5f}, {0, 1, -2, 0},   {0, 1, 7, 1},         {0, 4, 4, 4},
-      {-5, 5, -6, -5},    {2, 2, 3, 2},    {3, 1, 2, 3},  // an empty range pins the value to min
+      {0, 1, 0.5f, 0.5f}, {0, 1, -2, 0}, {0, 1, 7, 1}, {0, 4, 4, 4},
+      {-5, 5, -6, -5},    {2, 2, 3, 2},  {3, 1, 2, 3},  // an empty range pins the value to min
       {0, 1, NAN, 0},
   };
   for (const Case& c : cases) {
@@ -99,7 +99,7 @@ TEST_F(WidgetTest, DataBindingsCallOperationsByNameThenCodeListenersRun) {
                {Ref<SceneObject>(&director.gameObject()), "Ping", Arg()}};
   b.AddListener([&] { clicks.push_back("second code listener"); });
   EXPECT_EQ(Tap({10, 10}), (std::vector<std::string>{"director Choose 3", "other Say hi", "director Ping", "option",
-                                                      "second code listener"}));
+                                                     "second code listener"}));
   EXPECT_EQ(countdown.value(), 0.25f);
 }
 

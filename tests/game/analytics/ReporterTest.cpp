@@ -31,7 +31,6 @@ AnalyticsEvent Progress(ProgressionStatus s, std::string id) {
   return e;
 }
 
-
 // 2026-03-14 09:30:00 UTC; the local zone is two hours ahead.
 const int64_t kLaunchUtc = *engine::TicksFromCivil({2026, 3, 14, 9, 30, 0, 0});
 const TimeSpan kZone = TimeSpan::FromHours(2);
@@ -93,7 +92,8 @@ TEST_P(SessionStart, CarriesTheMinutesComponentOfTheTimeSinceTheLastQuit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reporter, SessionStart,
-    ::testing::Values(AwayCase{"TwoHoursFifteenMinutes", (TimeSpan::FromHours(2) + TimeSpan::FromMinutes(15)).ticks, 15},
+    ::testing::Values(AwayCase{"TwoHoursFifteenMinutes", (TimeSpan::FromHours(2) + TimeSpan::FromMinutes(15)).ticks,
+                               15},
                       AwayCase{"UnderAMinute", TimeSpan::FromSeconds(59.9).ticks, 0},
                       AwayCase{"FiftyNineMinutes", (TimeSpan::FromMinutes(59) + TimeSpan::FromSeconds(59)).ticks, 59},
                       AwayCase{"ThreeDaysSevenMinutes", (TimeSpan::FromHours(72) + TimeSpan::FromMinutes(7)).ticks, 7},

@@ -156,7 +156,8 @@ TEST_P(HulkSmash, KillsTheHeroOnlyWithinFiveUnitsOfTheHulkAndMarksTheTargetsGrou
   rig.Begin();
   brute.InstantiateHulkAttack();
   EXPECT_EQ(rig.hero->dead, c.kills);
-  EXPECT_EQ(rig.Deaths("Hero"), c.kills ? std::vector<std::string>{"InstantiateHulkAttack"} : std::vector<std::string>{});
+  EXPECT_EQ(rig.Deaths("Hero"),
+            c.kills ? std::vector<std::string>{"InstantiateHulkAttack"} : std::vector<std::string>{});
   SceneObject* fx = rig.world->Find("Smash");
   ASSERT_TRUE(fx);
   EXPECT_EQ(fx->transform().position(), Vec3(20, 0.25f, -4));

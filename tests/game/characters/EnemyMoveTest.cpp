@@ -29,7 +29,7 @@ TEST(EnemySetUp, IdlesWithItsRagdollOffAndReplaysTheIdleWhenEnabledAgain) {
 namespace {
 struct RunCase {
   const char* name;
-  Vec3 spot;          // relative to the enemy
+  Vec3 spot;  // relative to the enemy
   bool hulkMode;
   float runSeconds;   // how long it runs before arriving; 0: it does not run at all
   const char* after;  // state played on arrival

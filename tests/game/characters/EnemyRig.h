@@ -49,11 +49,15 @@ struct EnemyRig {
     Links() = {};
     engine::log::Clear();
     enemyCtl.defaultState = "idle";
-    enemyCtl.states = {State("idle"), State("guard"), State("run_2"), State("terrorist_shoot", 0.6f, false),
+    enemyCtl.states = {State("idle"),
+                       State("guard"),
+                       State("run_2"),
+                       State("terrorist_shoot", 0.6f, false),
                        State("terrorist_shoot2", 0.6f, false),
                        State("enemyHulk", 1.0f, false, {{0.5f, "EnemyHulk", {}}})};
     hulkCtl.defaultState = "roar";
-    hulkCtl.states = {State("roar", 1.0f, false), State("guard"), State("h_attack", 1.5f, false, {{1.1f, "EnemyHulkAttack", {}}})};
+    hulkCtl.states = {State("roar", 1.0f, false), State("guard"),
+                      State("h_attack", 1.5f, false, {{1.1f, "EnemyHulkAttack", {}}})};
     shot.file = "shot.wav";
     for (int k = 0; k < 8; ++k) {
       moods.push_back(std::make_unique<engine::Sprite>());
@@ -63,9 +67,8 @@ struct EnemyRig {
     world = std::make_unique<engine::World>(testsupport::GameRegistry(), seed);
     engine::World& w = *world;
     audio = &w.AddSubsystem<engine::AudioRecorder>();
-    w.SetTemplateSource([this](std::string_view name) -> engine::SceneObject* {
-      return name == "Exclamations" ? bubble : nullptr;
-    });
+    w.SetTemplateSource(
+        [this](std::string_view name) -> engine::SceneObject* { return name == "Exclamations" ? bubble : nullptr; });
 
     director = &w.CreateObject("Gameplay").AddComponent<Gameplay>();
     director->seconds = 1000;

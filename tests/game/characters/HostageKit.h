@@ -18,7 +18,7 @@ namespace hostagetest {
 
 inline void FillHostageStates(engine::AnimatorController& c) {
   using herotest::State;
-  c.states = {State("tied", "", 1, true), State("yes", "", 1, true), State("run_2", "", 0.6f, true),
+  c.states = {State("tied", "", 1, true),     State("yes", "", 1, true), State("run_2", "", 0.6f, true),
               State("reacting", "", 1, true), State("cry", "", 1, true), State("sad", "", 1, true),
               State("wave", "", 1, true)};
   for (int k = 1; k <= 7; ++k) c.states.push_back(herotest::State("dance" + std::to_string(k), "", 2, true));

@@ -55,7 +55,8 @@ TEST(Hostage, ReleaseNeedsADistanceStrictlyBelowSaveDistance) {
     float distance;
     bool freed;
   };
-  const Case cases[] = {{"beyond", 3.5f, false}, {"exactly", 3.0f, false}, {"just inside", 2.999f, true}, {"close", 1.0f, true}};
+  const Case cases[] = {
+      {"beyond", 3.5f, false}, {"exactly", 3.0f, false}, {"just inside", 2.999f, true}, {"close", 1.0f, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HostageWorld w;

@@ -95,8 +95,8 @@ TEST(HeroActions, WithoutFlagsNoDeathNoAttack) {
 }
 
 TEST(HeroActions, RopeArmAndWingsDoNotResume) {
-  const std::pair<ClipName, bool> cases[] = {{ClipName::ropearm, false}, {ClipName::wings, false},
-                                             {ClipName::laser, true}, {ClipName::nothing, true}};
+  const std::pair<ClipName, bool> cases[] = {
+      {ClipName::ropearm, false}, {ClipName::wings, false}, {ClipName::laser, true}, {ClipName::nothing, true}};
   for (auto [clip, resumes] : cases) {
     HeroRig rig;
     rig.Begin();
@@ -129,10 +129,8 @@ TEST(HeroActions, HulkFormSwitchesPerClip) {
     const size_t objectsBefore = rig.world->objects().size();
     Eventos& e = rig.Record(1, 1, c.clip);
     e.secondsToDead = 100;
-    if (c.routine == Routine::AnimChanger)
-      rig.director->StartRoutine(rig.hero->AnimChanger(Ref<Eventos>(&e)));
-    else
-      rig.hero->StartRoutine(rig.hero->StopGame(Ref<Eventos>(&e)));
+    if (c.routine == Routine::AnimChanger) rig.director->StartRoutine(rig.hero->AnimChanger(Ref<Eventos>(&e)));
+    else rig.hero->StartRoutine(rig.hero->StopGame(Ref<Eventos>(&e)));
     const std::string what = std::string(c.routine == Routine::StopGame ? "StopGame " : "AnimChanger ") +
                              (c.startHulk ? "hulk " : "normal ") + std::string(StateName(c.clip));
     EXPECT_EQ(rig.hero->hulkMode, c.endHulk) << what;

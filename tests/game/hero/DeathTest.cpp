@@ -89,8 +89,8 @@ TEST(HeroDeath, ContactRuleByHeroTagAndOtherTag) {
     bool dies;
   };
   const Case cases[] = {
-      {"Player", "Bullet", true},    {"Player", "DeadProp", true},   {"Player", "Enemy", false},
-      {"Player", "Props", false},    {"Power", "Bullet", false},     {"Power", "DeadProp", false},
+      {"Player", "Bullet", true},    {"Player", "DeadProp", true},    {"Player", "Enemy", false},
+      {"Player", "Props", false},    {"Power", "Bullet", false},      {"Power", "DeadProp", false},
       {"Inmunity", "Bullet", false}, {"Inmunity", "DeadProp", false}, {"Untagged", "Bullet", true},
   };
   for (const Case& c : cases) {
@@ -138,10 +138,10 @@ TEST(HeroProbe, LooksAlongWorldForwardForWallsAndEnemies) {
     bool punch;
   };
   const Case cases[] = {
-      {"Wall", {0, 0, 6}, 0, true, true, true},      {"Enemy", {0, 0, 9.5f}, 0, true, true, true},
-      {"Wall", {0, 0, 6}, 90, true, false, true},    {"Wall", {6, 0, 0}, 90, true, true, false},
-      {"Wall", {0, 0, 11}, 0, true, true, false},    {"Props", {0, 0, 6}, 0, true, true, false},
-      {"Wall", {0, 0, -6}, 180, true, true, false},  {"Wall", {0, 0, 6}, 0, false, true, false},
+      {"Wall", {0, 0, 6}, 0, true, true, true},     {"Enemy", {0, 0, 9.5f}, 0, true, true, true},
+      {"Wall", {0, 0, 6}, 90, true, false, true},   {"Wall", {6, 0, 0}, 90, true, true, false},
+      {"Wall", {0, 0, 11}, 0, true, true, false},   {"Props", {0, 0, 6}, 0, true, true, false},
+      {"Wall", {0, 0, -6}, 180, true, true, false}, {"Wall", {0, 0, 6}, 0, false, true, false},
   };
   for (const Case& c : cases) {
     HeroRig rig;

@@ -52,13 +52,21 @@ inline engine::AnimatorState State(std::string name, std::string tag = "", float
 // Every state the runner and the option clips of these tests ask for, on one controller.
 inline void FillHeroStates(engine::AnimatorController& c, bool jumpEvent) {
   using engine::AnimationEvent;
-  c.states = {State("idle", "", 1, true), State("Run", "", 0.6f, true), State("h_run", "", 0.6f, true),
-              State("jump", "jump", 1.0f, false, "Run",
-                    jumpEvent ? std::vector<AnimationEvent>{{0.4f, "IdPathIncrement", {}}} : std::vector<AnimationEvent>{}),
-              State("land", "wait", 0.5f, false, "Run"), State("land 2", "wait", 0.5f, false, "Run"),
-              State("pause", "wait", 1, true), State("hulkattacking", "hulkattack", 2), State("hulk", "hulk", 1.5f),
-              State("laser", "", 2, false, "idle"), State("ropearm", "", 2, false, "idle"),
-              State("wings", "", 2, false, "idle"), State("nothing", "", 1, false, "idle")};
+  c.states = {
+      State("idle", "", 1, true),
+      State("Run", "", 0.6f, true),
+      State("h_run", "", 0.6f, true),
+      State("jump", "jump", 1.0f, false, "Run",
+            jumpEvent ? std::vector<AnimationEvent>{{0.4f, "IdPathIncrement", {}}} : std::vector<AnimationEvent>{}),
+      State("land", "wait", 0.5f, false, "Run"),
+      State("land 2", "wait", 0.5f, false, "Run"),
+      State("pause", "wait", 1, true),
+      State("hulkattacking", "hulkattack", 2),
+      State("hulk", "hulk", 1.5f),
+      State("laser", "", 2, false, "idle"),
+      State("ropearm", "", 2, false, "idle"),
+      State("wings", "", 2, false, "idle"),
+      State("nothing", "", 1, false, "idle")};
   for (int k = 1; k <= 7; ++k) c.states.push_back(State("dance" + std::to_string(k), "", 2, true));
   c.defaultState = "idle";
 }

@@ -37,7 +37,10 @@ TEST(HeroMotion, OneFrameOfEachLeg) {
   const MotionCase cases[] = {
       {"path: turn at dt x 10 towards the full 3D direction, move forward at speed", Leg::Path, {6, 4, 8}, 30},
       {"traversal: turn at dt x speed, move forward at twice speed", Leg::Traversal, {6, 4, 8}, 30},
-      {"last traversal leg: turn upright, move along the world direction in own axes", Leg::LastTraversal, {6, 4, 8}, 60},
+      {"last traversal leg: turn upright, move along the world direction in own axes",
+       Leg::LastTraversal,
+       {6, 4, 8},
+       60},
       {"last point reached: the path step runs in the same frame", Leg::LastPointReached, {0, 0.2f, 0.3f}, 30},
   };
   for (const MotionCase& c : cases) {
@@ -98,9 +101,7 @@ TEST(HeroMotion, OneFrameOfEachLeg) {
     ExpectNear(self.position(), move, "position after one frame");
 
     switch (c.leg) {
-      case Leg::Path:
-        EXPECT_EQ(rig.anim().currentStateName(), "Run");
-        break;
+      case Leg::Path: EXPECT_EQ(rig.anim().currentStateName(), "Run"); break;
       case Leg::Traversal:
         ExpectNear(rope.GetPosition(0), handBefore, "rope point 0 at the hand");
         ExpectNear(rope.GetPosition(1), hook.transform().position(), "rope point 1 at the hook");

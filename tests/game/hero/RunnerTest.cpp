@@ -61,11 +61,9 @@ TEST(HeroRunner, DistanceThresholds) {
     const char* state;
   };
   const Case cases[] = {
-      {"TimeStop", 2.99f, true, 0, "Run"}, {"TimeStop", 3.0f, false, 0, "Run"},
-      {"Jump", 2.99f, false, 0, "jump"},   {"Jump", 3.0f, false, 0, "Run"},
-      {"Path", 0.5f, false, 1, "idle"},    {"Path", 0.51f, false, 0, "Run"},
-      {"Jump", 0.5f, false, 0, "jump"},    {"Other", 0.5f, false, 0, "idle"},
-      {"TimeStop", 0.5f, true, 0, "idle"},
+      {"TimeStop", 2.99f, true, 0, "Run"}, {"TimeStop", 3.0f, false, 0, "Run"}, {"Jump", 2.99f, false, 0, "jump"},
+      {"Jump", 3.0f, false, 0, "Run"},     {"Path", 0.5f, false, 1, "idle"},    {"Path", 0.51f, false, 0, "Run"},
+      {"Jump", 0.5f, false, 0, "jump"},    {"Other", 0.5f, false, 0, "idle"},   {"TimeStop", 0.5f, true, 0, "idle"},
   };
   for (const Case& c : cases) {
     HeroRig rig(1, /*jumpEvent=*/false);
@@ -93,8 +91,9 @@ TEST(HeroRunner, StopOpensOnceAndHoldsUntilSelection) {
   rig.Waypoint("Path", {0, 0, 20});
   rig.Begin();
   ASSERT_TRUE(rig.StepUntil([&] { return rig.hero->timeStop; }));
-  EXPECT_GT(Distance(rig.position(), stop.position()), 3.0f - 2 * 6 * herotest::kFrame);  // opened on the first frame inside 3
-  rig.Step(60 * 20);  // time is slowed, not stopped: the hero reaches the stop and holds there
+  EXPECT_GT(Distance(rig.position(), stop.position()),
+            3.0f - 2 * 6 * herotest::kFrame);  // opened on the first frame inside 3
+  rig.Step(60 * 20);                           // time is slowed, not stopped: the hero reaches the stop and holds there
   EXPECT_EQ(rig.director->optionButtons().size(), 1u) << "ActiveTimeStop called more than once";
   EXPECT_LE(Distance(rig.position(), stop.position()), 0.5f);
   EXPECT_EQ(rig.hero->idPath, 0);

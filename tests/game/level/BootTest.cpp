@@ -53,10 +53,8 @@ TEST(Boot, OpensTheStoredSceneWhateverTheLevelCounter) {
     int wantScene, wantLevel, wantCash;
   };
   const Case cases[] = {
-      {"first launch", -1, -1, -1, 1, 1, 0},
-      {"stored scene 5", 5, 2, 40, 5, 2, 40},
-      {"after wrapping", 2, 12, 900, 2, 12, 900},
-      {"scene not in this build", 99, 3, 5, 1, 3, 5},
+      {"first launch", -1, -1, -1, 1, 1, 0},      {"stored scene 5", 5, 2, 40, 5, 2, 40},
+      {"after wrapping", 2, 12, 900, 2, 12, 900}, {"scene not in this build", 99, 3, 5, 1, 3, 5},
       {"boot scene stored", 0, 3, 5, 1, 3, 5},
   };
   for (const Case& c : cases) {
@@ -189,12 +187,9 @@ TEST(RewardsHolder, RegistersPerSceneAndPaysTheLevelMoney) {
     int inocents, perInocent, enemies, perEnemy, want;
   };
   const Case cases[] = {
-      {3, 25, 4, 10, 115},
-      {0, 25, 0, 10, 0},
-      {2, -5, 1, 3, -7},
-      {kMax, 2, 0, 0, -2},          // 32-bit arithmetic wraps, as stored money always has
-      {kMax, 1, 1, 1, kMin},
-      {kMin, 1, -1, 1, kMax},
+      {3, 25, 4, 10, 115},   {0, 25, 0, 10, 0},
+      {2, -5, 1, 3, -7},     {kMax, 2, 0, 0, -2},  // 32-bit arithmetic wraps, as stored money always has
+      {kMax, 1, 1, 1, kMin}, {kMin, 1, -1, 1, kMax},
   };
   Rewards& r = *Rewards::i;
   for (const Case& c : cases) {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineTypes.h"
-#include "engine/core/World.h"
 #include "engine/core/SceneSources.h"
+#include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/GameTypes.h"

@@ -3,11 +3,11 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/core/SceneSources.h"
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/StateRules.h"
 #include "game/level/StopRules.h"
-#include "engine/core/SceneSources.h"
 #include "tests/game/level/LevelKit.h"
 #include "tests/game/level/LevelWorld.h"
 
@@ -18,7 +18,7 @@ namespace {
 TEST(ContentRules, EveryStopNeedsAnOption3AButtonAndAMarker) {
   struct Case {
     const char* name;
-    int waypoints;    // "TimeStop" objects in the scene
+    int waypoints;  // "TimeStop" objects in the scene
     int totalEvents;
     bool stop2HasOption3;
     bool stop2HasButtons;
@@ -30,7 +30,11 @@ TEST(ContentRules, EveryStopNeedsAnOption3AButtonAndAMarker) {
       {"missing option 3", 2, 2, false, true, {"stop 2 has no record with idToma 3"}},
       {"no button", 2, 2, true, false, {"stop 2 has no record with ButtonType set"}},
       {"too few markers", 2, 1, true, true, {"totalEvents is 1 but the level has 2 stops"}},
-      {"a waypoint beyond the records", 3, 3, true, true,
+      {"a waypoint beyond the records",
+       3,
+       3,
+       true,
+       true,
        {"stop 3 has no record with idToma 3", "stop 3 has no record with ButtonType set"}},
   };
   for (const Case& c : cases) {
@@ -80,8 +84,8 @@ TEST(ContentRules, EveryRecordClipIsAStateOfTheModelThatPlaysIt) {
   engine::AnimatorController normal, hulk;
   normal.assetName = "hero/normal";
   hulk.assetName = "hero/hulk";
-  normal.states = {State("Run"), State("jump"), State("land"), State("land 2"), State("laser"), State("nothing"),
-                   State("hulk")};
+  normal.states = {State("Run"),   State("jump"),    State("land"), State("land 2"),
+                   State("laser"), State("nothing"), State("hulk")};
   for (auto d : contract::state::Dance) normal.states.push_back(State(std::string(d)));
   hulk.states = {State("h_run"), State("hulkattacking"), State("hulk")};
   auto& hero = lw.world->CreateObject("Hero");
@@ -96,21 +100,26 @@ TEST(ContentRules, EveryRecordClipIsAStateOfTheModelThatPlaysIt) {
 
   std::vector<std::string> errors;
   CheckPlayedStates(*lw.world, engine::SceneSources("scenes/x.json"), errors);
-  const std::string model0 = "'Hero/Model' (scenes/x.json: object \"Hero/Model\"), controller animations/hero.json: /normal";
+  const std::string model0 =
+      "'Hero/Model' (scenes/x.json: object \"Hero/Model\"), controller animations/hero.json: /normal";
   const std::string hulk0 = "'Hero/Hulk' (scenes/x.json: object \"Hero/Hulk\"), controller animations/hero.json: /hulk";
   EXPECT_EQ(errors, (std::vector<std::string>{
                         "records/test.json: /shield/clipName: plays \"shield\"; expected a state of that name on the "
-                        "hero's model " + model0,
+                        "hero's model " +
+                            model0,
                         "records/test.json: /wait/clipName: plays \"nothing\", which a hero in hulk form plays as he "
-                        "is; expected a state of that name on the hulk model " + hulk0}));
+                        "is; expected a state of that name on the hulk model " +
+                            hulk0}));
 
   // The hero's own states: a model without "land 2" cannot end a traversal.
   normal.states.erase(normal.states.begin() + 3);
   errors.clear();
   CheckPlayedStates(*lw.world, engine::SceneSources("scenes/x.json"), errors);
   ASSERT_EQ(errors.size(), 3u);
-  EXPECT_EQ(errors[2], "scenes/x.json: object \"Hero\": PlayerController plays \"land 2\"; expected a state of that "
-                       "name on " + model0);
+  EXPECT_EQ(errors[2],
+            "scenes/x.json: object \"Hero\": PlayerController plays \"land 2\"; expected a state of that "
+            "name on " +
+                model0);
 }
 
 }  // namespace

@@ -37,49 +37,69 @@ TEST_P(EnemyRule, NamesWhatTheEnemyLacks) {
 INSTANTIATE_TEST_SUITE_P(
     Enemies, EnemyRule,
     ::testing::Values(
-        RuleCase{"SoundGunman", EnemyType::Attacker, nullptr, {}},
-        RuleCase{"SoundBrute", EnemyType::Hulk, nullptr, {}},
-        RuleCase{"GunmanWithoutTarget", EnemyType::Attacker, [](EnemyRig&, EnemyController& e) { e.target = nullptr; },
+        RuleCase{"SoundGunman", EnemyType::Attacker, nullptr, {}}, RuleCase{"SoundBrute", EnemyType::Hulk, nullptr, {}},
+        RuleCase{"GunmanWithoutTarget",
+                 EnemyType::Attacker,
+                 [](EnemyRig&, EnemyController& e) { e.target = nullptr; },
                  {"EnemyController target is not set; expected what the gunman shoots at"}},
-        RuleCase{"GunmanWithoutFlash", EnemyType::Attacker, [](EnemyRig&, EnemyController& e) { e.flash = nullptr; },
+        RuleCase{"GunmanWithoutFlash",
+                 EnemyType::Attacker,
+                 [](EnemyRig&, EnemyController& e) { e.flash = nullptr; },
                  {"EnemyController flash is not set"}},
-        RuleCase{"BulletThatCannotFly", EnemyType::Attacker,
+        RuleCase{"BulletThatCannotFly",
+                 EnemyType::Attacker,
                  [](EnemyRig& rig, EnemyController& e) { e.bullet = rig.flashTemplate; },
                  {"bullet 'MuzzleFlash' has no BulletController"}},
-        RuleCase{"CaptorNeedsNoGun", EnemyType::Captor,
-                 [](EnemyRig&, EnemyController& e) { e.target = e.firePoint = nullptr; e.bullet = e.flash = nullptr; }, {}},
-        RuleCase{"BruteWithoutHulkModel", EnemyType::Hulk, [](EnemyRig&, EnemyController& e) { e.hulk = nullptr; },
+        RuleCase{"CaptorNeedsNoGun",
+                 EnemyType::Captor,
+                 [](EnemyRig&, EnemyController& e) {
+                   e.target = e.firePoint = nullptr;
+                   e.bullet = e.flash = nullptr;
+                 },
+                 {}},
+        RuleCase{"BruteWithoutHulkModel",
+                 EnemyType::Hulk,
+                 [](EnemyRig&, EnemyController& e) { e.hulk = nullptr; },
                  {"EnemyController hulk is not set"}},
-        RuleCase{"AttackingBruteWithoutSmash", EnemyType::Hulk,
-                 [](EnemyRig&, EnemyController& e) { e.hulkParticle = nullptr; }, {"hulkParticle is not set"}},
-        RuleCase{"BystanderBruteNeedsNoTarget", EnemyType::Hulk,
+        RuleCase{"AttackingBruteWithoutSmash",
+                 EnemyType::Hulk,
+                 [](EnemyRig&, EnemyController& e) { e.hulkParticle = nullptr; },
+                 {"hulkParticle is not set"}},
+        RuleCase{"BystanderBruteNeedsNoTarget",
+                 EnemyType::Hulk,
                  [](EnemyRig&, EnemyController& e) {
                    e.hulkAttacker = false;
                    e.target = nullptr;
                  },
                  {}},
-        RuleCase{"RunnerWithoutSpot", EnemyType::Fearful,
-                 [](EnemyRig&, EnemyController& e) { e.runToPosition = true; }, {"moveToPosition is not set"}},
-        RuleCase{"UntaggedWithoutCollider", EnemyType::Captor,
+        RuleCase{"RunnerWithoutSpot",
+                 EnemyType::Fearful,
+                 [](EnemyRig&, EnemyController& e) { e.runToPosition = true; },
+                 {"moveToPosition is not set"}},
+        RuleCase{"UntaggedWithoutCollider",
+                 EnemyType::Captor,
                  [](EnemyRig& rig, EnemyController& e) {
                    e.gameObject().SetTag("Untagged");
                    rig.world->Destroy(*e.gameObject().GetComponent<CapsuleCollider>());
                    rig.Step();  // the component goes at the end of the frame
                  },
                  {"is tagged \"Untagged\"; expected \"Enemy\"", "has no collider on its root"}},
-        RuleCase{"BodyDeeperThanAPiece", EnemyType::Attacker,
-                 [](EnemyRig& rig, EnemyController& e) { rig.Piece(e.transform().Find("Body")->gameObject(), "Hand", {}); },
-                 {"moving body on 'Hand' below the enemy 'Guard' is not one of its ragdoll pieces (only direct children"}},
-        RuleCase{"BodyWithoutCollider", EnemyType::Attacker,
+        RuleCase{
+            "BodyDeeperThanAPiece",
+            EnemyType::Attacker,
+            [](EnemyRig& rig, EnemyController& e) { rig.Piece(e.transform().Find("Body")->gameObject(), "Hand", {}); },
+            {"moving body on 'Hand' below the enemy 'Guard' is not one of its ragdoll pieces (only direct children"}},
+        RuleCase{"BodyWithoutCollider",
+                 EnemyType::Attacker,
                  [](EnemyRig& rig, EnemyController& e) {
                    rig.world->CreateObject("Backpack", &e.gameObject()).AddComponent<Rigidbody>();
                  },
                  {"moving body on 'Backpack'"}},
-        RuleCase{"MovingBodyOnABrutesModel", EnemyType::Hulk,
+        RuleCase{"MovingBodyOnABrutesModel",
+                 EnemyType::Hulk,
                  [](EnemyRig&, EnemyController& e) {
                    e.hulk->transform().Find("HulkBody")->gameObject().GetComponent<Rigidbody>()->SetIsKinematic(false);
                  },
                  {"moving body on 'HulkBody' below the enemy 'Guard' is not one of its ragdoll pieces (a hulk enemy"}}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
-

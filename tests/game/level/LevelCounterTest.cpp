@@ -16,11 +16,8 @@ TEST(LevelCounter, AStoredLevelBelowOneIsReportedAndReadAsOne) {
     int want;
     bool warned;
   } cases[] = {
-      {"zero", 0, 1, true},
-      {"negative", -7, 1, true},
-      {"wrapped", INT_MIN, 1, true},
-      {"first", 1, 1, false},
-      {"top", INT_MAX, INT_MAX, false},
+      {"zero", 0, 1, true},   {"negative", -7, 1, true},        {"wrapped", INT_MIN, 1, true},
+      {"first", 1, 1, false}, {"top", INT_MAX, INT_MAX, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

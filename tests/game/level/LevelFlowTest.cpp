@@ -49,8 +49,8 @@ TEST_F(LevelFlow, UnlockProgressIsSetUpOnlyWithAnAnalyticsReporter) {
     float want;    // < 0: still no entry
   };
   const Case cases[] = {
-      {true, 2, -1, 1},     {true, 2, 0.4f, 0.4f}, {true, 1, 0.4f, 1},
-      {true, 9, 0.25f, 1},  {false, 1, 0.4f, 0.4f}, {false, 2, -1, -1},
+      {true, 2, -1, 1},    {true, 2, 0.4f, 0.4f},  {true, 1, 0.4f, 1},
+      {true, 9, 0.25f, 1}, {false, 1, 0.4f, 0.4f}, {false, 2, -1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "reporter " << c.reporter << " level " << c.idLevel << " stored " << c.stored);

@@ -1,12 +1,12 @@
 // A world with the game's types and services (in-memory store and analytics), and a build
 // list whose scenes are made by C++ builders.
 #pragma once
-#include "tests/support/GameRegistry.h"
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+#include "tests/support/GameRegistry.h"
 
 #include "engine/EngineTypes.h"
 #include "engine/core/Log.h"

@@ -17,7 +17,7 @@ struct ScreenCase {
   int rewards;
   bool winPanel;
   bool tutorial;
-  bool tutorial2;        // the kit makes both; false removes "Tutorial 2"
+  bool tutorial2;  // the kit makes both; false removes "Tutorial 2"
   bool tutorial1Hidden;
   std::vector<std::string> want;  // fragments, one per error, in order
 };
@@ -48,15 +48,15 @@ TEST_P(LevelScreens, AreCheckedForWhatTheWinScreenAndTheTutorialNeed) {
 
 INSTANTIATE_TEST_SUITE_P(
     ContentRules, LevelScreens,
-    ::testing::Values(ScreenCase{"Sound", 1, true, false, true, false, {}},
-                      ScreenCase{"SoundTutorial", 1, true, true, true, false, {}},
-                      ScreenCase{"NoRewards", 0, true, false, true, false, {"the level has no Rewards"}},
-                      ScreenCase{"TwoRewards", 2, true, false, true, false, {"a second Rewards in the level"}},
-                      ScreenCase{"WinScreenWithoutReveal", 1, false, false, true, false, {"has no WinPanel"}},
-                      ScreenCase{"TutorialWithoutItsSecondObject", 1, true, true, false, false,
-                                 {"needs an object named \"Tutorial 2\""}},
-                      ScreenCase{"TutorialObjectHiddenAtLoad", 1, true, true, true, true,
-                                 {"\"Tutorial 1\" is hidden at load"}}),
+    ::testing::Values(
+        ScreenCase{"Sound", 1, true, false, true, false, {}},
+        ScreenCase{"SoundTutorial", 1, true, true, true, false, {}},
+        ScreenCase{"NoRewards", 0, true, false, true, false, {"the level has no Rewards"}},
+        ScreenCase{"TwoRewards", 2, true, false, true, false, {"a second Rewards in the level"}},
+        ScreenCase{"WinScreenWithoutReveal", 1, false, false, true, false, {"has no WinPanel"}},
+        ScreenCase{
+            "TutorialWithoutItsSecondObject", 1, true, true, false, false, {"needs an object named \"Tutorial 2\""}},
+        ScreenCase{"TutorialObjectHiddenAtLoad", 1, true, true, true, true, {"\"Tutorial 1\" is hidden at load"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,9 +11,15 @@ namespace {
 class Selection : public LevelTest {
  protected:
   engine::Image& MarkerImage(int k) {
-    return *g->lstProgress[static_cast<size_t>(k)]->transform().Find("color")->gameObject().GetComponent<engine::Image>();
+    return *g->lstProgress[static_cast<size_t>(k)]
+                ->transform()
+                .Find("color")
+                ->gameObject()
+                .GetComponent<engine::Image>();
   }
-  engine::Animator& MarkerAnimator(int k) { return *g->lstProgress[static_cast<size_t>(k)]->GetComponent<engine::Animator>(); }
+  engine::Animator& MarkerAnimator(int k) {
+    return *g->lstProgress[static_cast<size_t>(k)]->GetComponent<engine::Animator>();
+  }
 };
 
 TEST_F(Selection, TheEarlierOfTwoRecordsSharingAnOptionNumberIsSelected) {
@@ -43,10 +49,8 @@ TEST_F(Selection, StopGameIsCopiedOnlyWithAnAttackAPropOrADeath) {
   };
   const Case cases[] = {
       {false, false, false, true, false, false, false},  // no consequence: stopGame kept
-      {false, false, false, false, true, true, false},
-      {true, false, false, true, false, true, false},
-      {false, true, false, true, false, true, true},
-      {false, false, true, true, false, true, false},
+      {false, false, false, false, true, true, false},  {true, false, false, true, false, true, false},
+      {false, true, false, true, false, true, true},    {false, false, true, true, false, true, false},
       {true, false, false, false, true, false, false},  // copied even when it clears the flag
       {false, true, true, false, true, false, true},
   };

@@ -2,8 +2,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Sprite.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
 #include "tests/game/level/LevelTestBase.h"
 
 using namespace leveltest;
@@ -23,10 +23,8 @@ TEST_F(TimeStop, RampsDownToTheFirstValueBelowTheFloorAndBackUpByATenth) {
   const Case cases[] = {
       {1.00f, 32, 0.04f, 10, 1.04f},  // the usual first stop
       {1.02f, 33, 0.03f, 10, 1.03f},  // a stop after an earlier one
-      {1.03f, 33, 0.04f, 10, 1.04f},
-      {1.05f, 34, 0.03f, 10, 1.03f},
-      {0.51f, 16, 0.03f, 10, 1.03f},
-      {0.045f, 0, 0.045f, 10, 1.045f},  // already below the floor: left alone
+      {1.03f, 33, 0.04f, 10, 1.04f}, {1.05f, 34, 0.03f, 10, 1.03f},
+      {0.51f, 16, 0.03f, 10, 1.03f}, {0.045f, 0, 0.045f, 10, 1.045f},  // already below the floor: left alone
   };
   for (int stop = 1; stop <= 6; ++stop) kit.Record(stop, 1, true);
   Load();

@@ -75,7 +75,9 @@ struct WinScene {
   double Since() const { return lw.world->time().time - shownAt; }
   engine::Image& Bar() { return *panel->btnUnlock->GetComponent<engine::Image>(); }
   engine::Button& UnlockButton() { return *panel->btnUnlock->GetComponent<engine::Button>(); }
-  engine::Text& CashLabel() { return *lw.world->FindComponent<UICashText>()->gameObject().GetComponent<engine::Text>(); }
+  engine::Text& CashLabel() {
+    return *lw.world->FindComponent<UICashText>()->gameObject().GetComponent<engine::Text>();
+  }
 
   LevelWorld lw;
   engine::SceneObject* screen = nullptr;
@@ -177,9 +179,11 @@ TEST(WinScreen, CountsAndMoneyTextsAndTheFinalPops) {
   EXPECT_EQ(s.panel->eMoney->text, "+1,250");
   EXPECT_EQ(s.CashLabel().text, "4,000");
   EXPECT_EQ(GameCtrl::Instance->cash, 4000);
-  const std::pair<engine::SceneObject*, float> pops[] = {
-      {s.panel->win.get(), 0.7f}, {s.panel->newWorld.get(), 1}, {s.panel->hostages.get(), 1},
-      {s.panel->enemies.get(), 1}, {s.panel->next.get(), 0.6f}};
+  const std::pair<engine::SceneObject*, float> pops[] = {{s.panel->win.get(), 0.7f},
+                                                         {s.panel->newWorld.get(), 1},
+                                                         {s.panel->hostages.get(), 1},
+                                                         {s.panel->enemies.get(), 1},
+                                                         {s.panel->next.get(), 0.6f}};
   for (auto [o, scale] : pops) {
     SCOPED_TRACE(o->name());
     EXPECT_NEAR(o->transform().localScale().x, scale, 1e-4);

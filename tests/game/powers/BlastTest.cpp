@@ -104,7 +104,8 @@ TEST_P(SuperPunchOnTheHero, OnlyThePlayerTagSparesTheHero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, SuperPunchOnTheHero,
-                         ::testing::Values(TouchCase{"Player", "Player", false}, TouchCase{"Inmunity", "Inmunity", true},
+                         ::testing::Values(TouchCase{"Player", "Player", false},
+                                           TouchCase{"Inmunity", "Inmunity", true},
                                            TouchCase{"HulkForm", "Power", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -177,11 +178,11 @@ TEST_P(HeadBombBlast, CharactersGetDeadPropsAreRetaggedAndThrownTwiceAsHardHosta
   EXPECT_EQ(caught.GetComponent<Rigidbody>()->isKinematic(), c.kinematic && c.force == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tags, HeadBombBlast,
-    ::testing::Values(CaughtCase{"Enemy", "Enemy", false, 1, 1, "Enemy"}, CaughtCase{"Hulk", "Hulk", false, 1, 1, "Hulk"},
-                      CaughtCase{"DeadProp", "DeadProp", true, 0, 2, "Props"},
-                      CaughtCase{"Props", "Props", true, 0, 2, "Props"},
-                      CaughtCase{"Hostage", "Inocent", false, 0, 0, "Inocent"},
-                      CaughtCase{"Untagged", "Untagged", true, 0, 0, "Untagged"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tags, HeadBombBlast,
+                         ::testing::Values(CaughtCase{"Enemy", "Enemy", false, 1, 1, "Enemy"},
+                                           CaughtCase{"Hulk", "Hulk", false, 1, 1, "Hulk"},
+                                           CaughtCase{"DeadProp", "DeadProp", true, 0, 2, "Props"},
+                                           CaughtCase{"Props", "Props", true, 0, 2, "Props"},
+                                           CaughtCase{"Hostage", "Inocent", false, 0, 0, "Inocent"},
+                                           CaughtCase{"Untagged", "Untagged", true, 0, 0, "Untagged"}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "engine/core/World.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "game/powers/BulletController.h"
 #include "tests/support/GameRegistry.h"
 
@@ -70,7 +70,7 @@ struct BulletScene {
 TEST(Bullet, FliesAlongTheFirePointsLineFollowingTheTargetAndKeepsItsLastVelocity) {
   BulletScene s;
   s.bullet->transform().SetPosition({3, 1, 0});  // off the line: the direction is the fire point's
-  s.Step(2);  // two frames hold at least one physics step
+  s.Step(2);                                     // two frames hold at least one physics step
   EXPECT_NEAR(glm::distance(s.body->velocity(), Vec3(0, 0, 20)), 0.0f, 1e-4f);
   s.aim->transform().SetPosition({10, 1, 0});
   s.Step(2);

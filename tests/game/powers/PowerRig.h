@@ -79,7 +79,8 @@ class PowerRig : public ::testing::Test {
     Links() = {};
   }
 
-  SceneObject& Make(const std::string& name, Vec3 at, const std::string& tag = "Untagged", SceneObject* parent = nullptr) {
+  SceneObject& Make(const std::string& name, Vec3 at, const std::string& tag = "Untagged",
+                    SceneObject* parent = nullptr) {
     SceneObject& o = world->CreateObject(name, parent);
     o.SetTag(tag);
     o.transform().SetPosition(at);

@@ -169,8 +169,10 @@ TEST_P(EmptyQueue, CreatesNothingAndPulsesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Powers, EmptyQueue,
-                         ::testing::Values(EmptyCase{"PunchEmpty", false, false}, EmptyCase{"PunchGoneOnly", false, true},
-                                           EmptyCase{"LaserEmpty", true, false}, EmptyCase{"LaserGoneOnly", true, true}),
+                         ::testing::Values(EmptyCase{"PunchEmpty", false, false},
+                                           EmptyCase{"PunchGoneOnly", false, true},
+                                           EmptyCase{"LaserEmpty", true, false},
+                                           EmptyCase{"LaserGoneOnly", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Spawning, LaserSkipsInactiveEntriesAndLeavesThemQueued) {
@@ -589,12 +591,13 @@ TEST_P(ShownFor, EachCallHidesAfterItsOwnTimeAndARepeatDoesNotCancelTheFirst) {
   EXPECT_FALSE(x.activeSelf()) << "the first call's timer still hides it";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operations, ShownFor,
-    ::testing::Values(ShowCase{"Dust", "Dust", Shown::Dust, 1.0}, ShowCase{"ShieldON", "ShieldON", Shown::Shield, 2.0},
-                      ShowCase{"GrapTrail", "Grap", Shown::Trail, 1.0}, ShowCase{"WingWings", "Wing", Shown::Wing, 1.5},
-                      ShowCase{"WingTrail", "Wing", Shown::Trail, 1.5}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Operations, ShownFor,
+                         ::testing::Values(ShowCase{"Dust", "Dust", Shown::Dust, 1.0},
+                                           ShowCase{"ShieldON", "ShieldON", Shown::Shield, 2.0},
+                                           ShowCase{"GrapTrail", "Grap", Shown::Trail, 1.0},
+                                           ShowCase{"WingWings", "Wing", Shown::Wing, 1.5},
+                                           ShowCase{"WingTrail", "Wing", Shown::Trail, 1.5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Spawning, EnemyAttackStaysRaisedAndIdPathIncrementPassesAJump) {
   instancer->EnemyAttack();

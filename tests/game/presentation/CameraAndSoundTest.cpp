@@ -89,7 +89,7 @@ TEST(AudioPlay, PlaysOneRandomClipOnceAtItsFirstFrame) {
     ++picked[r.clip];
   }
   EXPECT_EQ(pw.audio->records.size(), 60u);  // one each, once
-  EXPECT_EQ(picked.size(), 3u);             // every clip can come up
+  EXPECT_EQ(picked.size(), 3u);              // every clip can come up
 
   engine::SceneObject& silent = pw.world->CreateObject("Silent");
   silent.AddComponent<engine::AudioSource>();

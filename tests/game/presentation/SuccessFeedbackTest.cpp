@@ -94,10 +94,8 @@ TEST(PraiseListener, PraisesOnlyItsNumbersAndLogsEveryOne) {
     int wantBanners;
   };
   const Case cases[] = {
-      {"one praised number", {1, 3}, {1}, 1},
-      {"announced twice", {1, 3}, {3, 3}, 2},
-      {"not in the list", {1, 3}, {2, 0, 4}, 0},
-      {"mixed", {0, 2}, {0, 1, 2}, 2},
+      {"one praised number", {1, 3}, {1}, 1},    {"announced twice", {1, 3}, {3, 3}, 2},
+      {"not in the list", {1, 3}, {2, 0, 4}, 0}, {"mixed", {0, 2}, {0, 1, 2}, 2},
       {"empty list", {}, {0, 1, 2}, 0},
   };
   for (const Case& c : cases) {
@@ -109,7 +107,8 @@ TEST(PraiseListener, PraisesOnlyItsNumbersAndLogsEveryOne) {
     for (int n : c.announced) b.Announce(n);
     EXPECT_EQ(b.Banners(1), c.wantBanners);
     for (int n : std::set<int>(c.announced.begin(), c.announced.end()))
-      EXPECT_EQ(LogCount(std::to_string(n)), static_cast<size_t>(std::count(c.announced.begin(), c.announced.end(), n)));
+      EXPECT_EQ(LogCount(std::to_string(n)),
+                static_cast<size_t>(std::count(c.announced.begin(), c.announced.end(), n)));
   }
 }
 
@@ -227,7 +226,8 @@ TEST(PraiseBanner, PicksEachOfTheSevenWordsAndNothingElse) {
   pw.Step();
   std::set<std::string> seen;
   for (engine::Text* t : words) seen.insert(t->text);
-  const std::set<std::string> want = {"AWESOME!", "WELL DONE!", "AMAZING!", "WOW!", "COOOOOL!", "KEEP IT UP!", "GOOD JOB!"};
+  const std::set<std::string> want = {"AWESOME!", "WELL DONE!",  "AMAZING!", "WOW!",
+                                      "COOOOOL!", "KEEP IT UP!", "GOOD JOB!"};
   EXPECT_EQ(seen, want);
 }
 

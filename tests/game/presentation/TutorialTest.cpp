@@ -53,13 +53,16 @@ TEST_P(Typewriter, WritesOneCharacterPerFiftyRealMilliseconds) {
   EXPECT_EQ(label.text, c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TextAnim, Typewriter,
-    ::testing::Values(TypewriterCase{"NormalTime", 1, "Tap!", {"T", "Ta", "Tap", "Tap!"}},
-                      TypewriterCase{"NearlyFrozenTime", 0.01f, "Tap!", {"T", "Ta", "Tap", "Tap!"}},
-                      TypewriterCase{"FrozenTime", 0, "Go", {"G", "Go"}},
-                      TypewriterCase{"WholeCharactersOfUtf8", 1, "d\xc3\xa9j\xc3\xa0", {"d", "d\xc3\xa9", "d\xc3\xa9j", "d\xc3\xa9j\xc3\xa0"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TextAnim, Typewriter,
+                         ::testing::Values(TypewriterCase{"NormalTime", 1, "Tap!", {"T", "Ta", "Tap", "Tap!"}},
+                                           TypewriterCase{
+                                               "NearlyFrozenTime", 0.01f, "Tap!", {"T", "Ta", "Tap", "Tap!"}},
+                                           TypewriterCase{"FrozenTime", 0, "Go", {"G", "Go"}},
+                                           TypewriterCase{"WholeCharactersOfUtf8",
+                                                          1,
+                                                          "d\xc3\xa9j\xc3\xa0",
+                                                          {"d", "d\xc3\xa9", "d\xc3\xa9j", "d\xc3\xa9j\xc3\xa0"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextAnim, EmptyTextEndsAtOnceWithAnEmptyLabel) {
   PresentationWorld pw;
@@ -123,8 +126,10 @@ TEST(HandTutorial, MissingPiecesLeaveTheHandWhereItIs) {
     int child;
     bool point, cam;
   };
-  const Case cases[] = {{"child past the end", 3, true, true}, {"negative child", -1, true, true},
-                        {"no point", 0, false, true}, {"no camera", 0, true, false}};
+  const Case cases[] = {{"child past the end", 3, true, true},
+                        {"negative child", -1, true, true},
+                        {"no point", 0, false, true},
+                        {"no camera", 0, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HandScene s;

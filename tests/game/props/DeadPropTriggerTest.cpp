@@ -39,12 +39,9 @@ TEST(DeadProp, DropsOnlyOnPowerWhilePropAttackIsSet) {
     bool drops;
   };
   const Case cases[] = {
-      {"power trigger, armed", true, "Power", true, true},
-      {"power collision, armed", true, "Power", false, true},
-      {"power trigger, clear", false, "Power", true, false},
-      {"power collision, clear", false, "Power", false, false},
-      {"player, armed", true, "Player", true, false},
-      {"props, armed", true, "Props", false, false},
+      {"power trigger, armed", true, "Power", true, true},   {"power collision, armed", true, "Power", false, true},
+      {"power trigger, clear", false, "Power", true, false}, {"power collision, clear", false, "Power", false, false},
+      {"player, armed", true, "Player", true, false},        {"props, armed", true, "Props", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

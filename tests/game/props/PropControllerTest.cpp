@@ -51,12 +51,9 @@ TEST(Prop, FuseCountsFromTheFirstStartedFrame) {
     float goneAt;   // negative: never explodes
   };
   const Case cases[] = {
-      {"fused", true, 1.5f, -1, 1.5f},
-      {"no fuse", true, 0, -1, -1},
-      {"negative fuse", true, -2, -1, -1},
-      {"no fuse, power", true, 0, 0.5f, 0.5f},
-      {"power before the fuse", true, 3, 1, 1},
-      {"not explosive", false, 1, -1, -1},
+      {"fused", true, 1.5f, -1, 1.5f},          {"no fuse", true, 0, -1, -1},
+      {"negative fuse", true, -2, -1, -1},      {"no fuse, power", true, 0, 0.5f, 0.5f},
+      {"power before the fuse", true, 3, 1, 1}, {"not explosive", false, 1, -1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,7 +119,8 @@ TEST(Prop, ExplosionKillsByTagAndCarrierAndLeavesEnemiesAlone) {
   EXPECT_EQ(enemy.GetComponent<Rigidbody>()->velocity(), Vec3(0, 0, 0));
   // The run log names each victim.
   const auto& records = w.world->runLog().records();
-  const auto blast = std::find_if(records.begin(), records.end(), [](const RunLog::Record& r) { return r.kind == "explode"; });
+  const auto blast =
+      std::find_if(records.begin(), records.end(), [](const RunLog::Record& r) { return r.kind == "explode"; });
   ASSERT_NE(blast, records.end());
   EXPECT_EQ(blast->Str("object"), "barrel");
   std::vector<std::string> victims;

@@ -4,10 +4,10 @@
 // click on the right option.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,12 +35,15 @@ struct Rgb {
   int r = 0, g = 0, b = 0;
   bool Near(Color c, int tolerance = 6) const {
     auto ch = [](float v) { return static_cast<int>(std::lround(v * 255)); };
-    return std::abs(r - ch(c.r)) <= tolerance && std::abs(g - ch(c.g)) <= tolerance && std::abs(b - ch(c.b)) <= tolerance;
+    return std::abs(r - ch(c.r)) <= tolerance && std::abs(g - ch(c.g)) <= tolerance &&
+           std::abs(b - ch(c.b)) <= tolerance;
   }
   bool operator==(const Rgb&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+  return os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
 
 // One frame's pixels, read just before the frame is shown.
 struct Shot {
@@ -131,7 +134,8 @@ TEST_F(PlayWindow, FirstStopIsDrawnWhereItsRectsAreAndTheRightClickPasses) {
   auto stopShown = [&] {
     Gameplay* g = Gameplay::i.get();
     return g && g->timeStopOpen() && !g->optionButtons().empty() && g->optionButtons().front().button &&
-           g->optionButtons().front().button->activeInHierarchy() && g->countDown && g->countDown->gameObject().activeInHierarchy();
+           g->optionButtons().front().button->activeInHierarchy() && g->countDown &&
+           g->countDown->gameObject().activeInHierarchy();
   };
   ASSERT_TRUE(FramesUntil(stopShown, 60 * 60)) << "the first stop never opened";
   Gameplay& g = *Gameplay::i;
@@ -147,9 +151,10 @@ TEST_F(PlayWindow, FirstStopIsDrawnWhereItsRectsAreAndTheRightClickPasses) {
     ASSERT_TRUE(option.button && option.record);
     const auto* image = option.button->GetComponentInChildren<engine::Image>();
     ASSERT_TRUE(image);
-    const Color c = image->sprite ? Color{image->sprite->color.r * image->color.r, image->sprite->color.g * image->color.g,
-                                          image->sprite->color.b * image->color.b, 1}
-                                  : image->color;
+    const Color c = image->sprite
+                        ? Color{image->sprite->color.r * image->color.r, image->sprite->color.g * image->color.g,
+                                image->sprite->color.b * image->color.b, 1}
+                        : image->color;
     const engine::Rect rect = ScreenRect(image->gameObject());
     // A tutorial hand or hint may cover a corner; the rest of the rim shows the button.
     int matching = 0;
@@ -179,9 +184,10 @@ TEST_F(PlayWindow, FirstStopIsDrawnWhereItsRectsAreAndTheRightClickPasses) {
   if (bar.normalizedValue() < 0.95f) {
     EXPECT_FALSE(green(shot_.At(Pixel({filledTo + 8, y}))));
   }
-  for (Vec2 outside : {Vec2{barRect.min.x - 8, y}, Vec2{barRect.max.x + 8, y}, Vec2{barRect.center().x, barRect.max.y + 8},
-                       Vec2{barRect.center().x, barRect.min.y - 8}})
-    EXPECT_FALSE(green(shot_.At(Pixel(outside)))) << "green past the bar's rect at (" << outside.x << ", " << outside.y << ")";
+  for (Vec2 outside : {Vec2{barRect.min.x - 8, y}, Vec2{barRect.max.x + 8, y},
+                       Vec2{barRect.center().x, barRect.max.y + 8}, Vec2{barRect.center().x, barRect.min.y - 8}})
+    EXPECT_FALSE(green(shot_.At(Pixel(outside))))
+        << "green past the bar's rect at (" << outside.x << ", " << outside.y << ")";
 
   // The hero is a figure of several colours where the camera sees him: his head and his
   // body differ from each other and from the road beside him.
@@ -192,7 +198,8 @@ TEST_F(PlayWindow, FirstStopIsDrawnWhereItsRectsAreAndTheRightClickPasses) {
     const Vec3 s = camera->WorldToScreenPoint(p);
     return shot_.At(Pixel({s.x, s.y}));
   };
-  const Rgb head = seen(feet + Vec3{0, 1.75f, 0}), body = seen(feet + Vec3{0, 1.25f, 0}), road = seen(feet + Vec3{2.5f, 0, 0});
+  const Rgb head = seen(feet + Vec3{0, 1.75f, 0}), body = seen(feet + Vec3{0, 1.25f, 0}),
+            road = seen(feet + Vec3{2.5f, 0, 0});
   EXPECT_NE(head, body);
   EXPECT_NE(head, road);
   EXPECT_NE(body, road);
