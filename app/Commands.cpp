@@ -12,7 +12,7 @@
 #include "app/Player.h"
 #include "app/Session.h"
 #include "engine/core/Log.h"
-#include "game/level/ContentRules.h"
+#include "game/rules/ContentRules.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;

@@ -1,7 +1,7 @@
 #include "app/ContentReload.h"
 
 #include "app/Session.h"
-#include "game/level/ContentRules.h"
+#include "game/rules/ContentRules.h"
 
 bool ContentReload::Reload(std::string& report) {
   engine::World& world = *session_.world;

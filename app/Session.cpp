@@ -12,8 +12,8 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/PublisherSdk.h"
 #include "game/GameTypes.h"
-#include "game/level/ContentRules.h"
 #include "game/level/GameCtrl.h"
+#include "game/rules/ContentRules.h"
 
 void RegisterAllTypes(engine::TypeRegistry& types) {
   engine::RegisterEngineTypes(types);

@@ -10,7 +10,7 @@
 #include "engine/data/Content.h"
 #include "game/GameTypes.h"
 #include "game/core/Eventos.h"
-#include "game/level/ContentRules.h"
+#include "game/rules/ContentRules.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/level/SceneRules.h"
+#include "game/rules/SceneRules.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "game/level/StateRules.h"
+#include "game/rules/StateRules.h"
 
 #include <set>
 

@@ -3,8 +3,8 @@
 
 #include "engine/core/SceneSources.h"
 #include "game/level/Rewards.h"
-#include "game/level/ScreenRules.h"
 #include "game/level/WinPanel.h"
+#include "game/rules/ScreenRules.h"
 #include "tests/game/level/LevelKit.h"
 #include "tests/game/level/LevelWorld.h"
 

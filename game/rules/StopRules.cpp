@@ -1,4 +1,4 @@
-#include "game/level/StopRules.h"
+#include "game/rules/StopRules.h"
 
 #include <algorithm>
 #include <set>

@@ -1,4 +1,4 @@
-#include "game/level/CharacterRules.h"
+#include "game/rules/CharacterRules.h"
 
 #include "engine/core/SceneSources.h"
 #include "engine/core/World.h"

@@ -1,4 +1,4 @@
-#include "game/level/ContentRules.h"
+#include "game/rules/ContentRules.h"
 
 #include <filesystem>
 #include <map>
@@ -8,15 +8,15 @@
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "game/core/SceneContract.h"
-#include "game/level/CharacterRules.h"
-#include "game/level/EnemyRules.h"
 #include "game/level/GameCtrl.h"
 #include "game/level/Gameplay.h"
-#include "game/level/SceneRules.h"
-#include "game/level/ScreenRules.h"
 #include "game/level/Splash.h"
-#include "game/level/StateRules.h"
-#include "game/level/StopRules.h"
+#include "game/rules/CharacterRules.h"
+#include "game/rules/EnemyRules.h"
+#include "game/rules/SceneRules.h"
+#include "game/rules/ScreenRules.h"
+#include "game/rules/StateRules.h"
+#include "game/rules/StopRules.h"
 
 namespace {
 

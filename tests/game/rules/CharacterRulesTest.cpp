@@ -8,7 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/GameTypes.h"
 #include "game/hero/PlayerController.h"
-#include "game/level/CharacterRules.h"
+#include "game/rules/CharacterRules.h"
 
 using namespace engine;
 

@@ -6,8 +6,8 @@
 #include "engine/core/SceneSources.h"
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
-#include "game/level/StateRules.h"
-#include "game/level/StopRules.h"
+#include "game/rules/StateRules.h"
+#include "game/rules/StopRules.h"
 #include "tests/game/level/LevelKit.h"
 #include "tests/game/level/LevelWorld.h"
 

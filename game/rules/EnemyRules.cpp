@@ -1,4 +1,4 @@
-#include "game/level/EnemyRules.h"
+#include "game/rules/EnemyRules.h"
 
 #include "engine/core/SceneSources.h"
 #include "engine/core/World.h"

@@ -1,4 +1,4 @@
-#include "game/level/ScreenRules.h"
+#include "game/rules/ScreenRules.h"
 
 #include "engine/core/SceneSources.h"
 #include "engine/core/World.h"

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "engine/core/SceneSources.h"
-#include "game/level/EnemyRules.h"
+#include "game/rules/EnemyRules.h"
 #include "tests/game/characters/EnemyRig.h"
 
 using namespace engine;
