@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/ContentFolder.h"
 #include "app/EventLog.h"
 #include "app/Player.h"
 #include "app/Session.h"

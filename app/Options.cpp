@@ -286,13 +286,6 @@ std::string UsageText(const std::string& command) {
 
 std::string VersionText() { return std::string("freezeframe ") + FF_VERSION + "\n"; }
 
-std::string DefaultContentDir() {
-#ifdef FF_SOURCE_CONTENT
-  if (std::filesystem::exists(FF_SOURCE_CONTENT "/build.json")) return FF_SOURCE_CONTENT;
-#endif
-  return "content";
-}
-
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/freezeframe";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/freezeframe";

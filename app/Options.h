@@ -38,7 +38,6 @@ bool ParseWholeNumber(std::string_view text, uint64_t min, uint64_t max, uint64_
 // Digits with an optional fraction ("0.25", "3"), within [min, max].
 bool ParseDecimal(std::string_view text, double min, double max, double& out);
 
-// The default content folder (next to the executable's source tree, or ./content) and the
-// per-user data folder ($XDG_DATA_HOME/freezeframe, else ~/.local/share/freezeframe).
-std::string DefaultContentDir();
+// The per-user data folder ($XDG_DATA_HOME/freezeframe, else ~/.local/share/freezeframe); the
+// default content folder is in app/ContentFolder.h.
 std::string DefaultDataDir();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/ContentFolder.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/services/AnalyticsSdk.h"

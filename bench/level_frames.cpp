@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ContentFolder.h"
 #include "app/Options.h"
 #include "app/Player.h"
 #include "app/Session.h"
