@@ -31,23 +31,56 @@ FieldType Simple(FieldKind kind, const char* name) {
 template <class T>
 struct FieldTraits;
 
+// clang-format 14 takes the & of a requires parameter for a binary operator.
+// clang-format off
 template <class S>
 concept DescribedStruct = !std::is_base_of_v<Object, S> && requires(TypeBuilder<S>& b) { S::Describe(b); };
+// clang-format on
 
-template <> struct FieldTraits<bool> { static FieldType Make() { return detail::Simple<bool>(FieldKind::Bool, "bool"); } };
-template <> struct FieldTraits<int> { static FieldType Make() { return detail::Simple<int>(FieldKind::Int, "int"); } };
-template <> struct FieldTraits<float> { static FieldType Make() { return detail::Simple<float>(FieldKind::Float, "float"); } };
-template <> struct FieldTraits<std::string> { static FieldType Make() { return detail::Simple<std::string>(FieldKind::String, "string"); } };
-template <> struct FieldTraits<Vec2> { static FieldType Make() { return detail::Simple<Vec2>(FieldKind::Vec2, "vec2"); } };
-template <> struct FieldTraits<Vec3> { static FieldType Make() { return detail::Simple<Vec3>(FieldKind::Vec3, "vec3"); } };
-template <> struct FieldTraits<Vec4> { static FieldType Make() { return detail::Simple<Vec4>(FieldKind::Vec4, "vec4"); } };
-template <> struct FieldTraits<Quat> { static FieldType Make() { return detail::Simple<Quat>(FieldKind::Quat, "rotation"); } };
-template <> struct FieldTraits<Color> { static FieldType Make() { return detail::Simple<Color>(FieldKind::Color, "color"); } };
-template <> struct FieldTraits<Arg> { static FieldType Make() { return detail::Simple<Arg>(FieldKind::Arg, "argument"); } };
+template <>
+struct FieldTraits<bool> {
+  static FieldType Make() { return detail::Simple<bool>(FieldKind::Bool, "bool"); }
+};
+template <>
+struct FieldTraits<int> {
+  static FieldType Make() { return detail::Simple<int>(FieldKind::Int, "int"); }
+};
+template <>
+struct FieldTraits<float> {
+  static FieldType Make() { return detail::Simple<float>(FieldKind::Float, "float"); }
+};
+template <>
+struct FieldTraits<std::string> {
+  static FieldType Make() { return detail::Simple<std::string>(FieldKind::String, "string"); }
+};
+template <>
+struct FieldTraits<Vec2> {
+  static FieldType Make() { return detail::Simple<Vec2>(FieldKind::Vec2, "vec2"); }
+};
+template <>
+struct FieldTraits<Vec3> {
+  static FieldType Make() { return detail::Simple<Vec3>(FieldKind::Vec3, "vec3"); }
+};
+template <>
+struct FieldTraits<Vec4> {
+  static FieldType Make() { return detail::Simple<Vec4>(FieldKind::Vec4, "vec4"); }
+};
+template <>
+struct FieldTraits<Quat> {
+  static FieldType Make() { return detail::Simple<Quat>(FieldKind::Quat, "rotation"); }
+};
+template <>
+struct FieldTraits<Color> {
+  static FieldType Make() { return detail::Simple<Color>(FieldKind::Color, "color"); }
+};
+template <>
+struct FieldTraits<Arg> {
+  static FieldType Make() { return detail::Simple<Arg>(FieldKind::Arg, "argument"); }
+};
 
 // Enums name their values through an ADL function `EnumEntries(E)` returning a span of entries.
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldTraits<E> {
   static FieldType Make() {
     FieldType t = detail::Simple<E>(FieldKind::Enum, "enum");

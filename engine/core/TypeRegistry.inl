@@ -13,10 +13,10 @@ TypeInfo& TypeRegistry::Register(std::string name) {
   if constexpr (std::is_base_of_v<Behaviour, C>) {
     // An override has the type of a member of its own class; an inherited no-op is Behaviour's.
     using Plain = void (Behaviour::*)();
-    info->frameCallbacks = static_cast<uint8_t>(
-        (std::is_same_v<decltype(&C::FixedUpdate), Plain> ? 0 : kFixedUpdateCallback) |
-        (std::is_same_v<decltype(&C::Update), Plain> ? 0 : kUpdateCallback) |
-        (std::is_same_v<decltype(&C::LateUpdate), Plain> ? 0 : kLateUpdateCallback));
+    info->frameCallbacks =
+        static_cast<uint8_t>((std::is_same_v<decltype(&C::FixedUpdate), Plain> ? 0 : kFixedUpdateCallback) |
+                             (std::is_same_v<decltype(&C::Update), Plain> ? 0 : kUpdateCallback) |
+                             (std::is_same_v<decltype(&C::LateUpdate), Plain> ? 0 : kLateUpdateCallback));
   }
   info->create = [] { return std::unique_ptr<Object>(new C()); };
   info->cast = [](Object* o) -> void* { return static_cast<C*>(static_cast<Component*>(o)); };
