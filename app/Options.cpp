@@ -91,7 +91,8 @@ const std::vector<OptionSpec>& OptionTable() {
        Whole(0, kMaxFrames, [](Options& o, uint64_t n) { o.frames = static_cast<long>(n); })},
       {"--data-dir", "DIR", "run play", "folder of the save and the analytics log (default $XDG_DATA_HOME/freezeframe)",
        Text("a folder", &Options::dataDir)},
-      {"--content", "DIR", "run play check", "content folder (default: the source tree's content/)",
+      {"--content", "DIR", "run play check",
+       "content folder (default: the installed game's; for a binary of a build tree, the source tree's)",
        Text("a folder", &Options::contentDir)},
       {"--sdk-delay", "SECONDS", "run play", "time the publisher SDK takes to start (default 0.5)",
        [](Options& o, const std::string& v, std::string& why) {
