@@ -14,6 +14,7 @@
 #include "engine/view/Inspector.h"
 #include "engine/view/Renderer.h"
 #include "engine/view/Window.h"
+#include "game/view/GamePainters.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -50,7 +51,9 @@ int PlayWindow(const Options& options) {
     for (const auto& e : lookErrors) std::cerr << e << "\n";
     return 1;
   }
-  auto& renderer = world.AddSubsystem<engine::Renderer>(world, window, *look);
+  engine::PainterTable painters = GamePainters();
+  const std::string director = painters.director;
+  auto& renderer = world.AddSubsystem<engine::Renderer>(world, window, *look, std::move(painters));
 
   // Sounds go to the audio device as the recorder hears them; without one the game plays silent.
   if (!audio.Open(error)) std::cerr << "freezeframe play: no audio device, playing without sound\n";
@@ -75,6 +78,7 @@ int PlayWindow(const Options& options) {
     player = std::make_unique<Player>(policy, options.seed, options.levels, std::cout);
 
   engine::Inspector inspector;
+  inspector.directorType = director;
   ContentReload reloader(session);
   engine::FrameStats stats;
   // --screenshot with --frames writes the last frame shown, for checks on machines nobody is

@@ -12,6 +12,7 @@
 #include "engine/view/Characters.h"
 #include "engine/view/Renderer.h"
 #include "game/GameTypes.h"
+#include "game/view/GamePainters.h"
 
 namespace {
 
@@ -36,9 +37,10 @@ void LevelFigures(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < 120; ++i) world.Step(1.0f / 60);  // the level under way
+  const engine::PainterTable painters = GamePainters();
   size_t parts = 0, characters = 0;
   for (auto _ : state) {
-    const auto found = engine::FindCharacters(world, look.poses, look.style);
+    const auto found = engine::FindCharacters(world, look.poses, look.style, painters);
     characters = found.size();
     parts = 0;
     for (const auto& c : found) parts += engine::BuildFigure(c.root, c.pose, c.look).size();

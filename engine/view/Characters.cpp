@@ -11,7 +11,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/view/PoseLibrary.h"
-#include "engine/view/SceneFields.h"
 #include "engine/view/ViewStyle.h"
 
 namespace engine {
@@ -40,18 +39,12 @@ void CollectPieces(const SceneObject& o, bool isModel, std::vector<const SceneOb
   for (const Transform* child : o.transform().children()) CollectPieces(child->gameObject(), false, out);
 }
 
-std::string KindOf(const SceneObject& model, const Animator& animator) {
-  const bool hulkModel =
-      Contains(model.name(), "hulk") || (animator.controller && Contains(animator.controller->assetName, "hulk"));
-  if (FindUp(model, "PlayerController")) return hulkModel ? "hulk" : "hero";
-  if (const Component* enemy = FindUp(model, "EnemyController")) {
-    if (hulkModel) return "enemy/hulkForm";
-    const std::string type = EnumField(*enemy, "type");
-    return type.empty() ? "enemy" : "enemy/" + type;
-  }
-  if (FindUp(model, "InocentController") || HasTagUp(model, "Inocent")) return "hostage";
-  if (HasTagUp(model, "Enemy")) return "enemy";
-  if (HasTagUp(model, "Player")) return "hero";
+std::string KindOf(const SceneObject& model, const Animator& animator, const ViewStyle& style,
+                   const PainterTable& painters) {
+  for (const CharacterKind& kind : painters.kinds)
+    if (std::string k = kind ? kind(model, animator) : std::string(); !k.empty()) return k;
+  for (const auto& [tag, kind] : style.TagKinds())
+    if (HasTagUp(model, tag)) return kind;
   return "";
 }
 
@@ -73,7 +66,8 @@ Pose PoseOf(const Animator& animator, const PoseLibrary& poses) {
   return track->Sample(animator.normalizedTime(), state->loop);
 }
 
-std::vector<CharacterView> FindCharacters(const World& world, const PoseLibrary& poses, const ViewStyle& style) {
+std::vector<CharacterView> FindCharacters(const World& world, const PoseLibrary& poses, const ViewStyle& style,
+                                          const PainterTable& painters) {
   std::vector<CharacterView> out;
   for (const Animator* animator : world.FindComponents<Animator>()) {
     const SceneObject& model = animator->gameObject();
@@ -81,7 +75,7 @@ std::vector<CharacterView> FindCharacters(const World& world, const PoseLibrary&
     CharacterView c;
     c.model = &model;
     CollectPieces(model, true, c.pieces);
-    c.kind = KindOf(model, *animator);
+    c.kind = KindOf(model, *animator, style, painters);
     if (c.kind.empty() && c.pieces.empty()) continue;  // a camera rig, a level director, ...
     if (c.kind.empty()) c.kind = "figure";
     c.look = style.Look(c.kind);
@@ -93,19 +87,20 @@ std::vector<CharacterView> FindCharacters(const World& world, const PoseLibrary&
     c.ragdoll = !animator->enabled();
     c.pose = c.ragdoll ? Pose{} : PoseOf(*animator, poses);
     c.root = model.transform().localToWorld();
-    // A head piece switched off (the head bomb takes its place) leaves the figure headless.
+    // A head piece switched off (something else takes its place) leaves the figure headless.
     for (const SceneObject* p : c.pieces)
       if (Contains(p->name(), "head") && !p->activeSelf()) c.headShown = false;
     c.look.headless = !c.headShown;
-    // The figure draws wings, the bomb head, the held hammer and shield, sparks, dust and the
-    // trail itself; their own placeholder meshes would show twice.
-    if (const Component* powers = FindOn(model, "PowerInstancer"))
-      for (const char* field : {"wing", "trail", "head_bomb", "hammer", "shield", "thunderFX", "dust"})
-        if (const SceneObject* o = RefField(*powers, field)) {
-          c.held.push_back(o);
-          for (const MeshRenderer* m : o->GetComponentsInChildren<MeshRenderer>(true))
-            c.held.push_back(&m->gameObject());
-        }
+    // What the dressers draw themselves would otherwise show twice, as its placeholder meshes.
+    for (const CharacterDresser& dresser : painters.dressers) {
+      if (!dresser.replaces) continue;
+      std::vector<const SceneObject*> items;
+      dresser.replaces(model, items);
+      for (const SceneObject* o : items) {
+        c.held.push_back(o);
+        for (const MeshRenderer* m : o->GetComponentsInChildren<MeshRenderer>(true)) c.held.push_back(&m->gameObject());
+      }
+    }
     out.push_back(std::move(c));
   }
   return out;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/view/FigureRig.h"
+#include "engine/view/PainterTable.h"
 
 namespace engine {
 
@@ -17,19 +18,20 @@ class ViewStyle;
 // its animator is off, the ragdoll pieces physics moved.
 struct CharacterView {
   const SceneObject* model = nullptr;  // the animator's object
-  std::string kind;                    // "hero", "hulk", "enemy/Attacker", "hostage", ...
+  std::string kind;                    // a kind look.json names; "figure" when nothing tells
   FigureLook look;
   Pose pose;
   glm::mat4 root{1};
   bool ragdoll = false;
-  bool headShown = true;                   // false while a bomb takes the head's place
+  bool headShown = true;                   // false while something else takes the head's place
   std::vector<const SceneObject*> pieces;  // rigid pieces under the model (the ragdoll)
-  std::vector<const SceneObject*> held;    // what the model holds or wears that the figure draws itself
+  std::vector<const SceneObject*> held;    // what the model holds or wears that a dresser draws itself
 };
 
-// Every character of the world: an Animator on an active object that belongs to the hero, an
-// enemy or a hostage (found by their behaviours or tags) or that carries rigid model pieces.
-std::vector<CharacterView> FindCharacters(const World& world, const PoseLibrary& poses, const ViewStyle& style);
+// Every character of the world: an Animator on an active object whose kind the painters' kinds
+// or the style's tags name, or that carries rigid model pieces (a plain "figure").
+std::vector<CharacterView> FindCharacters(const World& world, const PoseLibrary& poses, const ViewStyle& style,
+                                          const PainterTable& painters);
 
 // The objects whose own renderers a character's drawing replaces: its model pieces.
 std::unordered_set<const SceneObject*> FigurePieces(const std::vector<CharacterView>& characters);

@@ -1,28 +1,39 @@
 #pragma once
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/view/PainterTable.h"
 
 namespace engine {
 
 class World;
 class SceneObject;
 class ParticleEffect;
+class ViewStyle;
 
-// Draws what powers and effects are, read from the scene by behaviour and component: the
-// flying fists, the head bomb, the laser beam, the thrown shield and hammer, the hook and
-// rope, bullets, particle bursts over their duration, mind-control rings and loose fracture
-// pieces.
+// Draws what powers and effects are: the objects the game's effect looks name by component,
+// lines (a rope) as strands, particle bursts over their duration and loose fracture pieces.
 class EffectPainter {
  public:
+  // `looks` must outlive the painter.
+  explicit EffectPainter(const std::vector<EffectLook>& looks) : looks_(looks) {}
+
+  // The lit parts of every active object a look names (or a loose fracture piece), in object order.
+  void CollectSolid(const World& world, float time, Parts& out) const;
+  // The glowing parts of the same, drawn unlit after every solid.
+  void CollectGlow(const World& world, float time, Parts& out) const;
+
   void DrawSolid(const glm::mat4& view, const World& world, float time);
-  // Objects whose own renderers the painter's drawing replaces (a fist instead of a ball).
-  static void Replaced(const World& world, std::unordered_set<const SceneObject*>& out);
+  // Objects whose own renderers the painter's drawing replaces (a drawing instead of a placeholder ball).
+  void Replaced(const World& world, std::unordered_set<const SceneObject*>& out) const;
   // Glows, beams and bursts, drawn after every solid with depth writes off.
-  void DrawGlow(const glm::mat4& view, const World& world, float time);
+  void DrawGlow(const glm::mat4& view, const World& world, float time, const ViewStyle& style);
 
  private:
-  void DrawBurst(const glm::mat4& view, const ParticleEffect& fx);
+  void DrawBurst(const glm::mat4& view, const ParticleEffect& fx, const ViewStyle& style);
+
+  const std::vector<EffectLook>& looks_;
 };
 
 }  // namespace engine

@@ -3,19 +3,21 @@
 
 #include "engine/core/Math.h"
 #include "engine/view/FigureRig.h"
+#include "engine/view/PainterTable.h"
 
 namespace engine {
 
 struct CharacterView;
 
-// Draws characters with GL: posed figures with what their model holds or wears (wings,
-// hammer, shield, bomb head, sparks, dust), ragdolls from their pieces, the hulk's glow.
+// Draws characters with GL: posed figures with what the game's dressers say their model holds
+// or wears, ragdolls from their pieces.
 class FigurePainter {
  public:
-  void Draw(const glm::mat4& view, const CharacterView& c, float time);
+  void Draw(const glm::mat4& view, const CharacterView& c, float time, const std::vector<CharacterDresser>& dressers);
 
  private:
-  void DrawHeld(const glm::mat4& view, const CharacterView& c, const FigureAnchors& at, float time);
+  void DrawDressed(const glm::mat4& view, const CharacterView& c, const FigureAnchors& at, float time,
+                   const std::vector<CharacterDresser>& dressers);
   void DrawRagdoll(const glm::mat4& view, const CharacterView& c);
 };
 

@@ -25,10 +25,10 @@ struct FigureLook {
 
 // One primitive of a figure: a shape at `model` (no scale of its own beyond the owner's).
 struct FigurePart {
-  enum class Shape { Box, Sphere, Capsule };
+  enum class Shape { Box, Sphere, Capsule, Cylinder };
   Shape shape = Shape::Box;
   glm::mat4 model{1};
-  Vec3 size{1, 1, 1};  // box extents; sphere radius in x; capsule radius in x, height in y
+  Vec3 size{1, 1, 1};  // box extents; sphere radius in x; capsule and cylinder radius in x, height in y
   Color color;
 };
 

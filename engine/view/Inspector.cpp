@@ -28,10 +28,6 @@ std::string ObjectName(const Object* o) {
   if (const auto* a = dynamic_cast<const Asset*>(o)) return a->assetName;
   return "(object)";
 }
-
-// The level flags the director keeps for the whole level.
-constexpr const char* kFlags[] = {"startGame",  "stopGame", "winGame",     "enemyAttack", "enemyWarning",
-                                  "propAttack", "gameOver", "inocentDead", "idLevel"};
 }  // namespace
 
 std::string FieldText(const FieldType& type, const void* value, int depth) {
@@ -98,6 +94,21 @@ std::string FieldText(const FieldType& type, const void* value, int depth) {
   return "?";
 }
 
+std::vector<DirectorFlag> DirectorFlags(const World& world, std::string_view type) {
+  std::vector<DirectorFlag> out;
+  for (const auto& o : world.objects())
+    for (const auto& c : o->components()) {
+      const TypeInfo* info = c->type();
+      if (!c->alive() || !c->enabled() || !info || info->name != type) continue;
+      void* self = info->cast ? info->cast(c.get()) : nullptr;
+      if (!self) return out;
+      for (const FieldInfo& f : info->fields)
+        if (f.type->kind == FieldKind::Bool) out.push_back({f.name, *static_cast<const bool*>(f.access(self))});
+      return out;
+    }
+  return out;
+}
+
 bool Inspector::TakeStep() {
   const bool s = step_;
   step_ = false;
@@ -152,25 +163,16 @@ void Inspector::Draw(World& world) {
 }
 
 void Inspector::DrawFlags(World& world) {
-  const Component* director = nullptr;
-  for (const auto& o : world.objects()) {
-    for (const auto& c : o->components())
-      if (c->alive() && c->enabled() && c->type() && c->type()->name == "Gameplay") director = c.get();
-    if (director) break;
-  }
-  if (!director || !ImGui::CollapsingHeader("level flags", ImGuiTreeNodeFlags_DefaultOpen)) return;
-  const TypeInfo& info = *director->type();
-  void* self = info.cast ? info.cast(const_cast<Component*>(director)) : nullptr;
-  if (!self) return;
+  if (directorType.empty()) return;
+  const std::vector<DirectorFlag> flags = DirectorFlags(world, directorType);
+  if (flags.empty() || !ImGui::CollapsingHeader("level flags", ImGuiTreeNodeFlags_DefaultOpen)) return;
   if (!ImGui::BeginTable("flags", 3)) return;
-  for (const char* name : kFlags)
-    if (const FieldInfo* f = info.FindField(name)) {
-      ImGui::TableNextColumn();
-      const std::string value = FieldText(*f->type, f->access(self));
-      // Raised flags stand out; the rest read as quiet.
-      if (value == "false") ImGui::TextDisabled("%s", name);
-      else ImGui::Text("%s %s", name, value == "true" ? "" : value.c_str());
-    }
+  for (const DirectorFlag& flag : flags) {
+    ImGui::TableNextColumn();
+    // Raised flags stand out; the rest read as quiet.
+    if (flag.raised) ImGui::Text("%s", flag.name.c_str());
+    else ImGui::TextDisabled("%s", flag.name.c_str());
+  }
   ImGui::EndTable();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Ref.h"
 
@@ -15,6 +17,8 @@ class Inspector {
  public:
   bool shown = false;
   bool paused = false;
+  // The registered type of the level director, whose flags are shown; none when empty.
+  std::string directorType;
 
   // Draws into the current ImGui frame when shown.
   void Draw(World& world);
@@ -38,7 +42,16 @@ class Inspector {
   bool reloadFailed_ = false;
 };
 
-// A field's value as the inspector shows it ("true", "3", "(1, 2, 3)", "#FF0000FF", "Attacker",
+// A switch the level director keeps, as the inspector lists it.
+struct DirectorFlag {
+  std::string name;
+  bool raised = false;
+};
+// The bool fields the type registry describes for `type`, read from the first enabled component
+// of that type in the world, in the order described; empty when there is none.
+std::vector<DirectorFlag> DirectorFlags(const World& world, std::string_view type);
+
+// A field's value as the inspector shows it ("true", "3", "(1, 2, 3)", "#FF0000FF", "High",
 // "Hero", "[3] ..."). `value` points at the field inside its owner.
 struct FieldType;
 std::string FieldText(const FieldType& type, const void* value, int depth = 0);

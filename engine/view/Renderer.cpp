@@ -112,10 +112,10 @@ void Renderer::DrawScene(Camera& camera) {
   scenery_.DrawGround(view_, world_, style.Scenery(scene), !style.NamesScene(scene));
 
   const float time = static_cast<float>(world_.time().time);
-  const std::vector<CharacterView> characters = FindCharacters(world_, content_->poses, style);
+  const std::vector<CharacterView> characters = FindCharacters(world_, content_->poses, style, painters_);
   std::unordered_set<const SceneObject*> skip = FigurePieces(characters);
   for (const SceneObject* g : world_.FindAllWithTag("Ground")) skip.insert(g);
-  EffectPainter::Replaced(world_, skip);
+  effects_.Replaced(world_, skip);
 
   // Shadows go under everything standing on the ground: characters and loose props.
   std::vector<Vec4> shadows;
@@ -133,10 +133,10 @@ void Renderer::DrawScene(Camera& camera) {
   scenery_.DrawShadows(view_, shadows);
 
   DrawMeshes(false, skip);
-  for (const CharacterView& c : characters) figures_.Draw(view_, c, time);
+  for (const CharacterView& c : characters) figures_.Draw(view_, c, time, painters_.dressers);
   effects_.DrawSolid(view_, world_, time);
   DrawMeshes(true, skip);
-  effects_.DrawGlow(view_, world_, time);
+  effects_.DrawGlow(view_, world_, time, style);
 
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);

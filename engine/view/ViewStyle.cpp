@@ -1,5 +1,7 @@
 #include "engine/view/ViewStyle.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -8,6 +10,17 @@ namespace engine {
 
 namespace {
 using Json = nlohmann::ordered_json;
+
+// In BurstLook order.
+constexpr const char* kBurstNames[] = {"explosion", "flash", "dust", "sparks", "rings"};
+static_assert(std::size(kBurstNames) == static_cast<size_t>(BurstLook::Puff));
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
 
 struct Reader {
   const std::string& file;
@@ -115,6 +128,48 @@ struct Reader {
       else Error(here, "expected one of sky, horizon, road, verge, markings, kerb, skyline, street");
     }
   }
+
+  void ReadTags(const Json& obj, std::vector<std::pair<std::string, std::string>>& out) {
+    if (!obj.is_object()) {
+      Error("/tags", "expected an object of tag and character kind pairs");
+      return;
+    }
+    for (const auto& [tag, kind] : obj.items()) {
+      if (!kind.is_string() || kind.get<std::string>().empty()) {
+        Error("/tags/" + tag, "expected a character kind name, got " + kind.dump());
+        continue;
+      }
+      auto same = std::find_if(out.begin(), out.end(), [&](const auto& p) { return p.first == tag; });
+      if (same != out.end()) same->second = kind.get<std::string>();
+      else out.emplace_back(tag, kind.get<std::string>());
+    }
+  }
+
+  void ReadBursts(const Json& obj, std::vector<std::string>* words) {
+    if (!obj.is_object()) {
+      Error("/bursts", "expected an object of burst looks and the name words that choose them");
+      return;
+    }
+    for (const auto& [look, list] : obj.items()) {
+      const std::string here = "/bursts/" + look;
+      const auto* name = std::find(std::begin(kBurstNames), std::end(kBurstNames), look);
+      if (name == std::end(kBurstNames)) {
+        Error(here, "expected one of explosion, flash, dust, sparks, rings");
+        continue;
+      }
+      if (!list.is_array()) {
+        Error(here, "expected an array of name words, got " + list.dump());
+        continue;
+      }
+      std::vector<std::string> read;
+      for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].is_string() && !list[i].get<std::string>().empty())
+          read.push_back(Lower(list[i].get<std::string>()));
+        else Error(here + "/" + std::to_string(i), "expected a non-empty word, got " + list[i].dump());
+      }
+      words[name - std::begin(kBurstNames)] = std::move(read);
+    }
+  }
 };
 }  // namespace
 
@@ -136,17 +191,21 @@ void ViewStyle::AddText(const std::string& file, const std::string& text, std::v
     return;
   }
   if (!doc.is_object()) {
-    r.Error("/", "expected an object with \"figures\", \"scenery\" and \"scenes\"");
+    r.Error("/", "expected an object with \"figures\", \"tags\", \"bursts\", \"scenery\" and \"scenes\"");
     return;
   }
   for (const auto& [key, v] : doc.items()) {
     if (key == "figures" && v.is_object()) {
       for (const auto& [kind, look] : v.items()) {
-        // A kind starts from the look of the kind it refines ("enemy/Attacker" from "enemy").
+        // A kind starts from the look of the kind it refines ("a/b" from "a").
         FigureLook base = Look(kind);
         r.ReadLook(look, "/figures/" + kind, base);
         looks_[kind] = base;
       }
+    } else if (key == "tags") {
+      r.ReadTags(v, tagKinds_);
+    } else if (key == "bursts") {
+      r.ReadBursts(v, burstWords_);
     } else if (key == "scenery") {
       r.ReadScenery(v, "/scenery", defaultScenery_);
     } else if (key == "scenes" && v.is_object()) {
@@ -156,8 +215,9 @@ void ViewStyle::AddText(const std::string& file, const std::string& text, std::v
         scenes_[scene] = s;
       }
     } else {
-      r.Error("/" + key, key == "figures" || key == "scenes" ? "expected an object"
-                                                             : "expected \"figures\", \"scenery\" or \"scenes\"");
+      r.Error("/" + key, key == "figures" || key == "scenes"
+                             ? "expected an object"
+                             : "expected \"figures\", \"tags\", \"bursts\", \"scenery\" or \"scenes\"");
     }
   }
 }
@@ -171,6 +231,14 @@ const FigureLook& ViewStyle::Look(std::string_view kind) const {
   }
   if (auto it = looks_.find("figure"); it != looks_.end()) return it->second;
   return defaultLook_;
+}
+
+BurstLook ViewStyle::Burst(std::string_view effectName) const {
+  const std::string name = Lower(effectName);
+  for (int look = 0; look < static_cast<int>(BurstLook::Puff); ++look)
+    for (const std::string& word : burstWords_[look])
+      if (name.find(word) != std::string::npos) return static_cast<BurstLook>(look);
+  return BurstLook::Puff;
 }
 
 const SceneryColors& ViewStyle::Scenery(std::string_view scene) const {

@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/view/FigureRig.h"
@@ -20,9 +21,13 @@ struct SceneryColors {
   bool street = true;                     // lane markings, kerbs and roadside trees; off for a pier, a roof, a floor
 };
 
+// How a particle burst is drawn.
+enum class BurstLook { Explosion, Flash, Dust, Sparks, Rings, Puff };
+
 // How the window dresses what the scene holds, from content/look.json: figure looks by
-// character kind ("hero", "hulk", "enemy", "enemy/Attacker", "hostage", ...) and scenery
-// colours by scene name, over built-in defaults.
+// character kind (a kind after a '/' refines the one before it), the kind a tag makes a
+// character, burst looks by words in an effect's name and scenery colours by scene name, over
+// built-in defaults.
 class ViewStyle {
  public:
   // A missing file keeps the defaults; errors name the file, the JSON pointer and what was expected.
@@ -33,8 +38,14 @@ class ViewStyle {
   const FigureLook& Look(std::string_view kind) const;
   const SceneryColors& Scenery(std::string_view scene) const;
   bool NamesScene(std::string_view scene) const { return scenes_.find(scene) != scenes_.end(); }
+  // Tag and kind pairs in file order: a model under the first listed tag is of its kind.
+  const std::vector<std::pair<std::string, std::string>>& TagKinds() const { return tagKinds_; }
+  // The first look, in BurstLook order, with a word that is a case-blind part of `effectName`; else Puff.
+  BurstLook Burst(std::string_view effectName) const;
 
  private:
+  std::vector<std::pair<std::string, std::string>> tagKinds_;
+  std::vector<std::string> burstWords_[static_cast<int>(BurstLook::Puff)];
   std::map<std::string, FigureLook, std::less<>> looks_;
   std::map<std::string, SceneryColors, std::less<>> scenes_;
   SceneryColors defaultScenery_;

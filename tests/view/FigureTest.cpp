@@ -18,6 +18,7 @@
 #include "engine/view/Characters.h"
 #include "engine/view/FigureRig.h"
 #include "engine/view/PoseLibrary.h"
+#include "engine/view/SceneFields.h"
 #include "engine/view/ViewStyle.h"
 
 namespace {
@@ -83,20 +84,26 @@ TEST(FigureRig, ShowsMoreThanOneColour) {
   EXPECT_GE(colours.size(), 4u);  // skin, shirt, trousers, shoes, hair
 }
 
-// Stand-ins named like the game's behaviours: the view reads them through the registry only.
+// Behaviours of a game the engine knows nothing of: only the painters registered for them do.
 enum class Kind { Attacker, Captor };
 std::span<const engine::EnumEntry> EnumEntries(Kind) {
   static const engine::EnumEntry e[] = {{"Attacker", 0}, {"Captor", 1}};
   return e;
 }
-struct EnemyStandIn : engine::Behaviour {
+struct Brain : engine::Behaviour {
   Kind type = Kind::Captor;
-  static void Describe(engine::TypeBuilder<EnemyStandIn>& b) { b.Field("type", &EnemyStandIn::type); }
+  static void Describe(engine::TypeBuilder<Brain>& b) { b.Field("type", &Brain::type); }
 };
-struct PowersStandIn : engine::Behaviour {
+struct Gear : engine::Behaviour {
   engine::Ref<engine::SceneObject> wing;
-  static void Describe(engine::TypeBuilder<PowersStandIn>& b) { b.Field("wing", &PowersStandIn::wing); }
+  static void Describe(engine::TypeBuilder<Gear>& b) { b.Field("wing", &Gear::wing); }
 };
+
+// A kind read from a Brain above the model, as a game would register it.
+std::string BrainKind(const engine::SceneObject& model, const engine::Animator&) {
+  const engine::Component* brain = engine::FindUp(model, "Brain");
+  return brain ? "enemy/" + engine::EnumField(*brain, "type") : "";
+}
 
 // A scene as the game builds it: a character root, a model with an animator and rigid pieces.
 struct CharacterScene {
@@ -105,6 +112,7 @@ struct CharacterScene {
   engine::AnimatorController controller;
   engine::PoseLibrary poses;
   engine::ViewStyle style;
+  engine::PainterTable painters;
   engine::SceneObject* root = nullptr;
   engine::SceneObject* model = nullptr;
   engine::SceneObject* head = nullptr;
@@ -112,8 +120,8 @@ struct CharacterScene {
 
   explicit CharacterScene(const std::string& tag) {
     engine::RegisterEngineTypes(types);
-    types.Register<EnemyStandIn>("EnemyController");
-    types.Register<PowersStandIn>("PowerInstancer");
+    types.Register<Brain>("Brain");
+    types.Register<Gear>("Gear");
     world = std::make_unique<engine::World>(types);
     controller.assetName = "test/guard";
     engine::AnimatorState idle, run;
@@ -128,7 +136,8 @@ struct CharacterScene {
     poses.AddFile("p.json", R"({"controllers": {"test/guard": {"idle": [{"t": 0, "lElbow": 5}]}},
                                 "fallback": [{"match": "sprint", "keys": [{"t": 0, "lHip": 30}, {"t": 0.5, "lHip": -30}]}]})",
                   errors);
-    style.AddText("look.json", R"({"figures": {"enemy": {"shirt": "#FF0000"}, "hostage": {"shirt": "#FFFFFF"}}})",
+    style.AddText("look.json", R"({"figures": {"enemy": {"shirt": "#FF0000"}, "hostage": {"shirt": "#FFFFFF"}},
+                                   "tags": {"Inocent": "hostage", "Enemy": "enemy"}})",
                   errors);
     EXPECT_TRUE(errors.empty());
     root = &world->CreateObject("Guard");
@@ -144,7 +153,7 @@ struct CharacterScene {
     head->AddComponent<engine::SphereCollider>();
     world->Step(1.0f / 60);
   }
-  std::vector<engine::CharacterView> Find() const { return engine::FindCharacters(*world, poses, style); }
+  std::vector<engine::CharacterView> Find() const { return engine::FindCharacters(*world, poses, style, painters); }
 };
 
 TEST(Characters, KindFromTheTagLookFromTheStyleAndPoseFromTheState) {
@@ -168,6 +177,11 @@ TEST(Characters, KindFromTheTagLookFromTheStyleAndPoseFromTheState) {
 
   CharacterScene hostage("Inocent");
   EXPECT_EQ(hostage.Find()[0].kind, "hostage");
+
+  // Without the style's tags the view knows no tag: a tagged model with pieces is a plain figure.
+  CharacterScene untold("Enemy");
+  untold.style = engine::ViewStyle{};
+  EXPECT_EQ(untold.Find()[0].kind, "figure");
 }
 
 TEST(Characters, RagdollOnceTheAnimatorIsOffAndHeadlessWhileTheHeadIsHidden) {
@@ -182,26 +196,40 @@ TEST(Characters, RagdollOnceTheAnimatorIsOffAndHeadlessWhileTheHeadIsHidden) {
   EXPECT_FALSE(found[0].look.headless);
 }
 
-TEST(Characters, EnemyKindFromItsBehaviourAndHeldPropsDrawnByTheFigure) {
+TEST(Characters, RegisteredKindsComeBeforeTagsAndDressersReplaceWhatTheyDraw) {
   CharacterScene c("Enemy");
-  c.root->AddComponent<EnemyStandIn>();
-  auto& powers = c.model->AddComponent<PowersStandIn>();
+  auto& brain = c.root->AddComponent<Brain>();
+  auto& gear = c.model->AddComponent<Gear>();
   auto& wing = c.world->CreateObject("wing", c.model);
   wing.AddComponent<engine::MeshRenderer>();
   auto& feather = c.world->CreateObject("feather", &wing);
   feather.AddComponent<engine::MeshRenderer>();
-  powers.wing = engine::Ref<engine::SceneObject>(&wing);
+  gear.wing = engine::Ref<engine::SceneObject>(&wing);
   c.world->Step(1.0f / 60);
-  const auto found = c.Find();
+  EXPECT_EQ(c.Find()[0].kind, "enemy") << "no kind registered: the tag decides";
+  EXPECT_EQ(engine::FigurePieces(c.Find()).count(&wing), 0u) << "no dresser registered: the wing's mesh shows";
+
+  // A kind that cannot tell passes to the next one.
+  c.painters.kinds = {[](const engine::SceneObject&, const engine::Animator&) { return std::string(); }, BrainKind};
+  c.painters.dressers.push_back({[](const engine::SceneObject& model, std::vector<const engine::SceneObject*>& out) {
+                                   if (const engine::Component* g = engine::FindOn(model, "Gear"))
+                                     if (engine::SceneObject* w = engine::RefField(*g, "wing")) out.push_back(w);
+                                 },
+                                 nullptr});
+  auto found = c.Find();
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].kind, "enemy/Captor");
   // The red shirt of "enemy" still applies: a kind refines its parent's look.
   EXPECT_EQ(found[0].look.shirt, (engine::Color{1, 0, 0, 1}));
-  const auto replaced = engine::FigurePieces(found);
+  auto replaced = engine::FigurePieces(found);
   EXPECT_EQ(replaced.count(&wing), 1u);
-  EXPECT_EQ(replaced.count(&feather), 1u);
-  powers.wing = nullptr;
-  EXPECT_EQ(engine::FigurePieces(c.Find()).count(&wing), 0u);
+  EXPECT_EQ(replaced.count(&feather), 1u) << "meshes under what a dresser draws give way too";
+
+  gear.wing = nullptr;
+  brain.SetEnabled(false);
+  found = c.Find();
+  EXPECT_EQ(engine::FigurePieces(found).count(&wing), 0u);
+  EXPECT_EQ(found[0].kind, "enemy") << "a disabled brain tells nothing; the tag decides again";
 }
 
 TEST(Characters, AnAnimatorWithNothingToShowIsNoCharacter) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/EngineTypes.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/view/CanvasViewport.h"
 #include "engine/view/FrameStats.h"
 #include "engine/view/Inspector.h"
@@ -85,6 +89,70 @@ TEST(ViewStyle, ErrorsNameTheFileAndPointer) {
   EXPECT_NE(errors[3].find("/scenes/level01/sky: expected a colour"), std::string::npos) << errors[3];
 }
 
+TEST(ViewStyle, TagsNameKindsInFileOrderAndALaterTextRenamesOne) {
+  engine::ViewStyle style;
+  std::vector<std::string> errors;
+  style.AddText("look.json", R"({"tags": {"Hostage": "hostage", "Enemy": "enemy"}})", errors);
+  style.AddText("more.json", R"({"tags": {"Boss": "enemy/boss", "Enemy": "guard"}})", errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(style.TagKinds(), (Pairs{{"Hostage", "hostage"}, {"Enemy", "guard"}, {"Boss", "enemy/boss"}}));
+}
+
+struct BurstCase {
+  const char* effect;
+  engine::BurstLook look;
+};
+
+class BurstLooks : public testing::TestWithParam<BurstCase> {
+ protected:
+  static engine::ViewStyle Style() {
+    engine::ViewStyle style;
+    std::vector<std::string> errors;
+    style.AddText("look.json", R"({"bursts": {"rings": ["Wave", "hulk"], "dust": ["dust", "particles"],
+                                              "explosion": ["boom"], "sparks": ["hit"]}})",
+                  errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    return style;
+  }
+};
+
+TEST_P(BurstLooks, TheFirstLookWithAWordInTheNameWins) {
+  EXPECT_EQ(Style().Burst(GetParam().effect), GetParam().look) << GetParam().effect;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BurstLooks,
+                         testing::Values(BurstCase{"PropBoom", engine::BurstLook::Explosion},
+                                         BurstCase{"shockwave", engine::BurstLook::Rings},  // words match case-blind
+                                         // Dust comes before rings whatever the file's order.
+                                         BurstCase{"HulkParticles", engine::BurstLook::Dust},
+                                         BurstCase{"HulkFX", engine::BurstLook::Rings},
+                                         // Explosion comes before sparks.
+                                         BurstCase{"hitBoom", engine::BurstLook::Explosion},
+                                         BurstCase{"Confetti", engine::BurstLook::Puff}),
+                         [](const testing::TestParamInfo<BurstCase>& i) { return std::string(i.param.effect); });
+
+TEST(ViewStyle, WithoutBurstWordsEveryBurstIsAPuff) {
+  EXPECT_EQ(engine::ViewStyle{}.Burst("PropExplosion"), engine::BurstLook::Puff);
+}
+
+TEST(ViewStyle, BadTagsAndBurstsAreNamed) {
+  engine::ViewStyle style;
+  std::vector<std::string> errors;
+  style.AddText("look.json", R"({"tags": {"Enemy": 3, "Player": ""},
+                                 "bursts": {"fire": ["x"], "dust": "smoke", "rings": ["mind", ""]}})",
+                errors);
+  ASSERT_EQ(errors.size(), 5u);
+  EXPECT_NE(errors[0].find("look.json: /tags/Enemy: expected a character kind name"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("/tags/Player: expected a character kind name"), std::string::npos) << errors[1];
+  EXPECT_NE(errors[2].find("/bursts/fire: expected one of explosion, flash, dust, sparks, rings"), std::string::npos)
+      << errors[2];
+  EXPECT_NE(errors[3].find("/bursts/dust: expected an array of name words"), std::string::npos) << errors[3];
+  EXPECT_NE(errors[4].find("/bursts/rings/1: expected a non-empty word"), std::string::npos) << errors[4];
+  EXPECT_TRUE(style.TagKinds().empty());
+  EXPECT_EQ(style.Burst("mind"), engine::BurstLook::Rings) << "the good words of a list still count";
+}
+
 enum class Kind { Low, High };
 std::span<const engine::EnumEntry> EnumEntries(Kind) {
   static const engine::EnumEntry e[] = {{"Low", 0}, {"High", 1}};
@@ -114,6 +182,38 @@ TEST(InspectorFields, ValuesReadAsADesignerWritesThem) {
   EXPECT_EQ(engine::FieldText(*engine::FieldTypeOf<std::string>(), &s.label), "\"go\"");
   const engine::Ref<engine::SceneObject> none;
   EXPECT_EQ(engine::FieldText(*engine::FieldTypeOf<engine::Ref<engine::SceneObject>>(), &none), "(none)");
+}
+
+// A level director of a game the engine does not know: its switches are its flags.
+struct Director : engine::Behaviour {
+  bool started = true;
+  int level = 3;
+  bool lost = false;
+  float seconds = 4;
+  bool won = false;
+  static void Describe(engine::TypeBuilder<Director>& b) {
+    b.Field("started", &Director::started).Field("level", &Director::level).Field("lost", &Director::lost);
+    b.Field("seconds", &Director::seconds).Field("won", &Director::won);
+  }
+};
+
+TEST(InspectorFlags, TheDirectorsBoolFieldsAsTheRegistryDescribesThem) {
+  engine::TypeRegistry types;
+  engine::RegisterEngineTypes(types);
+  types.Register<Director>("Director");
+  engine::World world(types);
+  auto& idle = world.CreateObject("old director").AddComponent<Director>();
+  idle.SetEnabled(false);
+  auto& director = world.CreateObject("director").AddComponent<Director>();
+  director.lost = true;
+  world.Step(1.0f / 60);
+
+  const std::vector<engine::DirectorFlag> flags = engine::DirectorFlags(world, "Director");
+  std::vector<std::pair<std::string, bool>> got;
+  for (const engine::DirectorFlag& f : flags) got.emplace_back(f.name, f.raised);
+  // The disabled one is passed over; numbers are no flags.
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, bool>>{{"started", true}, {"lost", true}, {"won", false}}));
+  EXPECT_TRUE(engine::DirectorFlags(world, "Referee").empty()) << "no component of that type, no flags";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/core/Eventos.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Gameplay.h"
+#include "game/view/GamePainters.h"
 
 namespace {
 using engine::Color;
@@ -76,7 +77,7 @@ class PlayWindow : public testing::Test {
     ASSERT_TRUE(window_.Open(settings, error)) << error;
     look_ = engine::ViewContent::Load(options.contentDir, errors);
     ASSERT_TRUE(errors.empty()) << errors.front();
-    session_.world->AddSubsystem<engine::Renderer>(*session_.world, window_, look_);
+    session_.world->AddSubsystem<engine::Renderer>(*session_.world, window_, look_, GamePainters());
     window_.OnFrameDrawn([this] {
       if (wantShot_) shot_.pixels = window_.ReadPixels(shot_.width, shot_.height);
       wantShot_ = false;
@@ -209,6 +210,7 @@ TEST_F(PlayWindow, FirstStopIsDrawnWhereItsRectsAreAndTheRightClickPasses) {
     const Shot game = shot_;
     engine::Inspector inspector;
     inspector.shown = true;
+    inspector.directorType = GamePainters().director;
     inspector.Select(PlayerController::i->gameObject());
     wantShot_ = true;
     ASSERT_TRUE(window_.PumpEvents(world));
