@@ -7,10 +7,9 @@
 #include "engine/services/AudioSource.h"
 #include "engine/tween/Tweens.h"
 #include "game/characters/EmojiController.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/Ragdoll.h"
 #include "game/core/SceneContract.h"
-#include "game/hero/PlayerController.h"
-#include "game/level/Gameplay.h"
 #include "game/powers/Blast.h"
 #include "game/powers/BulletController.h"
 
@@ -116,10 +115,11 @@ bool EnemyController::Play(std::string_view state) {
 
 void EnemyController::Update() {
   if (dead) return;
-  Gameplay* director = Gameplay::i.get();
+  const LevelLinks& links = Links();
+  const bool director = links.DirectorAlive();
   Transform& self = transform();
   if (runToPosition && !director) return;
-  if (runToPosition && director->startGame) {
+  if (runToPosition && links.director.flag(LevelFlag::startGame)) {
     if (!moveToPosition) return;
     const Vec3 to = moveToPosition->position();
     if (Distance(self.position(), to) > kArriveDistance) {
@@ -133,9 +133,8 @@ void EnemyController::Update() {
       if (!Play(changeCue ? contract::state::EnemyHulk : std::string_view(defaultAnimation))) return;
     }
   }
-  PlayerController* hero = PlayerController::i.get();
-  if (!hero) return;
-  if (hero->dead) {
+  if (!links.HeroAlive()) return;
+  if (links.hero.dead()) {
     if (!onceEmotion) {
       onceEmotion = true;
       if (EmojiController* bubble = Emoji()) bubble->ShowWtf();
@@ -145,13 +144,13 @@ void EnemyController::Update() {
   if (!director) return;
   switch (type) {
     case EnemyType::Hulk:
-      if (director->enemyAttack && !once && hulkAttacker) {
+      if (links.director.flag(LevelFlag::enemyAttack) && !once && hulkAttacker) {
         HulkAttack();
         once = true;
       }
       break;
     case EnemyType::Attacker:
-      if (director->enemyAttack && !once) {
+      if (links.director.flag(LevelFlag::enemyAttack) && !once) {
         FireGun();
         once = true;
       }
@@ -159,7 +158,7 @@ void EnemyController::Update() {
     case EnemyType::Captor:
     case EnemyType::Fearful: break;
   }
-  if (director->enemyWarning && !onceWarning) {
+  if (links.director.flag(LevelFlag::enemyWarning) && !onceWarning) {
     onceWarning = true;
     if (EmojiController* bubble = Emoji()) bubble->ShowHappy();
   }
@@ -207,7 +206,7 @@ void EnemyController::InstantiateHulkAttack() {
   for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(centre, kSmashRadius)) {
     SceneObject& other = c->gameObject();
     if (!other.CompareTag(contract::tag::Player)) continue;
-    if (PlayerController* hero = other.GetComponent<PlayerController>()) hero->DeadBy("InstantiateHulkAttack");
+    Links().KillHeroOn(other, "InstantiateHulkAttack");
     powers::BlastBodies(other, {kSmashForce, centre, kSmashRadius, kSmashUpward});
   }
 }

@@ -15,7 +15,6 @@
 #include "engine/services/VirtualCameraRig.h"
 
 class Eventos;
-class Gameplay;
 
 // The hero: runs the level's waypoints, opens each time stop, plays the chosen option's
 // actions, changes form and dies. One per level scene.

@@ -4,9 +4,9 @@
 #include "engine/core/World.h"
 #include "game/characters/EnemyController.h"
 #include "game/core/Int32.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
-#include "game/level/Gameplay.h"
 #include "game/powers/Blast.h"
 
 using namespace engine;
@@ -119,7 +119,7 @@ void PowerInstancer::Shield() {
 void PowerInstancer::ShieldON() { Active(shield, kHeldShieldSeconds); }
 
 void PowerInstancer::EnemyAttack() {
-  if (Gameplay* director = Gameplay::i.get()) director->enemyAttack = true;
+  if (Links().DirectorAlive()) Links().director.enemyAttack();
 }
 
 void PowerInstancer::MindControl() {

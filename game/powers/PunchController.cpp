@@ -5,8 +5,8 @@
 #include "engine/physics/Collision.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/MeshRenderer.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/SceneContract.h"
-#include "game/level/Gameplay.h"
 #include "game/powers/Blast.h"
 
 using namespace engine;
@@ -50,8 +50,7 @@ void PunchController::OnTriggerEnter(Collider& other) {
 }
 
 void PunchController::OnCollisionEnter(const Collision& collision) {
-  const Gameplay* director = Gameplay::i.get();
-  if (!director || director->idLevel != kPropLevel) return;
+  if (!Links().DirectorAlive() || Links().director.idLevel() != kPropLevel) return;
   if (!collision.collider || !collision.collider->gameObject().CompareTag(contract::tag::Props)) return;
   Burst();
 }
