@@ -25,6 +25,13 @@ void PunchController::Describe(TypeBuilder<PunchController>& t) {
   t.Op(std::string(contract::message::AutoDestroy), &PunchController::AutoDestroy);
 }
 
+bool PunchController::Launch(SceneObject& punch, Transform* target, Transform&) {
+  auto* fist = punch.GetComponent<PunchController>();
+  if (!fist) return false;
+  fist->target = Ref<Transform>(target);
+  return true;
+}
+
 void PunchController::Start() { Invoke(std::string(contract::message::AutoDestroy), kSelfBurstDelay); }
 
 void PunchController::FixedUpdate() {
