@@ -59,24 +59,25 @@ void EnemyController::Describe(TypeBuilder<EnemyController>& t) {
       .Field("_emojis", &EnemyController::_emojis);
   t.Op(std::string(contract::op::MoveNow), &EnemyController::MoveNow)
       .Op(std::string(contract::message::Dead), &EnemyController::Dead);
-  // Idle, running and the change cue on the playing model; shots for an attacker; the hulk
-  // model's roar and, for an attacking hulk, the charge on either model.
+  // Idle, running and the change cue on the playing model; shots for a shooter; the hulk
+  // model's roar and, for a charging hulk, the charge on either model.
   t.Plays([](const EnemyController& self, PlayedStates& out) {
     namespace st = contract::state;
-    const bool brute = self.type == EnemyType::Hulk;
-    const SceneObject* model = brute ? self.normalEnemy.get() : nullptr;
-    if (brute && !model) return;
+    const EnemyKind& kind = KindOf(self.type);
+    const SceneObject* model = kind.twoModels ? self.normalEnemy.get() : nullptr;
+    if (kind.twoModels && !model) return;
     if (!self.defaultAnimation.empty()) out.Add(self.defaultAnimation, model);
     out.Add(st::EnemyRun, model);  // MoveNow may come from any clip
     if (self.hulkMode) out.Add(st::EnemyHulk, model);
-    if (self.type == EnemyType::Attacker)
+    if (kind.attack == EnemyKind::Attack::Shoot)
       for (const std::string& s : self.shoot) out.Add(s, model);
-    if (!brute) return;
-    if (self.hulkAttacker) out.Add(st::HulkBodyAttack, model);
+    const bool charges = self.Charges();
+    if (charges) out.Add(st::HulkBodyAttack, model);
+    if (!kind.twoModels) return;
     if (const SceneObject* big = self.hulk.get()) {
       if (!self.defaultAnimation.empty()) out.Add(self.defaultAnimation, big);
       out.Add(st::Roar, big);
-      if (self.hulkAttacker) out.Add(st::HulkBodyAttack, big);
+      if (charges) out.Add(st::HulkBodyAttack, big);
     }
   });
 }
@@ -86,7 +87,7 @@ void EnemyController::Describe(TypeBuilder<EnemyController>& t) {
 void EnemyController::Start() {
   _emojis = LoadBubbleTemplate(world());
   ragdoll.clear();
-  if (type == EnemyType::Hulk) {
+  if (KindOf(type).twoModels) {
     if (!hulk) return;
     ragdoll = GatherRagdoll(*hulk, gameObject());
     if (!normalEnemy) return;
@@ -142,21 +143,11 @@ void EnemyController::Update() {
     return;
   }
   if (!director) return;
-  switch (type) {
-    case EnemyType::Hulk:
-      if (links.director.flag(LevelFlag::enemyAttack) && !once && hulkAttacker) {
-        HulkAttack();
-        once = true;
-      }
-      break;
-    case EnemyType::Attacker:
-      if (links.director.flag(LevelFlag::enemyAttack) && !once) {
-        FireGun();
-        once = true;
-      }
-      break;
-    case EnemyType::Captor:
-    case EnemyType::Fearful: break;
+  const bool shoots = KindOf(type).attack == EnemyKind::Attack::Shoot;
+  if ((shoots || Charges()) && links.director.flag(LevelFlag::enemyAttack) && !once) {
+    if (shoots) FireGun();
+    else HulkAttack();
+    once = true;
   }
   if (links.director.flag(LevelFlag::enemyWarning) && !onceWarning) {
     onceWarning = true;
@@ -223,6 +214,8 @@ void EnemyController::HulkMode() {
 
 // ---------------------------------------------------------------- mood, mind control, death
 
+bool EnemyController::Charges() const { return KindOf(type).attack == EnemyKind::Attack::Charge && hulkAttacker; }
+
 void EnemyController::MoveNow() { runToPosition = true; }
 
 void EnemyController::ConfusedTarget() {
@@ -232,8 +225,7 @@ void EnemyController::ConfusedTarget() {
 }
 
 EmojiController* EnemyController::Emoji() {
-  const float height = type == EnemyType::Hulk ? kHulkBubbleHeight : kBubbleHeight;
-  return NewBubble(world(), _emojis, transform().position() + kUp * height);
+  return NewBubble(world(), _emojis, transform().position() + kUp * KindOf(type).bubbleHeight);
 }
 
 void EnemyController::Dead() { DeadBy(contract::message::Dead); }
@@ -260,12 +252,12 @@ void EnemyController::Shock(Vec3 pos) {
 // ---------------------------------------------------------------- contacts
 
 void EnemyController::OnCollisionEnter(const Collision& collision) {
-  if (type == EnemyType::Hulk || !collision.gameObject) return;
+  if (!KindOf(type).felledByContact || !collision.gameObject) return;
   if (collision.gameObject->CompareTag(contract::tag::Power)) DeadBy(contract::tag::Power);
 }
 
 void EnemyController::OnTriggerEnter(Collider& other) {
-  if (type == EnemyType::Hulk) return;
+  if (!KindOf(type).felledByContact) return;
   if (other.gameObject().CompareTag(contract::tag::Hulk)) {
     DeadBy(contract::tag::Hulk);
     if (Rigidbody* body = gameObject().GetComponentInChildren<Rigidbody>())
