@@ -8,13 +8,14 @@ constexpr std::array<engine::EnumEntry, 4> kEntries{{{"Attacker", 0}, {"Captor",
 using Attack = EnemyKind::Attack;
 // In value order. Captor and Fearful differ only in their authored animation states.
 constexpr std::array<EnemyKind, 4> kKinds{{
-    {.attack = Attack::Shoot, .twoModels = false, .felledByContact = true, .bubbleHeight = 2.5f},  // Attacker
-    {.attack = Attack::None, .twoModels = false, .felledByContact = true, .bubbleHeight = 2.5f},   // Captor
-    {.attack = Attack::None, .twoModels = false, .felledByContact = true, .bubbleHeight = 2.5f},   // Fearful
-    {.attack = Attack::Charge,
-     .twoModels = true,
-     .felledByContact = false,
-     .bubbleHeight = 3.5f},  // Hulk: when hulkAttacker
+    // Attacker
+    {.attack = Attack::Shoot, .twoModels = false, .felledByContact = true, .bubbleHeight = 2.5f},
+    // Captor
+    {.attack = Attack::None, .twoModels = false, .felledByContact = true, .bubbleHeight = 2.5f},
+    // Fearful
+    {.attack = Attack::None, .twoModels = false, .felledByContact = true, .bubbleHeight = 2.5f},
+    // Hulk: charges only when it is a hulkAttacker
+    {.attack = Attack::Charge, .twoModels = true, .felledByContact = false, .bubbleHeight = 3.5f},
 }};
 }  // namespace
 
