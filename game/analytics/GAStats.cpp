@@ -10,10 +10,10 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/NumberFormat.h"
 #include "game/core/Int32.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/LongLived.h"
 #include "game/core/SceneContract.h"
 #include "game/level/GameCtrl.h"
-#include "game/level/LevelLinks.h"
 
 engine::Ref<GAStats> GAStats::Instance;
 

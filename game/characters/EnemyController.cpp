@@ -7,10 +7,9 @@
 #include "engine/services/AudioSource.h"
 #include "engine/tween/Tweens.h"
 #include "game/characters/EmojiController.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/Ragdoll.h"
 #include "game/core/SceneContract.h"
-#include "game/hero/PlayerController.h"
-#include "game/level/Gameplay.h"
 #include "game/powers/Blast.h"
 #include "game/powers/BulletController.h"
 
@@ -60,24 +59,25 @@ void EnemyController::Describe(TypeBuilder<EnemyController>& t) {
       .Field("_emojis", &EnemyController::_emojis);
   t.Op(std::string(contract::op::MoveNow), &EnemyController::MoveNow)
       .Op(std::string(contract::message::Dead), &EnemyController::Dead);
-  // Idle, running and the change cue on the playing model; shots for an attacker; the hulk
-  // model's roar and, for an attacking hulk, the charge on either model.
+  // Idle, running and the change cue on the playing model; shots for a shooter; the hulk
+  // model's roar and, for a charging hulk, the charge on either model.
   t.Plays([](const EnemyController& self, PlayedStates& out) {
     namespace st = contract::state;
-    const bool brute = self.type == EnemyType::Hulk;
-    const SceneObject* model = brute ? self.normalEnemy.get() : nullptr;
-    if (brute && !model) return;
+    const EnemyKind& kind = KindOf(self.type);
+    const SceneObject* model = kind.twoModels ? self.normalEnemy.get() : nullptr;
+    if (kind.twoModels && !model) return;
     if (!self.defaultAnimation.empty()) out.Add(self.defaultAnimation, model);
     out.Add(st::EnemyRun, model);  // MoveNow may come from any clip
     if (self.hulkMode) out.Add(st::EnemyHulk, model);
-    if (self.type == EnemyType::Attacker)
+    if (kind.attack == EnemyKind::Attack::Shoot)
       for (const std::string& s : self.shoot) out.Add(s, model);
-    if (!brute) return;
-    if (self.hulkAttacker) out.Add(st::HulkBodyAttack, model);
+    const bool charges = self.Charges();
+    if (charges) out.Add(st::HulkBodyAttack, model);
+    if (!kind.twoModels) return;
     if (const SceneObject* big = self.hulk.get()) {
       if (!self.defaultAnimation.empty()) out.Add(self.defaultAnimation, big);
       out.Add(st::Roar, big);
-      if (self.hulkAttacker) out.Add(st::HulkBodyAttack, big);
+      if (charges) out.Add(st::HulkBodyAttack, big);
     }
   });
 }
@@ -87,7 +87,7 @@ void EnemyController::Describe(TypeBuilder<EnemyController>& t) {
 void EnemyController::Start() {
   _emojis = LoadBubbleTemplate(world());
   ragdoll.clear();
-  if (type == EnemyType::Hulk) {
+  if (KindOf(type).twoModels) {
     if (!hulk) return;
     ragdoll = GatherRagdoll(*hulk, gameObject());
     if (!normalEnemy) return;
@@ -116,10 +116,11 @@ bool EnemyController::Play(std::string_view state) {
 
 void EnemyController::Update() {
   if (dead) return;
-  Gameplay* director = Gameplay::i.get();
+  const LevelLinks& links = Links();
+  const bool director = links.DirectorAlive();
   Transform& self = transform();
   if (runToPosition && !director) return;
-  if (runToPosition && director->startGame) {
+  if (runToPosition && links.director.flag(LevelFlag::startGame)) {
     if (!moveToPosition) return;
     const Vec3 to = moveToPosition->position();
     if (Distance(self.position(), to) > kArriveDistance) {
@@ -133,9 +134,8 @@ void EnemyController::Update() {
       if (!Play(changeCue ? contract::state::EnemyHulk : std::string_view(defaultAnimation))) return;
     }
   }
-  PlayerController* hero = PlayerController::i.get();
-  if (!hero) return;
-  if (hero->dead) {
+  if (!links.HeroAlive()) return;
+  if (links.hero.dead()) {
     if (!onceEmotion) {
       onceEmotion = true;
       if (EmojiController* bubble = Emoji()) bubble->ShowWtf();
@@ -143,23 +143,13 @@ void EnemyController::Update() {
     return;
   }
   if (!director) return;
-  switch (type) {
-    case EnemyType::Hulk:
-      if (director->enemyAttack && !once && hulkAttacker) {
-        HulkAttack();
-        once = true;
-      }
-      break;
-    case EnemyType::Attacker:
-      if (director->enemyAttack && !once) {
-        FireGun();
-        once = true;
-      }
-      break;
-    case EnemyType::Captor:
-    case EnemyType::Fearful: break;
+  const bool shoots = KindOf(type).attack == EnemyKind::Attack::Shoot;
+  if ((shoots || Charges()) && links.director.flag(LevelFlag::enemyAttack) && !once) {
+    if (shoots) FireGun();
+    else HulkAttack();
+    once = true;
   }
-  if (director->enemyWarning && !onceWarning) {
+  if (links.director.flag(LevelFlag::enemyWarning) && !onceWarning) {
     onceWarning = true;
     if (EmojiController* bubble = Emoji()) bubble->ShowHappy();
   }
@@ -207,7 +197,7 @@ void EnemyController::InstantiateHulkAttack() {
   for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(centre, kSmashRadius)) {
     SceneObject& other = c->gameObject();
     if (!other.CompareTag(contract::tag::Player)) continue;
-    if (PlayerController* hero = other.GetComponent<PlayerController>()) hero->DeadBy("InstantiateHulkAttack");
+    Links().KillHeroOn(other, "InstantiateHulkAttack");
     powers::BlastBodies(other, {kSmashForce, centre, kSmashRadius, kSmashUpward});
   }
 }
@@ -224,6 +214,8 @@ void EnemyController::HulkMode() {
 
 // ---------------------------------------------------------------- mood, mind control, death
 
+bool EnemyController::Charges() const { return KindOf(type).attack == EnemyKind::Attack::Charge && hulkAttacker; }
+
 void EnemyController::MoveNow() { runToPosition = true; }
 
 void EnemyController::ConfusedTarget() {
@@ -233,8 +225,7 @@ void EnemyController::ConfusedTarget() {
 }
 
 EmojiController* EnemyController::Emoji() {
-  const float height = type == EnemyType::Hulk ? kHulkBubbleHeight : kBubbleHeight;
-  return NewBubble(world(), _emojis, transform().position() + kUp * height);
+  return NewBubble(world(), _emojis, transform().position() + kUp * KindOf(type).bubbleHeight);
 }
 
 void EnemyController::Dead() { DeadBy(contract::message::Dead); }
@@ -261,12 +252,12 @@ void EnemyController::Shock(Vec3 pos) {
 // ---------------------------------------------------------------- contacts
 
 void EnemyController::OnCollisionEnter(const Collision& collision) {
-  if (type == EnemyType::Hulk || !collision.gameObject) return;
+  if (!KindOf(type).felledByContact || !collision.gameObject) return;
   if (collision.gameObject->CompareTag(contract::tag::Power)) DeadBy(contract::tag::Power);
 }
 
 void EnemyController::OnTriggerEnter(Collider& other) {
-  if (type == EnemyType::Hulk) return;
+  if (!KindOf(type).felledByContact) return;
   if (other.gameObject().CompareTag(contract::tag::Hulk)) {
     DeadBy(contract::tag::Hulk);
     if (Rigidbody* body = gameObject().GetComponentInChildren<Rigidbody>())

@@ -25,7 +25,7 @@ class EnemyController : public engine::Behaviour {
   EnemyType type = EnemyType::Attacker;
   bool runToPosition = false;
   bool hulkMode = false;      // on arrival play "enemyHulk" while the hulk model is hidden
-  bool hulkAttacker = false;  // a Hulk attacks only when set
+  bool hulkAttacker = false;  // a charging kind (Hulk) attacks only when set
   bool once = false;          // made its one attack
   bool onceEmotion = false;   // showed the bubble for the hero's death
   bool onceWarning = false;   // showed the warning bubble
@@ -59,8 +59,6 @@ class EnemyController : public engine::Behaviour {
   static constexpr float kEffectSeconds = 5.0f;
   static constexpr float kShockRadius = 10.0f;
   static constexpr float kKnock = 10.0f;  // along world +x
-  static constexpr float kBubbleHeight = 2.5f;
-  static constexpr float kHulkBubbleHeight = 3.5f;
 
   void Start() override;
   void OnEnable() override;
@@ -86,6 +84,8 @@ class EnemyController : public engine::Behaviour {
   void InstantiateHulkAttack();
 
  private:
+  // A charging kind attacks only when it is a `hulkAttacker`.
+  bool Charges() const;
   void RagdollActive(bool active);
   EmojiController* Emoji();
   void HulkAttack();

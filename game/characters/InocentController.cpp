@@ -5,10 +5,9 @@
 #include "engine/physics/Collision.h"
 #include "engine/tween/Tweens.h"
 #include "game/characters/EmojiController.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/Ragdoll.h"
 #include "game/core/SceneContract.h"
-#include "game/hero/PlayerController.h"
-#include "game/level/Gameplay.h"
 
 using namespace engine;
 
@@ -105,9 +104,9 @@ void InocentController::DisableHelp() {
 
 void InocentController::LateUpdate() {
   if (dead) return;
-  Gameplay* director = Gameplay::i.get();
-  if (!director) return;
-  if (director->winGame) {
+  const LevelLinks& links = Links();
+  if (!links.DirectorAlive()) return;
+  if (links.director.flag(LevelFlag::winGame)) {
     if (!win) {
       win = true;
       PlayAnim(std::string(contract::state::Dance[world().random().Range(0, kDanceCount)]));
@@ -126,8 +125,7 @@ void InocentController::LateUpdate() {
       PlayAnim(std::string(contract::state::Reacting));
     }
   }
-  const PlayerController* player = PlayerController::i.get();
-  if (!player || !player->dead || !save) return;
+  if (!links.HeroAlive() || !links.hero.dead() || !save) return;
   save = false;
   canRun = false;
   lose = true;
@@ -184,7 +182,7 @@ Routine InocentController::IsDead() {
   co_await WaitSeconds(kDeadDelay);
   dead = true;
   Record("dead");
-  if (Gameplay* director = Gameplay::i.get()) director->inocentDead = true;
+  if (Links().DirectorAlive()) Links().director.inocentDead();
 }
 
 void InocentController::OnCollisionEnter(const Collision& collision) {

@@ -2,9 +2,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/core/Eventos.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
-#include "game/level/Gameplay.h"
 #include "game/powers/Blast.h"
 
 using namespace engine;
@@ -74,13 +74,10 @@ Routine PlayerController::StopGame(Ref<Eventos> e) {
 }
 
 void PlayerController::StopGameByName(const std::string& record) {
-  Gameplay* director = Gameplay::i.get();
-  if (!director) return;
-  for (const Ref<Eventos>& e : director->lstEventos) {
-    if (e && e->assetName == record) {
-      StartRoutine(StopGame(e));
-      return;
-    }
+  if (!Links().DirectorAlive()) return;
+  if (Ref<Eventos> e = Links().director.record(record)) {
+    StartRoutine(StopGame(e));
+    return;
   }
   LogError("PlayerController '" + gameObject().name() + "': StopGame names no record of the level: '" + record + "'");
 }
@@ -97,10 +94,10 @@ Routine PlayerController::DeadInSeconds(float s) {
 
 Routine PlayerController::EnemyAttack(float s) {
   co_await WaitSeconds(s);
-  if (Gameplay* director = Gameplay::i.get()) director->enemyWarning = true;
-  else co_return;
+  if (!Links().DirectorAlive()) co_return;
+  Links().director.enemyWarning();
   co_await WaitSeconds(kAttackAfterWarning);
-  if (Gameplay* director = Gameplay::i.get()) director->enemyAttack = true;
+  if (Links().DirectorAlive()) Links().director.enemyAttack();
 }
 
 Routine PlayerController::Unfollow() {
@@ -115,11 +112,10 @@ Routine PlayerController::InmunityOff() {
 
 Routine PlayerController::EnemyConsused() {
   co_await WaitSeconds(kConfusedDelay);
-  Gameplay* director = Gameplay::i.get();
-  if (!director) co_return;
-  director->enemyAttack = true;
+  if (!Links().DirectorAlive()) co_return;
+  Links().director.enemyAttack();
   co_await NextFrame();
-  if (Gameplay* d = Gameplay::i.get()) d->enemyAttack = false;
+  if (Links().DirectorAlive()) Links().director.endEnemyAttack();
 }
 
 void PlayerController::SwitchHulk() {

@@ -6,17 +6,17 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/core/Eventos.h"
 #include "game/core/Int32.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/Ragdoll.h"
 #include "game/core/SceneContract.h"
-#include "game/level/Gameplay.h"
-#include "game/level/LevelLinks.h"
 
 using namespace engine;
 
 Ref<PlayerController> PlayerController::i;
 
 namespace {
-// The director reaches the hero only through these entries; each reads the singleton afresh.
+// The director, the characters and the props reach the hero only through these entries; each reads the singleton
+// afresh.
 void LinkHeroToDirector() {
   HeroLink& link = Links().hero;
   link.exists = [] { return static_cast<bool>(PlayerController::i); };
@@ -30,6 +30,12 @@ void LinkHeroToDirector() {
   link.animChanger = [](Ref<Eventos> record) {
     PlayerController* hero = PlayerController::i.get();
     return hero ? hero->AnimChanger(std::move(record)) : Routine{};
+  };
+  link.deadBy = [](SceneObject& o, std::string_view cause) {
+    PlayerController* hero = o.GetComponent<PlayerController>();
+    if (!hero) return false;
+    hero->DeadBy(cause);
+    return true;
   };
 }
 
@@ -112,8 +118,10 @@ void PlayerController::Start() {
 // ---------------------------------------------------------------- late step
 
 void PlayerController::LateUpdate() {
-  Gameplay* director = Gameplay::i.get();
-  if (!director || !director->startGame || dead || director->stopGame) return;
+  const LevelLinks& links = Links();
+  if (!links.DirectorAlive() || !links.director.flag(LevelFlag::startGame) || dead ||
+      links.director.flag(LevelFlag::stopGame))
+    return;
   const float dt = world().time().deltaTime;
   if (grapTime && !Traverse(dt)) return;
   if (!canRun) return;
@@ -170,9 +178,8 @@ void PlayerController::FollowPath(float dt) {
   if (wp.CompareTag(contract::tag::TimeStop)) {
     if (d < kTriggerDistance && !timeStop) {
       timeStop = true;
-      Gameplay* director = Gameplay::i.get();
-      if (!director) return;
-      director->ActiveTimeStop();
+      if (!Links().DirectorAlive()) return;
+      Links().director.activeTimeStop();
     }
   } else if (wp.CompareTag(contract::tag::Jump) && d < kTriggerDistance) {
     Request(contract::state::Jump);
@@ -198,9 +205,8 @@ void PlayerController::FollowPath(float dt) {
 void PlayerController::EndOfPath() {
   if (win || idPath < static_cast<int>(path.size())) return;
   win = true;
-  Gameplay* director = Gameplay::i.get();
-  if (!director) return;
-  director->Win();
+  if (!Links().DirectorAlive()) return;
+  Links().director.win();
   Request(contract::state::Dance[world().random().Range(0, kDanceCount)]);
 }
 
@@ -232,9 +238,8 @@ void PlayerController::DeadBy(std::string_view cause) {
   if (!dead)
     world().runLog().Add("death", {{"object", gameObject().name()}, {"tag", gameObject().tag()}, {"cause", cause}});
   dead = true;
-  Gameplay* director = Gameplay::i.get();
-  if (!director) return;
-  director->stopGame = true;
+  if (!Links().DirectorAlive()) return;
+  Links().director.stopGame();
   world().time().timeScale = 1.0f;
   if (!anim) return;
   anim->SetEnabled(false);

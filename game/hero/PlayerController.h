@@ -15,7 +15,8 @@
 #include "engine/services/VirtualCameraRig.h"
 
 class Eventos;
-class Gameplay;
+struct PowerRow;
+enum class SpawnPoint;
 
 // The hero: runs the level's waypoints, opens each time stop, plays the chosen option's
 // actions, changes form and dies. One per level scene.
@@ -101,6 +102,8 @@ class PlayerController : public engine::Behaviour {
   void StopGameByName(const std::string& record);
 
   // Power spawning, reached from the models' animation events (PowerInstancer).
+  // The spawn a row of the power table describes.
+  void SpawnPower(const PowerRow& row);
   // Hulk stomp: fells enemies and frees props within 10 units of the left fist.
   void InstantiateAttack();
   // Head bomb: drops the first `enemyDeleted` targets and throws the bomb from the right fist.
@@ -111,6 +114,7 @@ class PlayerController : public engine::Behaviour {
   void InstantiateWing();
   // Shield protection: "Inmunity" for 2 s.
   void InstantiateInmunity();
+  // The spawns of the rocket punch, the laser, the thrown shield and the hammer.
   void InstantiatePunch();
   void InstantiateLaser();
   void InstantiateShield();
@@ -131,6 +135,9 @@ class PlayerController : public engine::Behaviour {
   static bool Touches(const engine::SceneObject* other);
   // Drops a gone first target and faces the next one; false when no target is left.
   bool LookEnemy();
+  // The spawn of the power table's row for `operation`.
+  void SpawnPower(std::string_view operation);
+  engine::Transform* SpawnPointOf(SpawnPoint at) const;
   // The children of the nearest "GrapPoint" become the traversal points; false without one.
   bool FindClosePoints();
 };

@@ -1,20 +1,18 @@
-// The hero's power spawning: each power's effect is created at a fist and given its target
-// from the level's target queue `enemies`, consumed from the front.
+// The hero's power spawning: the spawn a row of the power table describes (an effect created at
+// a fist and given its target from the level's target queue `enemies`, consumed from the front),
+// and the powers whose hero step is their own.
 #include <algorithm>
 #include <limits>
 
 #include "engine/core/RunLog.h"
 #include "engine/core/World.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/services/Haptics.h"
 #include "game/characters/EnemyController.h"
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
+#include "game/hero/PowerTable.h"
 #include "game/powers/Blast.h"
 #include "game/powers/GrapController.h"
-#include "game/powers/LaserController.h"
-#include "game/powers/PunchController.h"
-#include "game/powers/SuperPunchController.h"
 
 using namespace engine;
 
@@ -22,7 +20,6 @@ namespace {
 constexpr Quat kNoRotation{1, 0, 0, 0};
 constexpr float kAimLifetime = 1.0f;
 constexpr float kHookLifetime = 2.0f;
-constexpr Vec3 kHammerThrow{20, 0, 0};
 constexpr float kStompSpeed = 4.0f;
 constexpr float kStompStand = 1.0f;
 constexpr float kStompReach = 10.0f;
@@ -76,73 +73,81 @@ bool PlayerController::LookEnemy() {
   return true;
 }
 
-void PlayerController::InstantiatePunch() {
-  if (!LookEnemy()) return;
-  PlayHaptic(world(), HapticPulse::Light);
-  if (!punch || !leftPunch) return;
-  SceneObject& copy = world().Instantiate(*punch, leftPunch->position(), kNoRotation);
-  SceneObject& e = *enemies.front();
-  // The marker and the fist's steering come before the entry is used up: without either the
-  // punch flies unaimed and the entry stays queued.
-  if (!aim) return;
-  world().Destroy(world().Instantiate(*aim, std::nullopt, std::nullopt, &e), kAimLifetime);
-  auto* fist = copy.GetComponent<PunchController>();
-  if (!fist) return;
-  fist->target = Ref<Transform>(&e.transform());
-  LogPower(world(), "rocketpunch", &copy, &e);
-  enemies.erase(enemies.begin());
-}
-
-void PlayerController::InstantiateLaser() {
-  if (!LookEnemy()) return;
-  PlayHaptic(world(), HapticPulse::Light);
-  if (!laser || !leftPunch) return;
-  SceneObject& copy = world().Instantiate(*laser, leftPunch->position(), kNoRotation);
-  auto it = std::find_if(enemies.begin(), enemies.end(),
-                         [](const Ref<SceneObject>& e) { return e && e->activeInHierarchy(); });
-  if (it == enemies.end()) {
-    LogPower(world(), "laser", &copy, nullptr);
-    return;
+void PlayerController::SpawnPower(const PowerRow& row) {
+  SceneObject* target = nullptr;
+  switch (row.aim) {
+    case AimRule::FrontOfQueue:
+    case AimRule::FirstActive:
+      if (!LookEnemy()) return;
+      break;
+    case AimRule::Void:
+      target = world().Find(contract::object::Void);
+      if (!target) return;
+      break;
+    case AimRule::None: break;
   }
-  auto* bolt = copy.GetComponent<LaserController>();
-  if (!bolt) return;
-  bolt->target = Ref<Transform>(&(*it)->transform());
-  bolt->point = leftPunch;
-  LogPower(world(), "laser", &copy, it->get());
-  enemies.erase(it);
+  if (row.queue == QueueRule::DropN) {
+    const size_t drop = static_cast<size_t>(std::max(enemyDeleted, 0));
+    const bool enough = drop <= enemies.size();
+    enemies.erase(enemies.begin(), enemies.begin() + static_cast<std::ptrdiff_t>(std::min(drop, enemies.size())));
+    if (!enough) return;
+  }
+  if (row.haptic) PlayHaptic(world(), *row.haptic);
+  const Ref<SceneObject>& effect = this->*row.spawns;
+  Transform* from = SpawnPointOf(row.at);
+  if (!effect || !from) return;
+  SceneObject& copy = world().Instantiate(*effect, from->position(), kNoRotation);
+  size_t entry = enemies.size();  // the queue entry aimed at, if any
+  if (row.aim == AimRule::FrontOfQueue) {
+    entry = 0;
+  } else if (row.aim == AimRule::FirstActive) {
+    const auto it = std::find_if(enemies.begin(), enemies.end(),
+                                 [](const Ref<SceneObject>& e) { return e && e->activeInHierarchy(); });
+    entry = static_cast<size_t>(it - enemies.begin());
+    if (it == enemies.end()) {
+      LogPower(world(), row.logName, &copy, nullptr);
+      return;
+    }
+  }
+  if (entry < enemies.size()) target = enemies[entry].get();
+  // The marker and the effect's own aiming come before the entry is used up: without either
+  // the effect flies unaimed and the entry stays queued.
+  if (row.marker) {
+    const Ref<SceneObject>& marker = this->*row.marker;
+    if (!marker) return;
+    world().Destroy(world().Instantiate(*marker, std::nullopt, std::nullopt, target), kAimLifetime);
+  }
+  if (row.launch && !row.launch(copy, target ? &target->transform() : nullptr, *from)) return;
+  LogPower(world(), row.logName, &copy, target);
+  if (row.queue == QueueRule::ConsumeFront && !enemies.empty()) enemies.erase(enemies.begin());
+  else if (row.queue == QueueRule::EraseFound && entry < enemies.size())
+    enemies.erase(enemies.begin() + static_cast<std::ptrdiff_t>(entry));
 }
 
-void PlayerController::InstantiateSuperPunch() {
-  SceneObject* target = world().Find(contract::object::Void);
-  if (!target) return;
-  PlayHaptic(world(), HapticPulse::Medium);
-  if (!superPunch || !leftPunch) return;
-  SceneObject& copy = world().Instantiate(*superPunch, leftPunch->position(), kNoRotation);
-  if (auto* fist = copy.GetComponent<SuperPunchController>()) fist->target = Ref<Transform>(&target->transform());
-  LogPower(world(), "superpunch", &copy, target);
+void PlayerController::SpawnPower(std::string_view operation) {
+  if (const PowerRow* row = FindPowerRow(operation)) SpawnPower(*row);
 }
 
-void PlayerController::InstantiateShield() {
-  PlayHaptic(world(), HapticPulse::Light);
-  if (!shield || !leftPunch) return;
-  LogPower(world(), "shieldattack", &world().Instantiate(*shield, leftPunch->position(), kNoRotation), nullptr);
+Transform* PlayerController::SpawnPointOf(SpawnPoint at) const {
+  switch (at) {
+    case SpawnPoint::LeftFist: return leftPunch.get();
+    case SpawnPoint::RightFist: return rightPunch.get();
+    case SpawnPoint::None: break;
+  }
+  return nullptr;
 }
 
-void PlayerController::InstantiateHammer() {
-  PlayHaptic(world(), HapticPulse::Light);
-  if (!hammer || !rightPunch) return;
-  SceneObject& copy = world().Instantiate(*hammer, rightPunch->position(), kNoRotation);
-  if (auto* body = copy.GetComponent<Rigidbody>()) body->AddForce(kHammerThrow, ForceMode::Impulse);
-  LogPower(world(), "hammer", &copy, nullptr);
-}
+void PlayerController::InstantiatePunch() { SpawnPower(contract::op::Punch); }
 
-void PlayerController::HeadAttack() {
-  const int drop = std::max(enemyDeleted, 0);
-  const bool enough = drop <= static_cast<int>(enemies.size());
-  enemies.erase(enemies.begin(), enemies.begin() + std::min<size_t>(static_cast<size_t>(drop), enemies.size()));
-  if (!enough || !headBomb || !rightPunch) return;
-  LogPower(world(), "headbomb", &world().Instantiate(*headBomb, rightPunch->position(), kNoRotation), nullptr);
-}
+void PlayerController::InstantiateLaser() { SpawnPower(contract::op::Laser); }
+
+void PlayerController::InstantiateSuperPunch() { SpawnPower(contract::op::SuperPunch); }
+
+void PlayerController::InstantiateShield() { SpawnPower(contract::op::ShieldAttack); }
+
+void PlayerController::InstantiateHammer() { SpawnPower(contract::op::Hammer); }
+
+void PlayerController::HeadAttack() { SpawnPower(contract::op::HeadBomb); }
 
 void PlayerController::InstantiateMindControl() {
   std::vector<SceneObject*> confused;

@@ -8,9 +8,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/Int32.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/SceneContract.h"
 #include "game/level/GameCtrl.h"
-#include "game/level/LevelLinks.h"
 
 engine::Ref<Gameplay> Gameplay::i;
 
@@ -22,6 +22,51 @@ constexpr int kUnlockResetLevels[] = {1, 9};
 
 void PlaceAt(engine::SceneObject& o, engine::Vec2 at) {
   if (auto* rect = o.GetComponent<engine::RectTransform>()) rect->anchoredPosition = at;
+}
+
+// The classes below the director reach it only through these entries; each reads the singleton afresh.
+void LinkDirector() {
+  DirectorLink& link = Links().director;
+  link.exists = [] { return static_cast<bool>(Gameplay::i); };
+  link.flag = [](LevelFlag f) {
+    const Gameplay* g = Gameplay::i.get();
+    if (!g) return false;
+    switch (f) {
+      case LevelFlag::startGame: return g->startGame;
+      case LevelFlag::stopGame: return g->stopGame;
+      case LevelFlag::winGame: return g->winGame;
+      case LevelFlag::enemyAttack: return g->enemyAttack;
+      case LevelFlag::enemyWarning: return g->enemyWarning;
+      case LevelFlag::propAttack: return g->propAttack;
+    }
+    return false;
+  };
+  link.idLevel = [] { return Gameplay::i ? Gameplay::i->idLevel : 0; };
+  link.activeTimeStop = [] {
+    if (Gameplay* g = Gameplay::i.get()) g->ActiveTimeStop();
+  };
+  link.win = [] {
+    if (Gameplay* g = Gameplay::i.get()) g->Win();
+  };
+  link.enemyAttack = [] {
+    if (Gameplay* g = Gameplay::i.get()) g->EnemyAttack();
+  };
+  link.endEnemyAttack = [] {
+    if (Gameplay* g = Gameplay::i.get()) g->EndEnemyAttack();
+  };
+  link.enemyWarning = [] {
+    if (Gameplay* g = Gameplay::i.get()) g->EnemyWarning();
+  };
+  link.inocentDead = [] {
+    if (Gameplay* g = Gameplay::i.get()) g->InocentDead();
+  };
+  link.stopGame = [] {
+    if (Gameplay* g = Gameplay::i.get()) g->StopGame();
+  };
+  link.record = [](std::string_view assetName) {
+    const Gameplay* g = Gameplay::i.get();
+    return engine::Ref<Eventos>(g ? g->Record(assetName) : nullptr);
+  };
 }
 
 engine::Animator* AnimatorOf(engine::SceneObject& o) { return o.GetComponentInChildren<engine::Animator>(); }
@@ -89,7 +134,10 @@ T* Gameplay::Need(const engine::Ref<T>& ref, const char* field) {
 // ---------------------------------------------------------------- set-up and frames
 
 void Gameplay::Start() {
-  if (!i) i = this;
+  if (!i) {
+    i = this;
+    LinkDirector();
+  }
   auto* bar = Need(countDown, "countDown");
   if (!bar) return;
   bar->SetMaxValue(seconds);
@@ -355,3 +403,17 @@ void Gameplay::Restart() { world().LoadScene(world().ActiveSceneIndex()); }
 void Gameplay::Pause() { world().time().timeScale = 0; }
 
 void Gameplay::EnemyAttack() { enemyAttack = true; }
+
+void Gameplay::EndEnemyAttack() { enemyAttack = false; }
+
+void Gameplay::EnemyWarning() { enemyWarning = true; }
+
+void Gameplay::InocentDead() { inocentDead = true; }
+
+void Gameplay::StopGame() { stopGame = true; }
+
+Eventos* Gameplay::Record(std::string_view assetName) const {
+  for (const engine::Ref<Eventos>& e : lstEventos)
+    if (e && e->assetName == assetName) return e.get();
+  return nullptr;
+}

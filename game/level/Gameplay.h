@@ -2,6 +2,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -76,6 +77,13 @@ class Gameplay : public engine::Behaviour {
   void FeedStart();
   void Restart();
   void EnemyAttack();
+  // The other flag writes, by the hero's action sequence and death and by a dying hostage.
+  void EndEnemyAttack();  // the one frame of a mind-controlled attack is over
+  void EnemyWarning();
+  void InocentDead();
+  void StopGame();  // the hero died: he runs no more
+  // The first record of lstEventos with this asset name ("file/key"), or null.
+  Eventos* Record(std::string_view assetName) const;
 
   // One option button of the open stop and the record it selects (the headless player reads it).
   struct OptionButton {

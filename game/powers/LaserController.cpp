@@ -12,6 +12,14 @@ void LaserController::Describe(TypeBuilder<LaserController>& t) {
   t.Field("target", &LaserController::target).Field("point", &LaserController::point);
 }
 
+bool LaserController::Launch(SceneObject& bolt, Transform* target, Transform& from) {
+  auto* laser = bolt.GetComponent<LaserController>();
+  if (!laser) return false;
+  laser->target = Ref<Transform>(target);
+  laser->point = Ref<Transform>(&from);
+  return true;
+}
+
 void LaserController::Start() { rb = Ref<Rigidbody>(gameObject().GetComponent<Rigidbody>()); }
 
 void LaserController::Update() {

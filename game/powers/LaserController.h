@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Rigidbody.h"
@@ -10,6 +11,9 @@
 class LaserController : public engine::Behaviour {
  public:
   static void Describe(engine::TypeBuilder<LaserController>& t);
+  // Aims a bolt the hero has just made along the line from `from` to `target`; false when the
+  // copy has no LaserController (the bolt coasts and the hero keeps the target queued).
+  static bool Launch(engine::SceneObject& bolt, engine::Transform* target, engine::Transform& from);
 
   engine::Ref<engine::Transform> target;  // the enemy aimed at
   engine::Ref<engine::Transform> point;   // where the aim line starts (the hero's left fist)

@@ -5,8 +5,8 @@
 #include "engine/physics/Collision.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/MeshRenderer.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/SceneContract.h"
-#include "game/level/Gameplay.h"
 #include "game/powers/Blast.h"
 
 using namespace engine;
@@ -23,6 +23,13 @@ void PunchController::Describe(TypeBuilder<PunchController>& t) {
       .Field("turnSpeed", &PunchController::turnSpeed)
       .Field("rocketFlySpeed", &PunchController::rocketFlySpeed);
   t.Op(std::string(contract::message::AutoDestroy), &PunchController::AutoDestroy);
+}
+
+bool PunchController::Launch(SceneObject& punch, Transform* target, Transform&) {
+  auto* fist = punch.GetComponent<PunchController>();
+  if (!fist) return false;
+  fist->target = Ref<Transform>(target);
+  return true;
 }
 
 void PunchController::Start() { Invoke(std::string(contract::message::AutoDestroy), kSelfBurstDelay); }
@@ -50,8 +57,7 @@ void PunchController::OnTriggerEnter(Collider& other) {
 }
 
 void PunchController::OnCollisionEnter(const Collision& collision) {
-  const Gameplay* director = Gameplay::i.get();
-  if (!director || director->idLevel != kPropLevel) return;
+  if (!Links().DirectorAlive() || Links().director.idLevel() != kPropLevel) return;
   if (!collision.collider || !collision.collider->gameObject().CompareTag(contract::tag::Props)) return;
   Burst();
 }

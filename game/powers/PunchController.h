@@ -10,6 +10,9 @@
 class PunchController : public engine::Behaviour {
  public:
   static void Describe(engine::TypeBuilder<PunchController>& t);
+  // Aims a punch the hero has just made at `target`; false when the copy has no
+  // PunchController, so the punch flies unaimed and the hero keeps the target queued.
+  static bool Launch(engine::SceneObject& punch, engine::Transform* target, engine::Transform& from);
 
   engine::Ref<engine::Transform> target;       // set by the hero at creation
   engine::Ref<engine::SceneObject> explotion;  // burst effect template

@@ -26,6 +26,11 @@ void SuperPunchController::Describe(TypeBuilder<SuperPunchController>& t) {
   t.Op("InstantiateCollisions", &SuperPunchController::InstantiateCollisions);
 }
 
+bool SuperPunchController::Launch(SceneObject& punch, Transform* target, Transform&) {
+  if (auto* fist = punch.GetComponent<SuperPunchController>()) fist->target = Ref<Transform>(target);
+  return true;
+}
+
 void SuperPunchController::Update() {
   Transform& self = transform();
   seconds -= world().time().deltaTime;

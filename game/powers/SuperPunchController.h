@@ -10,6 +10,9 @@
 class SuperPunchController : public engine::Behaviour {
  public:
   static void Describe(engine::TypeBuilder<SuperPunchController>& t);
+  // Aims a super punch the hero has just made at `target`; a copy without the behaviour still
+  // counts as thrown.
+  static bool Launch(engine::SceneObject& punch, engine::Transform* target, engine::Transform& from);
 
   engine::Ref<engine::Transform> target;  // the scene's "void", set by the hero
   float radius = 0;                       // blast radius and explosion-force radius

@@ -1,8 +1,8 @@
 #include "game/presentation/EventsManager.h"
 
 #include "engine/core/World.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/LongLived.h"
-#include "game/level/LevelLinks.h"
 
 engine::Ref<EventsManager> EventsManager::Instance;
 

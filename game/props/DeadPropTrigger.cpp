@@ -4,8 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/SceneContract.h"
-#include "game/level/Gameplay.h"
 
 using namespace engine;
 
@@ -14,8 +14,7 @@ void DeadPropTrigger::Describe(TypeBuilder<DeadPropTrigger>& t) {
 }
 
 void DeadPropTrigger::Drop() {
-  Gameplay* director = Gameplay::i.get();
-  if (!director || !director->propAttack) return;
+  if (!Links().DirectorAlive() || !Links().director.flag(LevelFlag::propAttack)) return;
   if (!deadProp) return;
   Rigidbody* body = deadProp->GetComponent<Rigidbody>();
   if (!body) return;

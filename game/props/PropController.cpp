@@ -7,9 +7,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
 #include "game/characters/InocentController.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/SceneContract.h"
-#include "game/hero/PlayerController.h"
-#include "game/level/Gameplay.h"
 #include "game/powers/Blast.h"
 
 using namespace engine;
@@ -34,8 +33,7 @@ void PropController::Describe(TypeBuilder<PropController>& t) {
 }
 
 void PropController::Update() {
-  Gameplay* director = Gameplay::i.get();
-  if (!director || !director->startGame || once) return;
+  if (!Links().DirectorAlive() || !Links().director.flag(LevelFlag::startGame) || once) return;
   once = true;
   Animation();
   if (explosive && seconds > 0) StartRoutine(StartExplosion());
@@ -88,8 +86,8 @@ void PropController::Explode() {
   for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(centre, kRadius)) {
     SceneObject& hit = c->gameObject();
     if (hit.CompareTag(contract::tag::Player) || hit.CompareTag(contract::tag::Inocent)) {
-      if (auto* hero = hit.GetComponent<PlayerController>()) hero->DeadBy(kCause);
-      else if (auto* hostage = hit.GetComponent<InocentController>()) hostage->DeadBy(kCause);
+      if (!Links().KillHeroOn(hit, kCause))
+        if (auto* hostage = hit.GetComponent<InocentController>()) hostage->DeadBy(kCause);
       powers::BlastBodies(hit, Blast(centre));
     }
     if (hit.CompareTag(contract::tag::Props)) {

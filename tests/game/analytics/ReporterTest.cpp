@@ -7,8 +7,8 @@
 #include "engine/services/AnalyticsSink.h"
 #include "engine/services/Clock.h"
 #include "game/analytics/GAStats.h"
+#include "game/core/LevelLinks.h"
 #include "game/level/GameCtrl.h"
-#include "game/level/LevelLinks.h"
 #include "tests/game/level/LevelWorld.h"
 
 using engine::AnalyticsEvent;

@@ -23,10 +23,10 @@
 #include "engine/ui/Sprite.h"
 #include "game/characters/EmojiController.h"
 #include "game/characters/EnemyController.h"
+#include "game/core/LevelLinks.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/PowerInstancer.h"
 #include "game/level/Gameplay.h"
-#include "game/level/LevelLinks.h"
 #include "game/powers/BulletController.h"
 #include "tests/support/GameRegistry.h"
 

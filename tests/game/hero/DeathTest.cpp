@@ -158,3 +158,18 @@ TEST(HeroProbe, LooksAlongWorldForwardForWallsAndEnemies) {
         << c.tag << " at " << c.at.x << "," << c.at.z << " yaw " << c.heroYaw << (c.hulk ? " hulk" : " normal");
   }
 }
+
+TEST(HeroDeath, TheLinkKillsTheHeroOnlyOnHisOwnObject) {
+  HeroRig rig;
+  rig.Begin();
+  ASSERT_TRUE(Links().HeroAlive());
+  SceneObject& decoy = rig.world->CreateObject("Decoy");
+  decoy.SetTag("Player");
+  EXPECT_FALSE(Links().KillHeroOn(decoy, "Explosion"));
+  EXPECT_FALSE(Links().KillHeroOn(*rig.normal, "Explosion")) << "his model is not his object";
+  EXPECT_FALSE(rig.hero->dead);
+  EXPECT_TRUE(Links().KillHeroOn(rig.hero->gameObject(), "Explosion"));
+  EXPECT_TRUE(rig.hero->dead);
+  EXPECT_TRUE(rig.director->stopGame);
+  EXPECT_TRUE(Links().hero.dead());
+}

@@ -18,10 +18,10 @@
 #include "engine/ui/Text.h"
 #include "game/GameTypes.h"
 #include "game/core/Eventos.h"
+#include "game/core/LevelLinks.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/PowerInstancer.h"
 #include "game/level/Gameplay.h"
-#include "game/level/LevelLinks.h"
 
 namespace herotest {
 

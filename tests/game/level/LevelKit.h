@@ -8,8 +8,8 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/World.h"
 #include "game/core/Eventos.h"
+#include "game/core/LevelLinks.h"
 #include "game/level/Gameplay.h"
-#include "game/level/LevelLinks.h"
 
 namespace leveltest {
 

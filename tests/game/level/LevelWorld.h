@@ -16,7 +16,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/PublisherSdk.h"
 #include "game/GameTypes.h"
-#include "game/level/LevelLinks.h"
+#include "game/core/LevelLinks.h"
 
 namespace leveltest {
 

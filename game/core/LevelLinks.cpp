@@ -1,4 +1,4 @@
-#include "game/level/LevelLinks.h"
+#include "game/core/LevelLinks.h"
 
 LevelLinks& Links() {
   static LevelLinks links;
