@@ -60,7 +60,7 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers) {
   const float len = glm::length(direction);
   if (!(len > 0) || !(maxDistance > 0) || !std::isfinite(len)) return std::nullopt;
-  impl_->SyncBeforeStep(true);
+  impl_->sync.BeforeStep(true);
   const Vec3 dir = direction / len;
   const float reach = std::min(maxDistance, kFarthest);
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
@@ -81,7 +81,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius) {
   std::vector<Collider*> out;
   if (!(radius >= 0) || !std::isfinite(radius)) return out;
-  impl_->SyncBeforeStep(true);
+  impl_->sync.BeforeStep(true);
   btSphereShape sphere(std::max(radius, 1e-4f));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);

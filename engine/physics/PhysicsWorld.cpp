@@ -98,9 +98,16 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   if (b.record_) impl_->RemoveBody(b);
 }
 
+void PhysicsWorld::Impl::Step(float dt) {
+  sync.BeforeStep(false);
+  dynamics.stepSimulation(dt, 0);
+  ++steps;
+  sync.WriteBack();
+}
+
 void PhysicsWorld::PhysicsStep(float dt) {
   impl_->Step(dt);
-  impl_->RaiseContactEvents();
+  impl_->contacts.Raise(impl_->world, impl_->steps);
 }
 
 void PhysicsWorld::ObjectDestroyed(SceneObject& object) {
