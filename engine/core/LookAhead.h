@@ -35,8 +35,7 @@ struct Ahead {
 // Runs each stage on the item its distance beyond `i`, where the first `end` items have one.
 // Stages run in the order given: farthest first reads best.
 template <class Items, class... Fetch>
-[[gnu::always_inline]] inline void FetchAhead(const Items& items, size_t i, size_t end,
-                                              const Ahead<Fetch>&... stages) {
+[[gnu::always_inline]] inline void FetchAhead(const Items& items, size_t i, size_t end, const Ahead<Fetch>&... stages) {
   using Index = decltype(items.size());
   ((i + stages.distance < end ? stages.fetch(items[static_cast<Index>(i + stages.distance)]) : void()), ...);
 }
@@ -46,8 +45,7 @@ template <class Items, class... Fetch>
 // may add must not use its item's reference after doing so. Items from `limit` on are left for
 // another walk.
 template <class Items, class Visit, class... Fetch>
-[[gnu::always_inline]] inline void WalkAhead(Items& items, size_t limit, Visit&& visit,
-                                             const Ahead<Fetch>&... stages) {
+[[gnu::always_inline]] inline void WalkAhead(Items& items, size_t limit, Visit&& visit, const Ahead<Fetch>&... stages) {
   using Index = decltype(items.size());
   for (size_t i = 0;; ++i) {
     const size_t size = static_cast<size_t>(items.size());

@@ -190,7 +190,8 @@ void Dynamics::updateAabbs() {
       [&](btCollisionObject* o) {
         if (awake(o)) updateSingleAabb(o);
       },
-      Ahead{8 * kLookAhead, [state](const btCollisionObject* o) { FetchLine(reinterpret_cast<const char*>(o) + state); }},
+      Ahead{8 * kLookAhead,
+            [state](const btCollisionObject* o) { FetchLine(reinterpret_cast<const char*>(o) + state); }},
       Ahead{3 * kLookAhead,
             [&](const btCollisionObject* o) {
               if (awake(o)) FetchBytes(o, kObjectBytes);

@@ -18,7 +18,7 @@ uint64_t physics_detail::PairKey(uint32_t a, uint32_t b) {
 
 namespace {
 
-constexpr float kTouchDistance = 0;             // a new touch needs contact; an old one lasts while points remain
+constexpr float kTouchDistance = 0;         // a new touch needs contact; an old one lasts while points remain
 constexpr size_t kPairsAhead = kLookAhead;  // pair states asked for this far ahead of the one at hand
 
 // A collider pair seen in one manifold (or one point of it, for compound bodies).

@@ -23,10 +23,11 @@ int DepthOf(const BodyRecord& b) {
   return depth;
 }
 
-// The records a sync walks lie scattered in memory, each leading to its component, transform
-// and Bullet objects elsewhere again; they are asked for some records ahead.
 // What a sync reads of a collider or body component: its fields.
 constexpr size_t kComponentBytes = 136, kTransformBytes = Transform::kPoseBytes;
+
+// The records a sync walks lie scattered in memory, each leading to its component, transform
+// and Bullet objects elsewhere again: what the stages of its look-ahead ask for.
 
 [[gnu::always_inline]] inline void FetchParts(const ColliderRecord& r) {
   FetchBytes(r.owner, kComponentBytes);

@@ -45,7 +45,7 @@ struct Sync : PoseWatcher {
   // Each with its rank (serial, registration order) beside it, so sorting them reads no record.
   std::vector<std::pair<uint64_t, ColliderRecord*>> touchedColliders;
   std::vector<std::pair<uint64_t, BodyRecord*>> touchedBodies;
-  uint64_t colliderSync = 1, bodySync = 1;  // the syncs the lists above are for
+  uint64_t colliderSync = 1, bodySync = 1;                            // the syncs the lists above are for
   std::vector<std::pair<uint64_t, ColliderRecord*>> colliderScratch;  // for sorting
   std::vector<std::pair<uint64_t, BodyRecord*>> bodyScratch;
   std::vector<ColliderRecord*> restingStatics;
