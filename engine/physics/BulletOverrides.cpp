@@ -59,6 +59,11 @@ void IndexedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* 
   for (btBroadphaseProxy* other : others) removeOverlappingPair(proxy, other, dispatcher);
 }
 
+BulletWorld::BulletWorld() {
+  dynamics.setForceUpdateAllAabbs(false);  // static colliders are refreshed when they move
+  dynamics.getPairCache()->setOverlapFilterCallback(&pairFilter);
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
   return BroadphaseMeets(a, b);
 }

@@ -105,11 +105,23 @@ class Dynamics : public btDiscreteDynamicsWorld {
   void ListAgain(btCollisionObject& o);
 };
 
+// Bullet's world with the parts above in place, its broadphase a tree of leaves.
+struct BulletWorld {
+  BulletWorld();
+  PairFilter pairFilter;
+  btDefaultCollisionConfiguration config;
+  PairDispatcher dispatcher{&config};
+  IndexedPairCache pairCache;
+  btDbvtBroadphase broadphase{&pairCache};
+  ContactSolver solver;
+  Dynamics dynamics{&dispatcher, &broadphase, &solver, &config};
+};
+
 // What placing a Bullet object and setting its bounds read of it: pose, shape, proxy, flags.
 inline constexpr size_t kObjectBytes = 256;
 
 // Once an object is in the world: the proxy its bounds go to, then that proxy's tree leaf (the
-// world's broadphase is a tree of leaves: PhysicsWorld::Impl builds it so).
+// world's broadphase is a tree of leaves: BulletWorld builds it so).
 [[gnu::always_inline]] inline void FetchProxy(const btCollisionObject* o) {
   if (o) FetchLine(o->getBroadphaseHandle());
 }

@@ -92,11 +92,11 @@ void PhysicsWorld::Impl::RefreshPairs(ColliderRecord& r) {
   const int group = r.object ? GroupOf(r) : GroupOf(*r.body);
   const int mask = FilterMask(group);
   if (auto* body = btRigidBody::upcast(o)) {
-    dynamics.removeRigidBody(body);
-    dynamics.addRigidBody(body, group, mask);
+    bullet.dynamics.removeRigidBody(body);
+    bullet.dynamics.addRigidBody(body, group, mask);
   } else {
-    dynamics.removeCollisionObject(o);
-    dynamics.addCollisionObject(o, group, mask);
+    bullet.dynamics.removeCollisionObject(o);
+    bullet.dynamics.addCollisionObject(o, group, mask);
   }
 }
 

@@ -97,7 +97,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
 void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
   r.pending = false;
   if (r.object) {
-    dynamics.removeCollisionObject(r.object.get());
+    bullet.dynamics.removeCollisionObject(r.object.get());
     sync.DropObject(r);
   }
   BodyRecord* b = r.body;
@@ -138,7 +138,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
 }
 
 void PhysicsWorld::Impl::BuildStandalone(ColliderRecord& r) {
-  if (r.object) dynamics.removeCollisionObject(r.object.get());
+  if (r.object) bullet.dynamics.removeCollisionObject(r.object.get());
   r.pending = false;
   r.key = KeyOf(r);
   if (r.body && !r.key.trigger) {
@@ -164,12 +164,12 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderRecord& r) {
     for (ColliderRecord* sibling : r.body->triggers)
       if (sibling != &r && sibling->object) o.setIgnoreCollisionCheck(sibling->object.get(), true);
     const int group = GroupOf(r);
-    dynamics.addCollisionObject(&o, group, FilterMask(group));
+    bullet.dynamics.addCollisionObject(&o, group, FilterMask(group));
   } else {
     o.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
     sync.Wake(r);
     const int group = GroupOf(r);
-    dynamics.addCollisionObject(&o, group, FilterMask(group));
+    bullet.dynamics.addCollisionObject(&o, group, FilterMask(group));
   }
 }
 
@@ -177,7 +177,7 @@ void PhysicsWorld::Impl::BuildRiders(BodyRecord& b) {
   if (!b.body) return;  // built with the body
   for (ColliderRecord* t : b.triggers)
     if (t->object) {
-      dynamics.removeCollisionObject(t->object.get());
+      bullet.dynamics.removeCollisionObject(t->object.get());
       sync.DropObject(*t);
     }
   for (ColliderRecord* t : b.triggers) BuildStandalone(*t);
@@ -206,7 +206,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
   BodyRecord* b = rb.record_;
   rb.record_ = nullptr;
   sync.Unwatch(b->watch, nullptr, b);
-  if (b->inWorld) dynamics.removeRigidBody(b->body.get());
+  if (b->inWorld) bullet.dynamics.removeRigidBody(b->body.get());
   b->inWorld = false;
   std::vector<ColliderRecord*> riders = b->solids;
   riders.insert(riders.end(), b->triggers.begin(), b->triggers.end());
@@ -223,7 +223,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
   Rigidbody& rb = *b.owner;
-  if (b.inWorld) dynamics.removeRigidBody(b.body.get());
+  if (b.inWorld) bullet.dynamics.removeRigidBody(b.body.get());
   b.inWorld = false;
   if (b.body) b.body->setCollisionShape(&b.empty);
   b.compound.reset();
@@ -345,11 +345,11 @@ bool PhysicsWorld::Impl::Reshape(ColliderRecord& r, const ColliderKey& key, bool
   }
   r.key = key;
   if (holder && holder->getBroadphaseHandle()) {
-    if (!scaled) pairCache.cleanProxyFromPairs(holder->getBroadphaseHandle(), &dispatcher);
+    if (!scaled) bullet.pairCache.cleanProxyFromPairs(holder->getBroadphaseHandle(), &bullet.dispatcher);
     // A step refreshes the bounds of a dynamic body it has just woken, once, at its new pose; a
     // query reads them before that. A kinematic body's bounds follow its sync, a standalone
     // object's its placing.
-    if (forQuery && !r.object) dynamics.updateSingleAabb(holder);
+    if (forQuery && !r.object) bullet.dynamics.updateSingleAabb(holder);
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // Internal to engine/physics: the simulation of one world, Bullet's side of it. Never include
-// this from a public header. Its parts by job: the Bullet world and the records it is built
-// from (here), the sync of transforms (PhysicsSync.h) and the contact events (ContactEvents.h).
+// this from a public header. Its parts by job: the records and what builds Bullet's objects
+// from them (here), Bullet's world with the engine's overrides (BulletOverrides.h), the sync of
+// transforms (PhysicsSync.h) and the contact events (ContactEvents.h).
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
@@ -23,18 +24,12 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   World& world;
-  physics_detail::PairFilter pairFilter;
-  btDefaultCollisionConfiguration config;
-  physics_detail::PairDispatcher dispatcher{&config};
-  physics_detail::IndexedPairCache pairCache;
-  btDbvtBroadphase broadphase{&pairCache};
-  physics_detail::ContactSolver solver;
-  physics_detail::Dynamics dynamics{&dispatcher, &broadphase, &solver, &config};
+  physics_detail::BulletWorld bullet;
   Vec3 gravity{0, -9.81f, 0};
   uint64_t steps = 0;
   void Step(float dt);  // sync, Bullet's step, write back
 
-  physics_detail::Sync sync{*this};
+  physics_detail::Sync sync{*this, bullet.dynamics};
   physics_detail::Contacts contacts;
 
   // --- records (PhysicsBuild.cpp)

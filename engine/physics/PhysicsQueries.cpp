@@ -66,7 +66,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
   NearestRay cb;
   cb.triggers = hitTriggers;
-  impl_->dynamics.rayTest(from, to, cb);
+  impl_->bullet.dynamics.rayTest(from, to, cb);
   if (!cb.best) return std::nullopt;
   RaycastHit hit;
   hit.collider = cb.best->owner;
@@ -88,7 +88,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius) {
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   Overlaps cb;
   cb.probe = &probe;
-  impl_->dynamics.contactTest(&probe, cb);
+  impl_->bullet.dynamics.contactTest(&probe, cb);
   std::sort(cb.found.begin(), cb.found.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
   cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
   out.reserve(cb.found.size());

@@ -200,7 +200,7 @@ void Sync::SyncCollider(ColliderRecord& r, bool forQuery) {
   r.placed = pose;
   r.object->setWorldTransform(pose);
   if (!r.body) Wake(r);
-  impl.dynamics.updateSingleAabb(r.object.get());  // no step walks a standalone object (see Dynamics)
+  dynamics.updateSingleAabb(r.object.get());  // no step walks a standalone object (see Dynamics)
 }
 
 void Sync::SyncBody(BodyRecord& b, bool forQuery) {
@@ -215,7 +215,7 @@ void Sync::SyncBody(BodyRecord& b, bool forQuery) {
     body.setWorldTransform(pose);
     b.origin = pose.getOrigin();
     // Placed or resized only here, and no step walks it (see Dynamics).
-    if (b.inWorld) impl.dynamics.updateSingleAabb(&body);
+    if (b.inWorld) dynamics.updateSingleAabb(&body);
     if (forQuery) {
       b.changedUnseen = b.changedUnseen || !still;  // the next step still sees it moved
     } else {
@@ -237,9 +237,9 @@ void Sync::SyncBody(BodyRecord& b, bool forQuery) {
       if (SamePose(pose, body.getInterpolationWorldTransform())) {
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
-        impl.dynamics.Park(body);
+        dynamics.Park(body);
       } else {
-        impl.dynamics.Unpark(body);
+        dynamics.Unpark(body);
       }
     }
     if (!b.mover && (forQuery || b.stillSteps < 2)) {
@@ -260,7 +260,7 @@ void Sync::SyncBody(BodyRecord& b, bool forQuery) {
     b.origin = pose.getOrigin();
     if (!b.inWorld) return;
     body.activate(true);
-    if (forQuery) impl.dynamics.updateSingleAabb(&body);
+    if (forQuery) dynamics.updateSingleAabb(&body);
   }
 }
 
@@ -327,7 +327,7 @@ void Sync::BeforeStep(bool forQuery) {
       return done;
     });
     // Velocities before the step, for contact events; a body asleep now is still.
-    auto& moving = impl.dynamics.getNonStaticRigidBodies();
+    auto& moving = dynamics.getNonStaticRigidBodies();
     for (int i = 0; i < moving.size(); ++i) {
       const btRigidBody& body = *moving[i];
       if (body.getActivationState() == ISLAND_SLEEPING) continue;
@@ -363,7 +363,7 @@ void Sync::WriteBack() {
   // after it and is not dragged by its parent's new pose: physics moves each body on its own.
   writeOrder.clear();
   dragged.clear();
-  auto& moving = impl.dynamics.getNonStaticRigidBodies();
+  auto& moving = dynamics.getNonStaticRigidBodies();
   int deepest = 0;
   // Each body's record and transform are asked for a few bodies ahead, through its proxy
   // asked for further ahead still.

@@ -6,15 +6,17 @@
 #include <vector>
 
 #include "engine/core/Transform.h"
+#include "engine/physics/BulletOverrides.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Records.h"
 
 namespace engine::physics_detail {
 
 struct Sync : PoseWatcher {
-  explicit Sync(PhysicsWorld::Impl& impl) : impl(impl) {}
+  Sync(PhysicsWorld::Impl& impl, Dynamics& dynamics) : impl(impl), dynamics(dynamics) {}
 
-  PhysicsWorld::Impl& impl;  // the records and Bullet objects synced
+  PhysicsWorld::Impl& impl;  // the records synced, and what builds them
+  Dynamics& dynamics;        // the Bullet world they are synced to
 
   // Transforms holding records, told when they move; each move queues the slot once.
   struct Watched {

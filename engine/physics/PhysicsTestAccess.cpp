@@ -4,7 +4,9 @@
 
 namespace engine {
 
-const btCollisionDispatcher& PhysicsTestAccess::Dispatcher(PhysicsWorld& physics) { return physics.impl_->dispatcher; }
+const btCollisionDispatcher& PhysicsTestAccess::Dispatcher(PhysicsWorld& physics) {
+  return physics.impl_->bullet.dispatcher;
+}
 
 uint32_t PhysicsTestAccess::ColliderSerial(const btCollisionObject* o, int child) {
   const physics_detail::ColliderRecord* r = physics_detail::ColliderOf(o, child);

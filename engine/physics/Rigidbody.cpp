@@ -174,7 +174,7 @@ bool Rigidbody::IsSleeping() const { return record_ && record_->body->getActivat
 void Rigidbody::WakeUp() {
   if (!record_) return;
   record_->body->activate(true);
-  if (record_->inWorld) record_->proxy.world->dynamics.Unpark(*record_->body);  // a kinematic at rest
+  if (record_->inWorld) record_->proxy.world->bullet.dynamics.Unpark(*record_->body);  // a kinematic at rest
 }
 
 }  // namespace engine
