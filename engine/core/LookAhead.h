@@ -32,8 +32,8 @@ struct Ahead {
   Fetch fetch;
 };
 
-// Runs each stage on the item its distance beyond `i`, where the first `end` items have one.
-// Stages run in the order given: farthest first reads best.
+// Runs each stage, in the order given, on the item its distance beyond `i`, where the first
+// `end` items have one.
 template <class Items, class... Fetch>
 [[gnu::always_inline]] inline void FetchAhead(const Items& items, size_t i, size_t end, const Ahead<Fetch>&... stages) {
   using Index = decltype(items.size());
@@ -41,7 +41,7 @@ template <class Items, class... Fetch>
 }
 
 // Visits items[0], items[1], ... in order, stages first. The size is read afresh before every
-// visit, as a visit may add to the list (its item is then visited too) or empty it; a visit that
+// visit, as a visit may add to the list (what it adds is visited too) or empty it; a visit that
 // may add must not use its item's reference after doing so. Items from `limit` on are left for
 // another walk.
 template <class Items, class Visit, class... Fetch>
