@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "engine/core/Log.h"
-#include "engine/core/Prefetch.h"
+#include "engine/core/LookAhead.h"
 #include "engine/core/WorldInternal.h"
 
 namespace engine {
@@ -64,29 +64,23 @@ void World::Step(float realDeltaTime) {
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i].second->Render();
 }
 
-namespace {
-// Behaviours four strides ahead (most calls are short): the line holding their flags and type;
-// one stride ahead, the line after it too, where a behaviour's own first fields are (the ones its
-// frame callback reads every frame go there). Asking for more, or sizing the ask by the type,
-// cost a crowd more than it saved: each object read to size it was one more wait.
-[[gnu::always_inline]] inline void PrefetchAhead(const std::vector<Behaviour*>& items, size_t i, size_t n) {
-  constexpr size_t kAhead = kPrefetchAhead, kHeadBytes = 128;
-  if (i + 4 * kAhead < n && i + 4 * kAhead < items.size()) __builtin_prefetch(items[i + 4 * kAhead]);
-  if (i + kAhead < n && i + kAhead < items.size()) PrefetchRange(items[i + kAhead], kHeadBytes);
-}
-}  // namespace
-
 // Behaviours added meanwhile wait for the next pass; the list may grow under the walk, or
-// shrink if a callback loads a scene on the spot.
+// shrink if a callback loads a scene on the spot. Behaviours four strides ahead (most calls are
+// short): the line holding their flags and type; one stride ahead, the line after it too, where a
+// behaviour's own first fields are (the ones its frame callback reads every frame go there).
+// Asking for more, or sizing the ask by the type, cost a crowd more than it saved: each object
+// read to size it was one more wait.
 template <void (Behaviour::*Callback)()>
 void World::RunFrameList(size_t list) {
+  constexpr size_t kHeadBytes = 128;
   const std::vector<Behaviour*>& items = behaviours_[list].items;
-  const size_t n = items.size();
-  for (size_t i = 0; i < n && i < items.size(); ++i) {
-    PrefetchAhead(items, i, n);
-    Behaviour* b = items[i];
-    if (b && b->live_ && b->started_) (b->*Callback)();
-  }
+  WalkAhead(
+      items, items.size(),
+      [](Behaviour* b) {
+        if (b && b->live_ && b->started_) (b->*Callback)();
+      },
+      Ahead{4 * kLookAhead, [](const Behaviour* b) { FetchLine(b); }},
+      Ahead{kLookAhead, [](const Behaviour* b) { FetchBytes(b, kHeadBytes); }});
 }
 
 void World::RunPendingStarts() {

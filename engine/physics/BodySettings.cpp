@@ -53,7 +53,7 @@ void PhysicsWorld::Impl::Place(BodyRecord& b) {
     Enter(b);
     return;
   }
-  dynamics.removeRigidBody(b.body.get());
+  bullet.dynamics.removeRigidBody(b.body.get());
   b.inWorld = false;
   b.body->forceActivationState(ISLAND_SLEEPING);
 }
@@ -66,7 +66,7 @@ void PhysicsWorld::Impl::Enter(BodyRecord& b) {
     body.setDeactivationTime(0);
   }
   const int group = GroupOf(b);
-  dynamics.addRigidBody(&body, group, FilterMask(group));
+  bullet.dynamics.addRigidBody(&body, group, FilterMask(group));
   b.inWorld = true;
   ApplyGravity(b);
 }

@@ -20,7 +20,7 @@ void Collider::OnDisable() {
 }
 
 void Collider::FieldsChanged() {
-  if (record_) PhysicsWorld::Of(world()).impl().Touch(*record_);
+  if (record_) record_->world->sync.Touch(*record_);
 }
 
 }  // namespace engine

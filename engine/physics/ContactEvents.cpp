@@ -1,8 +1,10 @@
 // Contact-entered events: which collider pairs started touching in the last step, and who
 // hears about it.
+#include "engine/physics/ContactEvents.h"
+
 #include <algorithm>
 
-#include "engine/core/Prefetch.h"
+#include "engine/core/LookAhead.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsImpl.h"
 
@@ -16,8 +18,8 @@ uint64_t physics_detail::PairKey(uint32_t a, uint32_t b) {
 
 namespace {
 
-constexpr float kTouchDistance = 0;             // a new touch needs contact; an old one lasts while points remain
-constexpr size_t kPairsAhead = kPrefetchAhead;  // pair states asked for this far ahead of the one at hand
+constexpr float kTouchDistance = 0;         // a new touch needs contact; an old one lasts while points remain
+constexpr size_t kPairsAhead = kLookAhead;  // pair states asked for this far ahead of the one at hand
 
 // A collider pair seen in one manifold (or one point of it, for compound bodies).
 struct Seen {
@@ -86,10 +88,10 @@ PhysicsWorld::Impl* WorldOf(const btPersistentManifold* m) {
 }
 
 void Started(btPersistentManifold* const& m) {
-  if (PhysicsWorld::Impl* w = WorldOf(m)) w->ManifoldStarted(m);
+  if (PhysicsWorld::Impl* w = WorldOf(m)) w->contacts.ManifoldStarted(m);
 }
 void Ended(btPersistentManifold* const& m) {
-  if (PhysicsWorld::Impl* w = WorldOf(m)) w->ManifoldEnded(m);
+  if (PhysicsWorld::Impl* w = WorldOf(m)) w->contacts.ManifoldEnded(m);
 }
 
 // Serials start at 1, so a manifold without a key reads 0 (Bullet makes each one with zeros).
@@ -140,7 +142,7 @@ void physics_detail::InstallContactReports() {
   gContactEndedCallback = Ended;
 }
 
-void PhysicsWorld::Impl::ManifoldStarted(btPersistentManifold* m) {
+void Contacts::ManifoldStarted(btPersistentManifold* m) {
   const Proxy* p0 = ProxyOf(m->getBody0());
   const Proxy* p1 = ProxyOf(m->getBody1());
   if ((p0->body && p0->body->compound) || (p1->body && p1->body->compound)) {
@@ -155,7 +157,7 @@ void PhysicsWorld::Impl::ManifoldStarted(btPersistentManifold* m) {
   manifoldChanges.push_back({key, m, ManifoldChange::Started});
 }
 
-void PhysicsWorld::Impl::ManifoldEnded(btPersistentManifold* m) {
+void Contacts::ManifoldEnded(btPersistentManifold* m) {
   const uint64_t key = KeyOn(*m);
   if (!key) {
     if (const auto at = std::find(compoundManifolds.begin(), compoundManifolds.end(), m); at != compoundManifolds.end())
@@ -169,32 +171,39 @@ void PhysicsWorld::Impl::ManifoldEnded(btPersistentManifold* m) {
   manifoldChanges.push_back({key, m, forgotten ? ManifoldChange::Forgotten : ManifoldChange::Ended});
 }
 
-void PhysicsWorld::Impl::ApplyManifoldChanges() {
-  for (size_t i = 0; i < manifoldChanges.size(); ++i) {
-    if (i + kPairsAhead < manifoldChanges.size()) pairs.prefetch(manifoldChanges[i + kPairsAhead].key);
-    const ManifoldChange& c = manifoldChanges[i];
-    if (c.kind == ManifoldChange::Started) {
-      PairState& p = pairs[c.key];
-      p.manifold = c.manifold;
-      if (!p.queued) queued.push_back(c.key);
-      p.queued = true;
-      continue;
-    }
-    const auto pair = pairs.find(c.key);
-    if (pair == pairs.end()) continue;
-    if (c.kind == ManifoldChange::Forgotten) {
-      pairs.erase(pair);
-      continue;
-    }
-    PairState& p = pair->second;
-    if (p.manifold == c.manifold) p.manifold = nullptr;
-    if (!p.queued) queued.push_back(c.key);
-    p.queued = true;
-  }
+void Contacts::ApplyManifoldChanges() {
+  WalkAhead(
+      manifoldChanges,
+      [this](const ManifoldChange& c) {
+        if (c.kind == ManifoldChange::Started) {
+          PairState& p = pairs[c.key];
+          p.manifold = c.manifold;
+          if (!p.queued) queued.push_back(c.key);
+          p.queued = true;
+          return;
+        }
+        const auto pair = pairs.find(c.key);
+        if (pair == pairs.end()) return;
+        if (c.kind == ManifoldChange::Forgotten) {
+          pairs.erase(pair);
+          return;
+        }
+        PairState& p = pair->second;
+        if (p.manifold == c.manifold) p.manifold = nullptr;
+        if (!p.queued) queued.push_back(c.key);
+        p.queued = true;
+      },
+      Ahead{kPairsAhead, [this](const ManifoldChange& c) { pairs.prefetch(c.key); }});
   manifoldChanges.clear();
 }
 
-void PhysicsWorld::Impl::RaiseContactEvents() {
+void Contacts::ForgetPairs(uint32_t serial) {
+  std::erase_if(compoundTouching, [serial](uint64_t k) {
+    return static_cast<uint32_t>(k >> 32) == serial || static_cast<uint32_t>(k) == serial;
+  });
+}
+
+void Contacts::Raise(World& world, uint64_t steps) {
   // Single-shape pairs: only those whose manifold started or ended, and those with points
   // that were not yet in contact, can change.
   ApplyManifoldChanges();
@@ -220,15 +229,10 @@ void PhysicsWorld::Impl::RaiseContactEvents() {
       waiting.push_back(key);
     }
   };
-  for (size_t i = 0; i < queued.size(); ++i) {
-    if (i + kPairsAhead < queued.size()) pairs.prefetch(queued[i + kPairsAhead]);
-    look(queued[i]);
-  }
+  const Ahead fetchPair{kPairsAhead, [this](uint64_t key) { pairs.prefetch(key); }};
+  WalkAhead(queued, look, fetchPair);
   queued.clear();
-  for (size_t i = 0; i < candidates.size(); ++i) {
-    if (i + kPairsAhead < candidates.size()) pairs.prefetch(candidates[i + kPairsAhead]);
-    look(candidates[i]);
-  }
+  WalkAhead(candidates, look, fetchPair);
   candidates.swap(waiting);
 
   // Compound bodies: every point names its child colliders.
@@ -269,42 +273,53 @@ void PhysicsWorld::Impl::RaiseContactEvents() {
 
   // Both colliders of each group, then the events; what each pass reads of a group (its
   // objects' proxies, then the colliders' owners) is asked for a few groups ahead.
-  std::vector<std::pair<const ColliderRecord*, const ColliderRecord*>> sides(groups.size());
-  for (size_t i = 0; i < groups.size(); ++i) {
-    if (i + kPairsAhead < groups.size()) {
-      const btPersistentManifold& ahead = *groups[i + kPairsAhead].first->manifold;
-      __builtin_prefetch(ahead.getBody0()->getUserPointer());
-      __builtin_prefetch(ahead.getBody1()->getUserPointer());
-    }
-    const Seen& first = *groups[i].first;
-    const btPersistentManifold& m = *first.manifold;
-    const int idx0 = first.point < 0 ? 0 : m.getContactPoint(first.point).m_index0;
-    const int idx1 = first.point < 0 ? 0 : m.getContactPoint(first.point).m_index1;
-    sides[i] = {ColliderOf(m.getBody0(), idx0), ColliderOf(m.getBody1(), idx1)};
-  }
+  struct Sides {
+    const Group* group;
+    const ColliderRecord* a;
+    const ColliderRecord* b;
+  };
+  std::vector<Sides> sides;
+  sides.reserve(groups.size());
+  WalkAhead(
+      groups,
+      [&](const Group& g) {
+        const Seen& first = *g.first;
+        const btPersistentManifold& m = *first.manifold;
+        const int idx0 = first.point < 0 ? 0 : m.getContactPoint(first.point).m_index0;
+        const int idx1 = first.point < 0 ? 0 : m.getContactPoint(first.point).m_index1;
+        sides.push_back({&g, ColliderOf(m.getBody0(), idx0), ColliderOf(m.getBody1(), idx1)});
+      },
+      Ahead{kPairsAhead, [](const Group& g) {
+              const btPersistentManifold& m = *g.first->manifold;
+              FetchLine(m.getBody0()->getUserPointer());
+              FetchLine(m.getBody1()->getUserPointer());
+            }});
   std::vector<Event> events;
   events.reserve(groups.size());
-  for (size_t i = 0; i < groups.size(); ++i) {
-    if (i + kPairsAhead < groups.size())
-      for (const ColliderRecord* r : {sides[i + kPairsAhead].first, sides[i + kPairsAhead].second}) {
-        if (!r) continue;
-        __builtin_prefetch(r->owner);
-        if (r->body) __builtin_prefetch(r->body->owner);
-      }
-    const Group& g = groups[i];
-    const auto [a, b] = sides[i];
-    if (!a || !b) continue;
-    const ColliderRecord* low = a->serial < b->serial ? a : b;
-    const ColliderRecord* high = low == a ? b : a;
-    const bool dynamicSide = (low->body && !low->body->kinematic) || (high->body && !high->body->kinematic);
-    const bool anyTrigger = low->key.trigger || high->key.trigger;
-    if (!anyTrigger && !dynamicSide) continue;
-    if (anyTrigger && !low->body && !high->body) continue;
-    Event e{!anyTrigger, {Capture(*low), Capture(*high)}};
-    if (e.collision)
-      for (const Seen* k = g.first; k != g.last; ++k) AddContacts(e, *k, *low);
-    events.push_back(std::move(e));
-  }
+  WalkAhead(
+      sides,
+      [&](const Sides& s) {
+        const ColliderRecord* a = s.a;
+        const ColliderRecord* b = s.b;
+        if (!a || !b) return;
+        const ColliderRecord* low = a->serial < b->serial ? a : b;
+        const ColliderRecord* high = low == a ? b : a;
+        const bool dynamicSide = (low->body && !low->body->kinematic) || (high->body && !high->body->kinematic);
+        const bool anyTrigger = low->key.trigger || high->key.trigger;
+        if (!anyTrigger && !dynamicSide) return;
+        if (anyTrigger && !low->body && !high->body) return;
+        Event e{!anyTrigger, {Capture(*low), Capture(*high)}};
+        if (e.collision)
+          for (const Seen* k = s.group->first; k != s.group->last; ++k) AddContacts(e, *k, *low);
+        events.push_back(std::move(e));
+      },
+      Ahead{kPairsAhead, [](const Sides& s) {
+              for (const ColliderRecord* r : {s.a, s.b}) {
+                if (!r) continue;
+                FetchLine(r->owner);
+                if (r->body) FetchLine(r->body->owner);
+              }
+            }});
   for (Event& e : events) {
     if (!Live(e)) continue;
     Deliver(world, e, 0);

@@ -15,6 +15,27 @@ using namespace physics_detail;
 
 namespace {
 
+// Broadphase categories. Each meets exactly the kinds it can raise an event with (see
+// MaskOf), so the plain group/mask test filters pairs before any narrow phase.
+constexpr int kDynamicSolid = 1, kDynamicTrigger = 2, kKinematicSolid = 4, kKinematicTrigger = 8, kStaticSolid = 16,
+              kStaticTrigger = 32;
+constexpr int MaskOf(int category) {
+  constexpr int all = 63;
+  switch (category) {
+    case kKinematicSolid: return kDynamicSolid | kDynamicTrigger | kKinematicTrigger | kStaticTrigger;
+    case kStaticSolid: return kDynamicSolid | kDynamicTrigger | kKinematicTrigger;
+    case kStaticTrigger: return kDynamicSolid | kDynamicTrigger | kKinematicSolid | kKinematicTrigger;
+    case 0: return 0;
+    default: return all;
+  }
+}
+
+// Broadphase filter words: the category in the low bits, then a flag for objects with
+// colliders set to pass through others, then one bit per collision layer (the layers an
+// object is on in its group, the layers they meet in its mask).
+constexpr int kCategoryBits = 63, kHasIgnores = 64, kLayerShift = 8;
+constexpr int kLayerBits = 0xFFFF << kLayerShift;
+
 // The one collider a Bullet object stands for; null for a compound body, whose children are
 // filtered one by one.
 const ColliderRecord* SingleCollider(const btBroadphaseProxy* proxy) {
@@ -52,7 +73,7 @@ void physics_detail::InstallChildFilter() {
   gCompoundCompoundChildShapePairCallback = ChildPairAllowed;
 }
 
-bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+bool physics_detail::BroadphaseMeets(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
   // Categories and layers both have to meet; only then is it worth looking at the colliders.
   const int ga = a->m_collisionFilterGroup, gb = b->m_collisionFilterGroup;
   const int ma = a->m_collisionFilterMask, mb = b->m_collisionFilterMask;
@@ -71,11 +92,11 @@ void PhysicsWorld::Impl::RefreshPairs(ColliderRecord& r) {
   const int group = r.object ? GroupOf(r) : GroupOf(*r.body);
   const int mask = FilterMask(group);
   if (auto* body = btRigidBody::upcast(o)) {
-    dynamics.removeRigidBody(body);
-    dynamics.addRigidBody(body, group, mask);
+    bullet.dynamics.removeRigidBody(body);
+    bullet.dynamics.addRigidBody(body, group, mask);
   } else {
-    dynamics.removeCollisionObject(o);
-    dynamics.addCollisionObject(o, group, mask);
+    bullet.dynamics.removeCollisionObject(o);
+    bullet.dynamics.addCollisionObject(o, group, mask);
   }
 }
 
@@ -121,7 +142,7 @@ void IgnoreCollisions(Collider& a, Collider& b, bool ignore) {
   Remember(b.serial_, ignore, a.ignored_);
   Remember(a.serial_, ignore, b.ignored_);
   for (Collider* c : {&a, &b})
-    if (c->record_) physics.impl().RefreshPairs(*c->record_);
+    if (c->record_) c->record_->world->RefreshPairs(*c->record_);
 }
 
 bool CollisionsIgnored(const Collider& a, const Collider& b) {

@@ -90,15 +90,15 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
   auto at = std::upper_bound(colliders.begin(), colliders.end(), r.serial,
                              [](uint32_t s, const auto& p) { return s < p->serial; });
   colliders.insert(at, std::move(rec));
-  Watch(c.transform(), &r, nullptr);
+  sync.Watch(c.transform(), &r, nullptr);
   Reattach(r);
 }
 
 void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
   r.pending = false;
   if (r.object) {
-    dynamics.removeCollisionObject(r.object.get());
-    DropObject(r);
+    bullet.dynamics.removeCollisionObject(r.object.get());
+    sync.DropObject(r);
   }
   BodyRecord* b = r.body;
   r.body = nullptr;
@@ -112,43 +112,43 @@ void PhysicsWorld::Impl::Reattach(ColliderRecord& r) {
   r.body = FindBody(*r.owner);
   if (r.body && !r.owner->isTrigger()) {
     InsertBySerial(r.body->solids, &r);
-    MarkDirty(*r.body);
+    sync.MarkDirty(*r.body);
   } else if (r.body) {
     InsertBySerial(r.body->triggers, &r);
     BuildRiders(*r.body);
   } else {
     r.pending = true;  // a body added next on the same object would make it a wasted build
-    Touch(r);
+    sync.Touch(r);
   }
 }
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
   ColliderRecord* r = c.record_;
   c.record_ = nullptr;
-  forgetting = r->serial;
+  contacts.forgetting = r->serial;
   Detach(*r);
-  forgetting = 0;
-  Unwatch(r->watch, r, nullptr);
-  ForgetPairs(r->serial);
+  contacts.forgetting = 0;
+  sync.Unwatch(r->watch, r, nullptr);
+  contacts.ForgetPairs(r->serial);
   // Erased with every other leaver at the next sync: one pass however many go in a frame.
   r->removed = true;
   r->owner = nullptr;
-  removedColliders.push_back(r);
+  sync.removedColliders.push_back(r);
   r->shape.reset();
 }
 
 void PhysicsWorld::Impl::BuildStandalone(ColliderRecord& r) {
-  if (r.object) dynamics.removeCollisionObject(r.object.get());
+  if (r.object) bullet.dynamics.removeCollisionObject(r.object.get());
   r.pending = false;
   r.key = KeyOf(r);
   if (r.body && !r.key.trigger) {
     r.key.trigger = true;  // made solid since it joined the riders: the next sync moves it
-    Touch(r);
+    sync.Touch(r);
   }
   r.shape = MakeShape(r.key.shape);
   r.madeFrom = r.key.shape;
   r.shape->setUserPointer(&r);
-  if (!r.object && r.watch != kUnwatched) ++watches[r.watch].standalone;
+  sync.ObjectMade(r);
   r.object = std::make_unique<btCollisionObject>();
   btCollisionObject& o = *r.object;
   o.setCollisionShape(r.shape.get());
@@ -164,12 +164,12 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderRecord& r) {
     for (ColliderRecord* sibling : r.body->triggers)
       if (sibling != &r && sibling->object) o.setIgnoreCollisionCheck(sibling->object.get(), true);
     const int group = GroupOf(r);
-    dynamics.addCollisionObject(&o, group, FilterMask(group));
+    bullet.dynamics.addCollisionObject(&o, group, FilterMask(group));
   } else {
     o.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
-    Wake(r);
+    sync.Wake(r);
     const int group = GroupOf(r);
-    dynamics.addCollisionObject(&o, group, FilterMask(group));
+    bullet.dynamics.addCollisionObject(&o, group, FilterMask(group));
   }
 }
 
@@ -177,8 +177,8 @@ void PhysicsWorld::Impl::BuildRiders(BodyRecord& b) {
   if (!b.body) return;  // built with the body
   for (ColliderRecord* t : b.triggers)
     if (t->object) {
-      dynamics.removeCollisionObject(t->object.get());
-      DropObject(*t);
+      bullet.dynamics.removeCollisionObject(t->object.get());
+      sync.DropObject(*t);
     }
   for (ColliderRecord* t : b.triggers) BuildStandalone(*t);
 }
@@ -194,7 +194,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   b.order = ++bodiesMade;
   bodies.push_back(std::move(rec));
   Transform& t = rb.transform();
-  Watch(t, nullptr, &b);
+  sync.Watch(t, nullptr, &b);
   b.position = t.position();
   b.rotation = t.rotation();
   for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
@@ -205,8 +205,8 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
 void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
   BodyRecord* b = rb.record_;
   rb.record_ = nullptr;
-  Unwatch(b->watch, nullptr, b);
-  if (b->inWorld) dynamics.removeRigidBody(b->body.get());
+  sync.Unwatch(b->watch, nullptr, b);
+  if (b->inWorld) bullet.dynamics.removeRigidBody(b->body.get());
   b->inWorld = false;
   std::vector<ColliderRecord*> riders = b->solids;
   riders.insert(riders.end(), b->triggers.begin(), b->triggers.end());
@@ -218,12 +218,12 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
   }
   b->removed = true;
   b->owner = nullptr;
-  removedBodies.push_back(b);
+  sync.removedBodies.push_back(b);
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
   Rigidbody& rb = *b.owner;
-  if (b.inWorld) dynamics.removeRigidBody(b.body.get());
+  if (b.inWorld) bullet.dynamics.removeRigidBody(b.body.get());
   b.inWorld = false;
   if (b.body) b.body->setCollisionShape(&b.empty);
   b.compound.reset();
@@ -233,7 +233,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
       // Made a trigger since it joined the solids: built as what it still is, and moved to
       // the riders by the next sync, which sees its key differ.
       s->key.trigger = false;
-      Touch(*s);
+      sync.Touch(*s);
     }
     s->shape = MakeShape(s->key.shape);
     s->madeFrom = s->key.shape;
@@ -291,7 +291,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     Enter(b);
   }
   BuildRiders(b);  // riders change category with their body
-  Touch(b);        // looked at in the next sync, as a mover that may come to rest
+  sync.Touch(b);   // looked at in the next sync, as a mover that may come to rest
 }
 
 bool PhysicsWorld::Impl::Reshape(ColliderRecord& r, const ColliderKey& key, bool forQuery) {
@@ -336,7 +336,7 @@ bool PhysicsWorld::Impl::Reshape(ColliderRecord& r, const ColliderKey& key, bool
     if (!b->kinematic) b->mass = -1;  // inertia from the new shape at the next settings pass
     b->changedUnseen = true;
     if (!b->kinematic && b->inWorld) body.activate(true);
-    Touch(*b);
+    sync.Touch(*b);
     if (b->inWorld) holder = &body;
   }
   if (!scaled) {
@@ -345,11 +345,11 @@ bool PhysicsWorld::Impl::Reshape(ColliderRecord& r, const ColliderKey& key, bool
   }
   r.key = key;
   if (holder && holder->getBroadphaseHandle()) {
-    if (!scaled) pairCache.cleanProxyFromPairs(holder->getBroadphaseHandle(), &dispatcher);
+    if (!scaled) bullet.pairCache.cleanProxyFromPairs(holder->getBroadphaseHandle(), &bullet.dispatcher);
     // A step refreshes the bounds of a dynamic body it has just woken, once, at its new pose; a
     // query reads them before that. A kinematic body's bounds follow its sync, a standalone
     // object's its placing.
-    if (forQuery && !r.object) dynamics.updateSingleAabb(holder);
+    if (forQuery && !r.object) bullet.dynamics.updateSingleAabb(holder);
   }
   return true;
 }
@@ -370,13 +370,6 @@ bool PhysicsWorld::Impl::Rescale(ColliderRecord& r, const ShapeSpec& wanted) {
     return true;
   }
   return false;  // a capsule's ends and length scale apart: built afresh
-}
-
-void PhysicsWorld::Impl::ForgetPairs(uint32_t serial) {
-  // Single-shape pairs went with their manifolds; compound child pairs are remembered apart.
-  std::erase_if(compoundTouching, [serial](uint64_t k) {
-    return static_cast<uint32_t>(k >> 32) == serial || static_cast<uint32_t>(k) == serial;
-  });
 }
 
 }  // namespace engine

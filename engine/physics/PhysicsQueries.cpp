@@ -60,13 +60,13 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers) {
   const float len = glm::length(direction);
   if (!(len > 0) || !(maxDistance > 0) || !std::isfinite(len)) return std::nullopt;
-  impl_->SyncBeforeStep(true);
+  impl_->sync.BeforeStep(true);
   const Vec3 dir = direction / len;
   const float reach = std::min(maxDistance, kFarthest);
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
   NearestRay cb;
   cb.triggers = hitTriggers;
-  impl_->dynamics.rayTest(from, to, cb);
+  impl_->bullet.dynamics.rayTest(from, to, cb);
   if (!cb.best) return std::nullopt;
   RaycastHit hit;
   hit.collider = cb.best->owner;
@@ -81,14 +81,14 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius) {
   std::vector<Collider*> out;
   if (!(radius >= 0) || !std::isfinite(radius)) return out;
-  impl_->SyncBeforeStep(true);
+  impl_->sync.BeforeStep(true);
   btSphereShape sphere(std::max(radius, 1e-4f));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   Overlaps cb;
   cb.probe = &probe;
-  impl_->dynamics.contactTest(&probe, cb);
+  impl_->bullet.dynamics.contactTest(&probe, cb);
   std::sort(cb.found.begin(), cb.found.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
   cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
   out.reserve(cb.found.size());

@@ -4,7 +4,7 @@
 // what to write back.
 #include <algorithm>
 
-#include "engine/core/Prefetch.h"
+#include "engine/core/LookAhead.h"
 #include "engine/physics/PhysicsImpl.h"
 #include "engine/physics/RankSort.h"
 
@@ -23,212 +23,76 @@ int DepthOf(const BodyRecord& b) {
   return depth;
 }
 
-// The records a sync walks lie scattered in memory, each leading to its component, transform
-// and Bullet objects elsewhere again; they are asked for some records ahead.
-constexpr size_t kAhead = kPrefetchAhead;
-
 // What a sync reads of a collider or body component: its fields.
 constexpr size_t kComponentBytes = 136, kTransformBytes = Transform::kPoseBytes;
 
-// What placing a Bullet object and setting its bounds read of it: pose, shape, proxy, flags.
-constexpr size_t kObjectBytes = 256;
+// The records a sync walks lie scattered in memory, each leading to its component, transform
+// and Bullet objects elsewhere again: what the stages of its look-ahead ask for.
 
-[[gnu::always_inline]] inline void PrefetchParts(const ColliderRecord& r) {
-  PrefetchRange(r.owner, kComponentBytes);
-  PrefetchRange(r.transform, kTransformBytes);
-  PrefetchRange(r.shape.get(), sizeof(btBoxShape));  // a box, the most common shape
-  PrefetchRange(r.object.get(), kObjectBytes);
-  if (!r.object && r.body) PrefetchRange(r.body, sizeof(BodyRecord));  // a solid is resized inside its body
+[[gnu::always_inline]] inline void FetchParts(const ColliderRecord& r) {
+  FetchBytes(r.owner, kComponentBytes);
+  FetchBytes(r.transform, kTransformBytes);
+  FetchBytes(r.shape.get(), sizeof(btBoxShape));  // a box, the most common shape
+  FetchBytes(r.object.get(), kObjectBytes);
+  if (!r.object && r.body) FetchBytes(r.body, sizeof(BodyRecord));  // a solid is resized inside its body
 }
 
-[[gnu::always_inline]] inline void PrefetchParts(const BodyRecord& b) {
-  PrefetchRange(b.owner, kComponentBytes);
-  PrefetchRange(b.transform, kTransformBytes);
-  PrefetchRange(b.body.get(), kObjectBytes);
+[[gnu::always_inline]] inline void FetchParts(const BodyRecord& b) {
+  FetchBytes(b.owner, kComponentBytes);
+  FetchBytes(b.transform, kTransformBytes);
+  FetchBytes(b.body.get(), kObjectBytes);
 }
 
 // The Bullet object a record places (a solid has none: its body is placed).
 const btCollisionObject* PlacedBy(const ColliderRecord& r) { return r.object.get(); }
 const btCollisionObject* PlacedBy(const BodyRecord& b) { return b.inWorld ? b.body.get() : nullptr; }
 
-// Once the object is in: the proxy its bounds go to, then that proxy's tree leaf.
-[[gnu::always_inline]] inline void PrefetchProxy(const btCollisionObject* o) {
-  if (o) __builtin_prefetch(o->getBroadphaseHandle());
-}
-[[gnu::always_inline]] inline void PrefetchLeaf(const btCollisionObject* o) {
-  // The world's broadphase is a tree of leaves (PhysicsWorld::Impl builds it so).
-  if (const auto* proxy = o ? static_cast<const btDbvtProxy*>(o->getBroadphaseHandle()) : nullptr)
-    __builtin_prefetch(proxy->leaf);
-}
-
 // A solid's body, its list of solids and its compound shape, then the compound's children: a
 // resize finds the solid among them and rewrites its child.
-[[gnu::always_inline]] inline void PrefetchCompound(const ColliderRecord& r) {
+[[gnu::always_inline]] inline void FetchCompound(const ColliderRecord& r) {
   if (r.object || !r.body) return;
   const BodyRecord& b = *r.body;
-  PrefetchRange(b.body.get(), kObjectBytes);
-  __builtin_prefetch(b.solids.data());
-  if (b.compound) PrefetchRange(b.compound.get(), sizeof(btCompoundShape));
+  FetchBytes(b.body.get(), kObjectBytes);
+  FetchLine(b.solids.data());
+  if (b.compound) FetchBytes(b.compound.get(), sizeof(btCompoundShape));
 }
-[[gnu::always_inline]] inline void PrefetchChildren(const ColliderRecord& r) {
+[[gnu::always_inline]] inline void FetchChildren(const ColliderRecord& r) {
   if (!r.object && r.body && r.body->compound && r.body->compound->getNumChildShapes() > 0)
-    PrefetchRange(r.body->compound->getChildList(), sizeof(btCompoundShapeChild));
+    FetchBytes(r.body->compound->getChildList(), sizeof(btCompoundShapeChild));
 }
-[[gnu::always_inline]] inline void PrefetchCompound(const BodyRecord&) {}
-[[gnu::always_inline]] inline void PrefetchChildren(const BodyRecord&) {}
-
-// Records two strides ahead, what they point at one stride ahead, by when the record is in;
-// then, nearer, what those point at in turn.
-template <class R>
-[[gnu::always_inline]] inline void PrefetchAhead(const std::vector<std::pair<uint64_t, R*>>& list, size_t i) {
-  if (i + 2 * kAhead < list.size()) PrefetchRange(list[i + 2 * kAhead].second, sizeof(R));
-  if (i + kAhead < list.size()) PrefetchParts(*list[i + kAhead].second);
-  if (i + kAhead / 2 < list.size()) {
-    const R& r = *list[i + kAhead / 2].second;
-    PrefetchProxy(PlacedBy(r));
-    PrefetchCompound(r);
-  }
-  if (i + kAhead / 4 < list.size()) {
-    const R& r = *list[i + kAhead / 4].second;
-    PrefetchLeaf(PlacedBy(r));
-    PrefetchChildren(r);
-  }
-}
+[[gnu::always_inline]] inline void FetchCompound(const BodyRecord&) {}
+[[gnu::always_inline]] inline void FetchChildren(const BodyRecord&) {}
 
 // Syncs each record of a list in rank order (serials for colliders, registration for bodies, as
 // a walk over all of them would meet them: Bullet's results depend on the order objects are
 // rebuilt and moved). The list may grow meanwhile. Then done with it: counting the sync on
 // takes every record off, and the next ones touched go into a list for the next sync.
-template <class R, class Sync>
+// Records are fetched two strides ahead, what they point at one stride ahead, by when the
+// record is in; then, nearer, what those point at in turn.
+template <class R, class SyncOne>
 void SyncInOrder(std::vector<std::pair<uint64_t, R*>>& list, std::vector<std::pair<uint64_t, R*>>& scratch,
-                 uint64_t& sync, Sync syncOne) {
+                 uint64_t& sync, SyncOne syncOne) {
+  using Entry = std::pair<uint64_t, R*>;
   SortByRank(list, scratch);
-  for (size_t i = 0; i < list.size(); ++i) {
-    PrefetchAhead(list, i);
-    syncOne(*list[i].second);
-  }
+  WalkAhead(
+      list, [&](const Entry& e) { syncOne(*e.second); },
+      Ahead{2 * kLookAhead, [](const Entry& e) { FetchBytes(e.second, sizeof(R)); }},
+      Ahead{kLookAhead, [](const Entry& e) { FetchParts(*e.second); }},
+      Ahead{kLookAhead / 2,
+            [](const Entry& e) {
+              FetchProxy(PlacedBy(*e.second));
+              FetchCompound(*e.second);
+            }},
+      Ahead{kLookAhead / 4, [](const Entry& e) {
+              FetchLeaf(PlacedBy(*e.second));
+              FetchChildren(*e.second);
+            }});
   list.clear();
   ++sync;
 }
 }  // namespace
 
-void Dynamics::predictUnconstraintMotion(btScalar timeStep) {
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-    btRigidBody& body = *m_nonStaticRigidBodies[i];
-    if (body.isStaticOrKinematicObject() || body.getActivationState() == ISLAND_SLEEPING) continue;
-    body.applyDamping(timeStep);
-    body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
-  }
-}
-
-void Dynamics::saveKinematicState(btScalar timeStep) {
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-    btRigidBody& body = *m_nonStaticRigidBodies[i];
-    if (body.getActivationState() != ISLAND_SLEEPING && body.isKinematicObject()) body.saveKinematicState(timeStep);
-  }
-}
-
-// A body's place in the list of moving bodies rides in its second user index.
-constexpr int kParked = -2;
-void Dynamics::addRigidBody(btRigidBody* body, int group, int mask) {
-  const int before = m_nonStaticRigidBodies.size();
-  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-  if (m_nonStaticRigidBodies.size() > before) body->setUserIndex2(before);
-}
-
-bool Dynamics::TakeOut(btRigidBody& body) {
-  const int at = body.getUserIndex2();
-  const int last = m_nonStaticRigidBodies.size() - 1;
-  if (at < 0 || at > last || m_nonStaticRigidBodies[at] != &body) return false;
-  m_nonStaticRigidBodies.swap(at, last);
-  m_nonStaticRigidBodies.pop_back();
-  if (at < last) m_nonStaticRigidBodies[at]->setUserIndex2(at);
-  return true;
-}
-
-void Dynamics::removeRigidBody(btRigidBody* body) {
-  ListAgain(*body);  // Bullet's removal finds the object by its place in the list
-  if (body->getUserIndex2() != kParked && !TakeOut(*body)) {
-    btDiscreteDynamicsWorld::removeRigidBody(body);
-    return;
-  }
-  body->setUserIndex2(-1);
-  btCollisionWorld::removeCollisionObject(body);
-}
-
-namespace {
-// Where an object keeps its activation state: all the bounds pass reads of an object asleep.
-struct StateOffset : btCollisionObject {
-  static size_t Of() {
-    static const size_t offset = [] {
-      const StateOffset probe;
-      return static_cast<size_t>(reinterpret_cast<const char*>(&probe.m_activationState1) -
-                                 reinterpret_cast<const char*>(&probe));
-    }();
-    return offset;
-  }
-};
-}  // namespace
-
-void Dynamics::updateAabbs() {
-  // Most bodies of a settled pile sleep, and a visit to one is a few instructions: their state is
-  // asked for far ahead. What an awake one's update reads follows in nearer stages: its memory,
-  // then its proxy and shape, then its tree leaf.
-  constexpr int ahead = static_cast<int>(kAhead);
-  const size_t state = StateOffset::Of();
-  const int n = m_collisionObjects.size();
-  auto awake = [&](int i) { return m_forceUpdateAllAabbs || m_collisionObjects[i]->isActive(); };
-  for (int i = 0; i < n; ++i) {
-    if (i + 8 * ahead < n) __builtin_prefetch(reinterpret_cast<const char*>(m_collisionObjects[i + 8 * ahead]) + state);
-    if (i + 3 * ahead < n && awake(i + 3 * ahead)) PrefetchRange(m_collisionObjects[i + 3 * ahead], kObjectBytes);
-    if (i + 2 * ahead < n && awake(i + 2 * ahead)) {
-      PrefetchProxy(m_collisionObjects[i + 2 * ahead]);
-      __builtin_prefetch(m_collisionObjects[i + 2 * ahead]->getCollisionShape());
-    }
-    if (i + ahead < n && awake(i + ahead)) PrefetchLeaf(m_collisionObjects[i + ahead]);
-    if (awake(i)) updateSingleAabb(m_collisionObjects[i]);
-  }
-}
-
-void Dynamics::addCollisionObject(btCollisionObject* o, int group, int mask) {
-  btCollisionWorld::addCollisionObject(o, group, mask);  // its bounds as it stands
-  const int last = m_collisionObjects.size() - 1;
-  if (!o->isStaticOrKinematicObject() || last < 0 || m_collisionObjects[last] != o) return;
-  m_collisionObjects.pop_back();
-  o->setWorldArrayIndex(-1);
-  // As Bullet's island pass leaves such an object: in no island (a dynamic body made
-  // kinematic may still carry the island it was in).
-  o->setIslandTag(-1);
-  o->setCompanionId(-1);
-  o->setHitFraction(1);
-}
-
-void Dynamics::ListAgain(btCollisionObject& o) {
-  if (!o.getBroadphaseHandle() || o.getWorldArrayIndex() >= 0) return;
-  o.setWorldArrayIndex(m_collisionObjects.size());
-  m_collisionObjects.push_back(&o);
-}
-
-void Dynamics::removeCollisionObject(btCollisionObject* o) {
-  if (btRigidBody::upcast(o)) {
-    btDiscreteDynamicsWorld::removeCollisionObject(o);  // through removeRigidBody
-    return;
-  }
-  ListAgain(*o);
-  btCollisionWorld::removeCollisionObject(o);
-}
-
-void Dynamics::Park(btRigidBody& body) {
-  if (TakeOut(body)) body.setUserIndex2(kParked);
-}
-
-void Dynamics::Unpark(btRigidBody& body) {
-  if (body.getUserIndex2() != kParked) return;
-  body.setUserIndex2(m_nonStaticRigidBodies.size());
-  m_nonStaticRigidBodies.push_back(&body);
-}
-
-void PhysicsWorld::Impl::PoseChanged(uint32_t slot) {
+void Sync::PoseChanged(uint32_t slot) {
   if (slot == quietWatch) return;
   Watched& w = watches[slot];
   if (w.queued) return;
@@ -236,7 +100,7 @@ void PhysicsWorld::Impl::PoseChanged(uint32_t slot) {
   movedWatches.push_back(slot);
 }
 
-void PhysicsWorld::Impl::Watch(Transform& t, ColliderRecord* c, BodyRecord* b) {
+void Sync::Watch(Transform& t, ColliderRecord* c, BodyRecord* b) {
   uint32_t slot = t.watchSlot();
   if (t.watcher() != this) {
     if (freeWatches.empty()) {
@@ -263,7 +127,7 @@ void PhysicsWorld::Impl::Watch(Transform& t, ColliderRecord* c, BodyRecord* b) {
   (void)t.position();  // a fresh pose, so its next move is heard
 }
 
-void PhysicsWorld::Impl::Unwatch(uint32_t& slot, ColliderRecord* c, BodyRecord* b) {
+void Sync::Unwatch(uint32_t& slot, ColliderRecord* c, BodyRecord* b) {
   if (slot == kUnwatched) return;
   Watched& w = watches[slot];
   if (c) std::erase(w.colliders, c);
@@ -277,53 +141,57 @@ void PhysicsWorld::Impl::Unwatch(uint32_t& slot, ColliderRecord* c, BodyRecord* 
   slot = kUnwatched;
 }
 
-void PhysicsWorld::Impl::Touch(ColliderRecord& r) {
+void Sync::Touch(ColliderRecord& r) {
   if (r.touchedIn == colliderSync || r.removed) return;
   r.touchedIn = colliderSync;
   touchedColliders.emplace_back(r.serial, &r);
 }
 
-void PhysicsWorld::Impl::Touch(BodyRecord& b) {
+void Sync::Touch(BodyRecord& b) {
   if (b.touchedIn == bodySync || b.removed) return;
   b.touchedIn = bodySync;
   touchedBodies.emplace_back(b.order, &b);
 }
 
-void PhysicsWorld::Impl::MarkDirty(BodyRecord& b) {
+void Sync::MarkDirty(BodyRecord& b) {
   b.dirty = true;
   Touch(b);
 }
 
-void PhysicsWorld::Impl::DropObject(ColliderRecord& r) {
+void Sync::ObjectMade(const ColliderRecord& r) {
+  if (!r.object && r.watch != kUnwatched) ++watches[r.watch].standalone;
+}
+
+void Sync::DropObject(ColliderRecord& r) {
   if (r.object && r.watch != kUnwatched) --watches[r.watch].standalone;
   r.object.reset();
 }
 
-void PhysicsWorld::Impl::Wake(ColliderRecord& r) {
+void Sync::Wake(ColliderRecord& r) {
   r.object->forceActivationState(ACTIVE_TAG);
   r.awake = true;
-  r.wokeAt = steps;
+  r.wokeAt = impl.steps;
   if (r.resting) return;
   r.resting = true;
   restingStatics.push_back(&r);
 }
 
-void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool forQuery) {
+void Sync::SyncCollider(ColliderRecord& r, bool forQuery) {
   if (r.removed) return;
   if (r.pending) {
-    BuildStandalone(r);
+    impl.BuildStandalone(r);
     return;
   }
   const ColliderKey key = KeyOf(r);
   // A size change alone keeps the Bullet object; anything else rebuilds it.
   const bool changed = key != r.key;
-  const bool reshaped = changed && Reshape(r, key, forQuery);
+  const bool reshaped = changed && impl.Reshape(r, key, forQuery);
   if (changed && !reshaped) {
     const bool wasSolidOnBody = r.body && !r.object;
-    if (r.body && key.trigger != r.key.trigger) Reattach(r);  // moves between solids and riders
+    if (r.body && key.trigger != r.key.trigger) impl.Reattach(r);  // moves between solids and riders
     else if (wasSolidOnBody) MarkDirty(*r.body);
-    else if (r.body) BuildRiders(*r.body);
-    else BuildStandalone(r);
+    else if (r.body) impl.BuildRiders(*r.body);
+    else impl.BuildStandalone(r);
     return;
   }
   if (!r.object) return;  // a solid: its body is synced on its own
@@ -335,9 +203,9 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& r, bool forQuery) {
   dynamics.updateSingleAabb(r.object.get());  // no step walks a standalone object (see Dynamics)
 }
 
-void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool forQuery) {
+void Sync::SyncBody(BodyRecord& b, bool forQuery) {
   if (b.removed) return;
-  ApplySettings(b);  // rebuilds a dirty body
+  impl.ApplySettings(b);  // rebuilds a dirty body
   btRigidBody& body = *b.body;
   Transform& t = *b.transform;
   if (b.kinematic) {
@@ -396,38 +264,41 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool forQuery) {
   }
 }
 
-void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
-  for (size_t i = 0; i < movedWatches.size(); ++i) {
-    // Three stages ahead (each visit is short, so further apart): the watch, then its transform
-    // and record lists, then the records.
-    if (i + 4 * kAhead < movedWatches.size()) PrefetchRange(&watches[movedWatches[i + 4 * kAhead]], sizeof(Watched));
-    if (i + 2 * kAhead < movedWatches.size()) {
-      const Watched& next = watches[movedWatches[i + 2 * kAhead]];
-      PrefetchRange(next.transform, kTransformBytes);
-      __builtin_prefetch(next.colliders.data());
-      __builtin_prefetch(next.bodies.data());
-    }
-    if (i + kAhead < movedWatches.size()) {
-      const Watched& next = watches[movedWatches[i + kAhead]];
-      for (const ColliderRecord* c : next.colliders) __builtin_prefetch(c);
-      for (const BodyRecord* b : next.bodies) __builtin_prefetch(b);
-    }
-    Watched& w = watches[movedWatches[i]];
-    w.queued = false;
-    if (!w.transform) continue;
-    (void)w.transform->position();  // fresh again, so its next move is heard
-    if (w.transform->changeCount() == w.writtenCount) {
-      // Moved by the last write back only: riders and kinematic bodies below a dynamic body
-      // follow it; nothing else changed.
-      for (ColliderRecord* c : w.colliders)
-        if (c->object) Touch(*c);
-      for (BodyRecord* b : w.bodies)
-        if (b->kinematic) Touch(*b);
-      continue;
-    }
-    for (ColliderRecord* c : w.colliders) Touch(*c);
-    for (BodyRecord* b : w.bodies) Touch(*b);
-  }
+void Sync::BeforeStep(bool forQuery) {
+  // Three stages ahead (each visit is short, so further apart): the watch, then its transform
+  // and record lists, then the records.
+  WalkAhead(
+      movedWatches,
+      [&](uint32_t slot) {
+        Watched& w = watches[slot];
+        w.queued = false;
+        if (!w.transform) return;
+        (void)w.transform->position();  // fresh again, so its next move is heard
+        if (w.transform->changeCount() == w.writtenCount) {
+          // Moved by the last write back only: riders and kinematic bodies below a dynamic body
+          // follow it; nothing else changed.
+          for (ColliderRecord* c : w.colliders)
+            if (c->object) Touch(*c);
+          for (BodyRecord* b : w.bodies)
+            if (b->kinematic) Touch(*b);
+          return;
+        }
+        for (ColliderRecord* c : w.colliders) Touch(*c);
+        for (BodyRecord* b : w.bodies) Touch(*b);
+      },
+      Ahead{4 * kLookAhead, [this](uint32_t slot) { FetchBytes(&watches[slot], sizeof(Watched)); }},
+      Ahead{2 * kLookAhead,
+            [this](uint32_t slot) {
+              const Watched& next = watches[slot];
+              FetchBytes(next.transform, kTransformBytes);
+              FetchLine(next.colliders.data());
+              FetchLine(next.bodies.data());
+            }},
+      Ahead{kLookAhead, [this](uint32_t slot) {
+              const Watched& next = watches[slot];
+              for (const ColliderRecord* c : next.colliders) FetchLine(c);
+              for (const BodyRecord* b : next.bodies) FetchLine(b);
+            }});
   movedWatches.clear();
 
   // Colliders, then bodies.
@@ -436,7 +307,7 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
     // A still static sleeps a step after it was built or moved, as Bullet's own static bodies
     // do, so sleeping bodies beside it cost nothing.
     std::erase_if(restingStatics, [this](ColliderRecord* r) {
-      const bool done = r->removed || r->body || !r->object || !r->awake || steps > r->wokeAt;
+      const bool done = r->removed || r->body || !r->object || !r->awake || impl.steps > r->wokeAt;
       if (!done) return false;
       if (!r->removed && !r->body && r->object && r->awake) {
         r->object->forceActivationState(ISLAND_SLEEPING);
@@ -445,10 +316,8 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
       r->resting = false;
       return true;
     });
-    for (size_t i = 0; i < movers.size(); ++i) {
-      if (i + kAhead < movers.size()) __builtin_prefetch(movers[i + kAhead]);
-      Touch(*movers[i]);
-    }
+    WalkAhead(
+        movers, [this](BodyRecord* b) { Touch(*b); }, Ahead{kLookAhead, [](const BodyRecord* b) { FetchLine(b); }});
   }
   SyncInOrder(touchedBodies, bodyScratch, bodySync, [&](BodyRecord& b) { SyncBody(b, forQuery); });
   if (!forQuery) {
@@ -464,14 +333,14 @@ void PhysicsWorld::Impl::SyncBeforeStep(bool forQuery) {
       if (body.getActivationState() == ISLAND_SLEEPING) continue;
       if (const Proxy* p = ProxyOf(&body); p && p->body) {
         p->body->preStepVelocity = FromBt(body.getLinearVelocity());
-        p->body->velocityAt = steps;
+        p->body->velocityAt = impl.steps;
       }
     }
   }
   DropRemoved();
 }
 
-void PhysicsWorld::Impl::DropRemoved() {
+void Sync::DropRemoved() {
   if (removedColliders.empty() && removedBodies.empty()) return;
   std::sort(removedColliders.begin(), removedColliders.end());
   std::sort(removedBodies.begin(), removedBodies.end());
@@ -483,13 +352,13 @@ void PhysicsWorld::Impl::DropRemoved() {
   };
   std::erase_if(restingStatics, colliderGone);
   std::erase_if(movers, bodyGone);
-  std::erase_if(colliders, [&](const auto& r) { return colliderGone(r.get()); });
-  std::erase_if(bodies, [&](const auto& b) { return bodyGone(b.get()); });
+  std::erase_if(impl.colliders, [&](const auto& r) { return colliderGone(r.get()); });
+  std::erase_if(impl.bodies, [&](const auto& b) { return bodyGone(b.get()); });
   removedColliders.clear();
   removedBodies.clear();
 }
 
-void PhysicsWorld::Impl::WriteBack() {
+void Sync::WriteBack() {
   // Bodies Bullet kept awake, parents first, so a body under another dynamic body is written
   // after it and is not dragged by its parent's new pose: physics moves each body on its own.
   writeOrder.clear();
@@ -498,27 +367,27 @@ void PhysicsWorld::Impl::WriteBack() {
   int deepest = 0;
   // Each body's record and transform are asked for a few bodies ahead, through its proxy
   // asked for further ahead still.
-  constexpr int kRecordsAhead = 6, kProxiesAhead = 12;
-  for (int i = 0; i < moving.size(); ++i) {
-    if (i + kProxiesAhead < moving.size()) __builtin_prefetch(moving[i + kProxiesAhead]->getUserPointer());
-    if (i + kRecordsAhead < moving.size()) {
-      const btRigidBody& ahead = *moving[i + kRecordsAhead];
-      if (ahead.getActivationState() != ISLAND_SLEEPING)
-        if (const Proxy* p = ProxyOf(&ahead); p && p->body) {
-          __builtin_prefetch(p->body);
-          __builtin_prefetch(&p->body->origin);
-          __builtin_prefetch(&p->body->basis);
-          __builtin_prefetch(p->body->transform);
-        }
-    }
-    const btRigidBody& body = *moving[i];
-    if (body.isStaticOrKinematicObject() || body.getActivationState() == ISLAND_SLEEPING) continue;
-    const Proxy* p = ProxyOf(&body);
-    if (!p || !p->body || p->body->kinematic) continue;
-    const int depth = DepthOf(*p->body);
-    deepest = std::max(deepest, depth);
-    writeOrder.emplace_back(depth, p->body);
-  }
+  constexpr size_t kRecordsAhead = 6, kProxiesAhead = 12;
+  WalkAhead(
+      moving,
+      [&](const btRigidBody* body) {
+        if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) return;
+        const Proxy* p = ProxyOf(body);
+        if (!p || !p->body || p->body->kinematic) return;
+        const int depth = DepthOf(*p->body);
+        deepest = std::max(deepest, depth);
+        writeOrder.emplace_back(depth, p->body);
+      },
+      Ahead{kProxiesAhead, [](const btRigidBody* body) { FetchLine(body->getUserPointer()); }},
+      Ahead{kRecordsAhead, [](const btRigidBody* body) {
+              if (body->getActivationState() == ISLAND_SLEEPING) return;
+              if (const Proxy* p = ProxyOf(body); p && p->body) {
+                FetchLine(p->body);
+                FetchLine(&p->body->origin);
+                FetchLine(&p->body->basis);
+                FetchLine(p->body->transform);
+              }
+            }});
   // Bodies at one depth are never above one another, so their order among themselves does
   // not matter (what their moves queue is sorted at the next sync).
   if (deepest > 0)
@@ -552,6 +421,9 @@ void PhysicsWorld::Impl::WriteBack() {
     b.rotation = t.rotation();
     b.origin = body.getWorldTransform().getOrigin();
   };
+  const auto fetchWatch = [this](const std::pair<int, BodyRecord*>& entry) {
+    if (const uint32_t slot = entry.second->watch; slot < watches.size()) FetchLine(&watches[slot]);
+  };
   // Depth by depth: a parent written at one depth may drag sleeping bodies below it, which its
   // move queued on their watches; those go back where Bullet has them, at their own depth.
   const size_t firstHeard = movedWatches.size();
@@ -561,9 +433,7 @@ void PhysicsWorld::Impl::WriteBack() {
       for (BodyRecord* b : watches[movedWatches[heard]].bodies)
         if (!b->kinematic && !b->writing && !b->removed) dragged.emplace_back(DepthOf(*b), b);
     for (; next < writeOrder.size() && writeOrder[next].first == depth; ++next) {
-      if (next + kRecordsAhead < writeOrder.size())
-        if (const uint32_t slot = writeOrder[next + kRecordsAhead].second->watch; slot < watches.size())
-          __builtin_prefetch(&watches[slot]);
+      FetchAhead(writeOrder, next, writeOrder.size(), Ahead{kRecordsAhead, fetchWatch});
       write(*writeOrder[next].second, depth, true);
     }
     std::erase_if(dragged, [&](const auto& d) {
@@ -580,13 +450,6 @@ void PhysicsWorld::Impl::WriteBack() {
     (void)w.transform->position();
     w.writtenCount = w.transform->changeCount();
   }
-}
-
-void PhysicsWorld::Impl::Step(float dt) {
-  SyncBeforeStep(false);
-  dynamics.stepSimulation(dt, 0);
-  ++steps;
-  WriteBack();
 }
 
 }  // namespace engine

@@ -31,9 +31,7 @@ ColliderRecord* ColliderOf(const btCollisionObject* o, int child) {
 }  // namespace physics_detail
 
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
-  dynamics.setGravity(ToBt(gravity));
-  dynamics.setForceUpdateAllAabbs(false);  // static colliders are refreshed when they move
-  dynamics.getPairCache()->setOverlapFilterCallback(&pairFilter);
+  bullet.dynamics.setGravity(ToBt(gravity));
   meets.fill(0xFFFF);
   InstallChildFilter();
   InstallContactReports();
@@ -41,9 +39,9 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
 
 PhysicsWorld::Impl::~Impl() {
   for (auto& c : colliders)
-    if (c->object) dynamics.removeCollisionObject(c->object.get());
+    if (c->object) bullet.dynamics.removeCollisionObject(c->object.get());
   for (auto& b : bodies)
-    if (b->inWorld) dynamics.removeRigidBody(b->body.get());
+    if (b->inWorld) bullet.dynamics.removeRigidBody(b->body.get());
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {}
@@ -60,7 +58,7 @@ Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
 
 void PhysicsWorld::SetGravity(Vec3 g) {
   impl_->gravity = g;
-  impl_->dynamics.setGravity(ToBt(g));
+  impl_->bullet.dynamics.setGravity(ToBt(g));
   for (auto& b : impl_->bodies)
     if (b->inWorld) impl_->ApplyGravity(*b);
 }
@@ -98,9 +96,16 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   if (b.record_) impl_->RemoveBody(b);
 }
 
+void PhysicsWorld::Impl::Step(float dt) {
+  sync.BeforeStep(false);
+  bullet.dynamics.stepSimulation(dt, 0);
+  ++steps;
+  sync.WriteBack();
+}
+
 void PhysicsWorld::PhysicsStep(float dt) {
   impl_->Step(dt);
-  impl_->RaiseContactEvents();
+  impl_->contacts.Raise(impl_->world, impl_->steps);
 }
 
 void PhysicsWorld::ObjectDestroyed(SceneObject& object) {

@@ -59,10 +59,12 @@ class PhysicsWorld : public Subsystem {
   void Add(Rigidbody& b);
   void Remove(Rigidbody& b);
 
+  // The simulation's insides, named by the engine's physics records; reached by no one else
+  // (tests and benches see what they need of it through PhysicsTestAccess).
   struct Impl;
-  Impl& impl() { return *impl_; }
 
  private:
+  friend struct PhysicsTestAccess;
   std::unique_ptr<Impl> impl_;
   uint32_t serials_ = 0;
 };

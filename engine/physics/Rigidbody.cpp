@@ -57,15 +57,15 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::FieldsChanged() {
-  if (record_) PhysicsWorld::Of(world()).impl().Touch(*record_);
+  if (record_) record_->proxy.world->sync.Touch(*record_);
 }
 
 namespace {
 // The Bullet body that forces act on, with pending setting changes applied first so a call
 // right after a switch sees the new state; null when not simulated or kinematic.
-btRigidBody* Movable(Rigidbody& rb, BodyRecord* record) {
+btRigidBody* Movable(BodyRecord* record) {
   if (!record) return nullptr;
-  PhysicsWorld::Impl& impl = PhysicsWorld::Of(rb.world()).impl();
+  PhysicsWorld::Impl& impl = *record->proxy.world;
   impl.ApplySettings(*record);
   if (record->kinematic) return nullptr;
   impl.Enter(*record);  // about to be pushed: an inert body joins the simulation
@@ -77,7 +77,7 @@ Vec3 Rigidbody::velocity() const { return record_ ? FromBt(record_->body->getLin
 Vec3 Rigidbody::angularVelocity() const { return record_ ? FromBt(record_->body->getAngularVelocity()) : Vec3(0); }
 
 void Rigidbody::SetVelocity(Vec3 v) {
-  btRigidBody* movable = Movable(*this, record_);
+  btRigidBody* movable = Movable(record_);
   if (!movable) return;
   btRigidBody& body = *movable;
   body.setLinearVelocity(ToBt(v) * body.getLinearFactor());
@@ -85,7 +85,7 @@ void Rigidbody::SetVelocity(Vec3 v) {
 }
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
-  btRigidBody* movable = Movable(*this, record_);
+  btRigidBody* movable = Movable(record_);
   if (!movable) return;
   btRigidBody& body = *movable;
   body.setAngularVelocity(ToBt(w) * body.getAngularFactor());
@@ -93,7 +93,7 @@ void Rigidbody::SetAngularVelocity(Vec3 w) {
 }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
-  btRigidBody* movable = Movable(*this, record_);
+  btRigidBody* movable = Movable(record_);
   if (!movable) return;
   btRigidBody& body = *movable;
   const btVector3 f = ToBt(force);
@@ -109,7 +109,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
-  btRigidBody* movable = Movable(*this, record_);
+  btRigidBody* movable = Movable(record_);
   if (!movable) return;
   btRigidBody& body = *movable;
   const btVector3 t = ToBt(torque);
@@ -126,7 +126,7 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) {
-  btRigidBody* movable = Movable(*this, record_);
+  btRigidBody* movable = Movable(record_);
   if (!movable) return;
   btRigidBody& body = *movable;
   const btVector3 arm = ToBt(worldPoint) - body.getCenterOfMassPosition();
@@ -153,7 +153,7 @@ Vec3 Rigidbody::ClosestPoint(Vec3 worldPoint) const {
 }
 
 void Rigidbody::AddExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier, ForceMode mode) {
-  if (!Movable(*this, record_)) return;
+  if (!Movable(record_)) return;
   const Vec3 at = ClosestPoint(centre);
   const float scale = ExplosionFalloff(glm::length(at - centre), radius);
   if (scale <= 0) return;
@@ -174,7 +174,7 @@ bool Rigidbody::IsSleeping() const { return record_ && record_->body->getActivat
 void Rigidbody::WakeUp() {
   if (!record_) return;
   record_->body->activate(true);
-  if (record_->inWorld) record_->proxy.world->dynamics.Unpark(*record_->body);  // a kinematic at rest
+  if (record_->inWorld) record_->proxy.world->bullet.dynamics.Unpark(*record_->body);  // a kinematic at rest
 }
 
 }  // namespace engine

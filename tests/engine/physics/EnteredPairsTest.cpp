@@ -1,12 +1,15 @@
 // Contact-entered events on a busy crowd against a count made afresh from all of Bullet's
 // manifolds after every step: the pair state, changed only when a manifold starts or ends,
 // must agree with walking every manifold.
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "PhysicsFixture.h"
-#include "engine/physics/PhysicsImpl.h"
+#include "engine/physics/PhysicsTestAccess.h"
 
 using namespace physics_test;
 
@@ -24,30 +27,30 @@ struct Tally : Behaviour {
 // at a point with contact and stays touching while its manifold keeps points.
 class ManifoldWalk {
  public:
-  explicit ManifoldWalk(PhysicsWorld::Impl& impl) : impl_(impl) {}
+  explicit ManifoldWalk(PhysicsWorld& physics) : physics_(physics) {}
   int FreshPairs() {
-    std::set<uint64_t> now;
-    btCollisionDispatcher& d = impl_.dispatcher;
+    std::set<std::pair<uint32_t, uint32_t>> now;
+    const btCollisionDispatcher& d = PhysicsTestAccess::Dispatcher(physics_);
     for (int i = 0; i < d.getNumManifolds(); ++i) {
       const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
       if (m->getNumContacts() == 0) continue;
       float nearest = m->getContactPoint(0).getDistance();
       for (int j = 1; j < m->getNumContacts(); ++j) nearest = std::min(nearest, m->getContactPoint(j).getDistance());
-      const auto* a = physics_detail::ColliderOf(m->getBody0(), 0);
-      const auto* b = physics_detail::ColliderOf(m->getBody1(), 0);
+      const uint32_t a = PhysicsTestAccess::ColliderSerial(m->getBody0(), 0);
+      const uint32_t b = PhysicsTestAccess::ColliderSerial(m->getBody1(), 0);
       if (!a || !b) continue;
-      const uint64_t key = physics_detail::PairKey(a->serial, b->serial);
+      const auto key = std::minmax(a, b);
       if (touching_.count(key) || nearest <= 0) now.insert(key);
     }
     int fresh = 0;
-    for (uint64_t k : now) fresh += !touching_.count(k);
+    for (const auto& k : now) fresh += !touching_.count(k);
     touching_.swap(now);
     return fresh;
   }
 
  private:
-  PhysicsWorld::Impl& impl_;
-  std::set<uint64_t> touching_;
+  PhysicsWorld& physics_;
+  std::set<std::pair<uint32_t, uint32_t>> touching_;
 };
 
 }  // namespace
@@ -80,7 +83,7 @@ TEST_F(PhysicsTest, EnteredPairsMatchAWalkOverEveryManifold) {
     sweepers.push_back(&o);
   }
 
-  ManifoldWalk walk(physics->impl());
+  ManifoldWalk walk(*physics);
   long heardBefore = 0;
   long entered = 0;
   for (int step = 0; step < 300; ++step) {

@@ -1,5 +1,6 @@
 // The engine's dispatcher and solver only fetch ahead: a pile stepped through them must move
 // exactly as through Bullet's own, pair for pair and bit for bit.
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics/PhysicsImpl.h"
+#include "engine/physics/PhysicsTestAccess.h"
 
-namespace engine::physics_detail {
+namespace engine {
 namespace {
 
 struct Pile {
@@ -26,8 +27,8 @@ struct Pile {
 
   Pile(bool engineParts, int count) {
     if (engineParts) {
-      dispatcher = std::make_unique<PairDispatcher>(&config);
-      solver = std::make_unique<ContactSolver>();
+      dispatcher = PhysicsTestAccess::MakeDispatcher(&config);
+      solver = PhysicsTestAccess::MakeSolver();
     } else {
       dispatcher = std::make_unique<btCollisionDispatcher>(&config);
       solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -96,4 +97,4 @@ INSTANTIATE_TEST_SUITE_P(Piles, FetchAheadTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace engine::physics_detail
+}  // namespace engine
