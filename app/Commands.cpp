@@ -12,6 +12,7 @@
 #include "app/EventLog.h"
 #include "app/Player.h"
 #include "app/Session.h"
+#include "app/Trace.h"
 #include "engine/core/Log.h"
 #include "game/rules/ContentRules.h"
 
@@ -52,6 +53,11 @@ int RunHeadless(const Options& options) {
     std::cerr << "freezeframe run: " << options.eventsPath << ": cannot create the event log\n";
     return 1;
   }
+  TraceFile trace;
+  if (!options.tracePath.empty() && !trace.Open(options.tracePath, options.traceEvery)) {
+    std::cerr << "freezeframe run: " << options.tracePath << ": cannot create the trace\n";
+    return 1;
+  }
   Session session;
   std::vector<std::string> errors;
   if (!session.Open(options, errors, options.eventsPath.empty() ? nullptr : &events)) {
@@ -71,6 +77,7 @@ int RunHeadless(const Options& options) {
   for (; (options.frames < 0 || frame < options.frames) && !world.quitRequested(); ++frame) {
     const auto start = std::chrono::steady_clock::now();
     session.Step(kFrame);
+    trace.Frame(world);
     if (options.stats) {
       double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       if (world.scenesLoaded() != statsLoads) {
@@ -102,6 +109,7 @@ int RunHeadless(const Options& options) {
                 << player.levelsPlayed() << " of " << levels << " level(s) played\n";
       world.Quit();
       events.Close();
+      trace.Close();
       return 1;
     }
   }
@@ -112,6 +120,10 @@ int RunHeadless(const Options& options) {
               << levels << " level(s) played\n";
   if (!options.eventsPath.empty() && !events.Close()) {
     std::cerr << "freezeframe run: " << options.eventsPath << ": cannot write the event log\n";
+    return 1;
+  }
+  if (!trace.Close()) {
+    std::cerr << "freezeframe run: " << options.tracePath << ": cannot write the trace\n";
     return 1;
   }
   return 0;

@@ -106,6 +106,11 @@ const std::vector<OptionSpec>& OptionTable() {
        }},
       {"--events", "FILE", "run", "write the run log (one JSON object per line) to FILE",
        Text("a file name", &Options::eventsPath)},
+      {"--trace", "FILE", "run",
+       "write where the camera, characters, props and powers were (one JSON line per frame) to FILE",
+       Text("a file name", &Options::tracePath)},
+      {"--trace-every", "N", "run", "with --trace, write only the frames whose number is a multiple of N",
+       Whole(1, kMaxFrames, [](Options& o, uint64_t n) { o.traceEvery = static_cast<long>(n); })},
       {"--screenshot", "FILE.png", "play", "with --frames, save the last frame shown",
        Text("a file name", &Options::screenshot)},
       {"--json-schema", "DIR", "schema", "write scene, template, build and asset-kind JSON Schema files to DIR",
@@ -114,6 +119,9 @@ const std::vector<OptionSpec>& OptionTable() {
        [](Options& o, const std::string&, std::string&) { return o.verbose = true; }},
       {"--fullscreen", nullptr, "play", "fill the screen (F11 switches while playing)",
        [](Options& o, const std::string&, std::string&) { return o.fullscreen = true; }},
+      {"--fixed-step", nullptr, "play",
+       "step every frame by 1/60 s as run does, so frame N is the same moment (implied by --frames)",
+       [](Options& o, const std::string&, std::string&) { return o.fixedStep = true; }},
       {"--stats", nullptr, "run play", "print frame time figures (run: per scene, with its load time; play: at exit)",
        [](Options& o, const std::string&, std::string&) { return o.stats = true; }},
   };
@@ -143,6 +151,10 @@ bool KnownCommand(const std::string& name) {
 bool CheckCombination(const Options& o, std::string& error) {
   if (o.command == "run" && o.policy.empty()) {
     error = "choose who plays with --policy correct|wrong|random|timeout";
+    return false;
+  }
+  if (o.traceEvery > 0 && o.tracePath.empty()) {
+    error = "--trace-every needs --trace FILE";
     return false;
   }
   if (o.frames == 0 && o.levels > 0) {

@@ -11,6 +11,7 @@ struct Options {
   std::string dataDir;
   std::string policy;         // correct, wrong, random, timeout; run needs one
   std::string eventsPath;     // full event log (JSON lines), optional
+  std::string tracePath;      // run: where things were, frame by frame (JSON lines), optional
   std::string screenshot;     // play: PNG of the last frame shown (with --frames)
   std::string jsonSchemaDir;  // schema: folder to write the JSON Schema files to
   uint64_t seed = 1;
@@ -18,8 +19,10 @@ struct Options {
   int levels = -1;   // -1: not given (run plays one level)
   int scene = -1;    // -1: the scene the save names; else this level scene after the boot scene
   float sdkDelay = 0.5f;
+  long traceEvery = 0;      // run: trace the frames whose number is a multiple of it; 0: all
   bool verbose = false;     // info lines of the engine log on stderr too
   bool fullscreen = false;  // play: fill the screen
+  bool fixedStep = false;   // play: each frame steps 1/60 s as in run (--frames implies it)
   bool stats = false;       // frame time figures: per scene (run), at exit (play)
   bool help = false;
   bool version = false;

@@ -19,7 +19,7 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kFramePeriod = std::chrono::microseconds(16667);  // about 60 frames a second
-constexpr float kStepSeconds = 1.0f / 60.0f;                     // one frame stepped while paused
+constexpr float kStepSeconds = 1.0f / 60.0f;                     // a fixed frame, as run steps
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -84,6 +84,9 @@ int PlayWindow(const Options& options) {
   // --screenshot with --frames writes the last frame shown, for checks on machines nobody is
   // looking at.
   const std::string& shot = options.screenshot;
+  // A fixed step makes frame N of the window the moment frame N of `run` shows, whatever the
+  // machine's pace: what --frames counts to is then the same in both.
+  const bool fixedStep = options.fixedStep || options.frames >= 0;
   int status = 0;
   auto last = Clock::now();
   for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
@@ -113,7 +116,7 @@ int PlayWindow(const Options& options) {
       std::cerr << "freezeframe play: " << report << "\n";
     }
     const auto now = Clock::now();
-    const float elapsed = static_cast<float>(Seconds(now - last));
+    const float elapsed = fixedStep ? kStepSeconds : static_cast<float>(Seconds(now - last));
     last = now;
     if (!inspector.paused) session.Step(elapsed);
     else if (step) session.Step(kStepSeconds);

@@ -8,10 +8,10 @@
 
 #include "engine/core/World.h"
 #include "engine/services/Camera.h"
+#include "engine/services/CameraMatrices.h"
 #include "engine/services/MeshRenderer.h"
 #include "engine/services/SkinnedMeshRenderer.h"
 #include "engine/view/Billboards.h"
-#include "engine/view/CameraMatrices.h"
 #include "engine/view/Characters.h"
 #include "engine/view/Shapes.h"
 #include "engine/view/Window.h"
@@ -84,12 +84,9 @@ void Renderer::DrawScene(Camera& camera) {
   // Screen points of the camera are canvas points: the view keeps the canvas's shape.
   camera.SetScreenSize(window_.viewport().canvasSize);
   glMatrixMode(GL_PROJECTION);
-  const float nearPlane = std::max(camera.nearClipPlane, 0.01f);
-  const float farPlane = std::max(camera.farClipPlane, nearPlane * 2);
-  const glm::mat4 projection =
-      ProjectionMatrix(std::clamp(camera.fieldOfView, 1.0f, 179.0f), camera.aspect(), nearPlane, farPlane);
+  const glm::mat4 projection = CameraProjection(camera, camera.screenSize());
   glLoadMatrixf(glm::value_ptr(projection));
-  view_ = ViewMatrix(camera.transform().position(), camera.transform().rotation());
+  view_ = CameraView(camera);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"UnknownOptionWithValue", "run --policy correct --bogus 3", "unknown option '--bogus'"},
         Rejected{"OptionOfAnotherCommand", "check --levels 3", "freezeframe check: unknown option '--levels'"},
         Rejected{"ScreenshotOnRun", "run --policy correct --screenshot a.png", "unknown option '--screenshot'"},
+        Rejected{"TraceEveryWithoutTrace", "run --policy correct --trace-every 5", "--trace-every needs --trace FILE"},
+        Rejected{"TraceEveryZero", "run --policy correct --trace t --trace-every 0", "got '0'"},
+        Rejected{"TraceOnPlay", "play --trace t", "unknown option '--trace'"},
+        Rejected{"FixedStepOnRun", "run --policy correct --fixed-step", "unknown option '--fixed-step'"},
         Rejected{"StrayArgument", "run --policy correct levels", "unexpected argument 'levels'"},
         Rejected{"ValueMissingAtEnd", "run --policy", "option --policy needs a value"},
         Rejected{"ValueIsTheNextOption", "run --data-dir --policy correct", "option --data-dir needs a value"},
@@ -111,7 +115,15 @@ TEST(CommandLine, GoodFormsGiveTheirValues) {
   // Without --levels, zero frames is a run that only starts; a later parse starts afresh.
   ASSERT_TRUE(ParseOptions({"run", "--policy", "wrong", "--frames", "0"}, o, error)) << error;
   EXPECT_EQ(o.frames, 0);
+  ASSERT_TRUE(ParseOptions({"run", "--policy", "correct", "--trace", "t.jsonl", "--trace-every", "10"}, o, error))
+      << error;
+  EXPECT_EQ(o.tracePath, "t.jsonl");
+  EXPECT_EQ(o.traceEvery, 10);
+  ASSERT_TRUE(ParseOptions({"play", "--fixed-step"}, o, error)) << error;
+  EXPECT_TRUE(o.fixedStep);
+  EXPECT_TRUE(o.tracePath.empty());
   ASSERT_TRUE(ParseOptions({"play"}, o, error)) << error;
+  EXPECT_FALSE(o.fixedStep);
   EXPECT_EQ(o.levels, -1);
   EXPECT_EQ(o.scene, -1);
   EXPECT_EQ(o.seed, 1u);

@@ -195,6 +195,17 @@ TEST(Campaign, RightAnswersWinEveryLevelPassingEveryStop) {
     EXPECT_EQ(static_cast<int>(out.openedStops.size()), plan.stops) << "every stop opens once";
     ASSERT_TRUE(PlayerController::i);
     EXPECT_FALSE(PlayerController::i->dead);
+    // Every right answer is praised: one banner comes up in the frame it is picked.
+    std::map<long, int> banners;
+    for (const auto* r : game.world->runLog().OfKind("spawn"))
+      banners[r->frame] += r->Str("template") == "PraiseBanner";
+    int right = 0;
+    for (const auto* r : game.world->runLog().OfKind("select")) {
+      if (!r->Bool("correct")) continue;
+      ++right;
+      EXPECT_EQ(banners[r->frame], 1) << "stop " << r->Int("stop") << " answered right without praise";
+    }
+    EXPECT_EQ(right, plan.stops);
   }
 }
 

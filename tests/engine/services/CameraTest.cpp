@@ -6,6 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
 #include "engine/services/Camera.h"
+#include "engine/services/CameraMatrices.h"
 #include "engine/services/RenderTypes.h"
 #include "engine/services/VirtualCameraRig.h"
 
@@ -76,6 +77,43 @@ TEST(CameraProjection, KnownPointsLandOnKnownPixels) {
     const Vec3 screen = cam.WorldToScreenPoint(c.point);
     ExpectNear(screen, c.want, 0.05f);
     ExpectNear(cam.ScreenToWorldPoint(screen), c.point, 1e-3f);
+    // The matrices the window draws with (and the trace records) land the point on the same
+    // pixel; behind the camera they give a negative w, which clipping drops.
+    const glm::vec4 clip = CameraViewProjection(cam, c.screen) * glm::vec4(c.point, 1);
+    if (c.want.z < 0) {
+      EXPECT_LT(clip.w, 0);
+      continue;
+    }
+    EXPECT_NEAR(clip.w, c.want.z, 1e-3f);
+    EXPECT_NEAR((clip.x / clip.w + 1) / 2 * c.screen.x, c.want.x, 0.05f);
+    EXPECT_NEAR((clip.y / clip.w + 1) / 2 * c.screen.y, c.want.y, 0.05f);
+    EXPECT_GT(clip.z / clip.w, -1) << "inside the depth range";
+    EXPECT_LT(clip.z / clip.w, 1) << "inside the depth range";
+  }
+}
+
+// Authored values a camera cannot show through (no field, a far plane before the near one)
+// still give a finite projection that keeps what is ahead in front.
+TEST(CameraProjection, DegenerateLensesStillGiveFiniteMatrices) {
+  const struct {
+    const char* name;
+    float fov, nearPlane, farPlane;
+  } cases[] = {{"no field of view", 0, 0.3f, 100},
+               {"no near plane", 60, 0, 100},
+               {"far before near", 60, 5, 1},
+               {"a full turn", 360, 0.3f, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CameraFixture f;
+    Camera& cam = f.MakeCamera("cam");
+    cam.fieldOfView = c.fov;
+    cam.nearClipPlane = c.nearPlane;
+    cam.farClipPlane = c.farPlane;
+    const glm::mat4 m = CameraViewProjection(cam, {1080, 1920});
+    for (int k = 0; k < 16; ++k) EXPECT_TRUE(std::isfinite(m[k / 4][k % 4])) << "entry " << k;
+    const glm::vec4 ahead = m * glm::vec4(0, 0, 10, 1);
+    EXPECT_GT(ahead.w, 0);
+    EXPECT_NEAR(ahead.x / ahead.w, 0, 1e-5f);
   }
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/view/CameraMatrices.h"
+#include "engine/services/CameraMatrices.h"
 #include "engine/view/CanvasViewport.h"
 
 namespace engine {

@@ -107,15 +107,26 @@ TEST(EnemyHulkChange, TheArrivalClipsEventTurnsTheEnemyIntoItsHulkModel) {
   rig.Begin();
   rig.Step();
   ASSERT_EQ(e.anim->currentStateName(), "enemyHulk");
-  rig.StepSeconds(0.6);  // the clip's event at 0.5 s reaches PowerInstancer.EnemyHulk
+  // The clip's event at 0.5 s reaches PowerInstancer.EnemyHulk.
+  const double cued = rig.world->time().time;
+  while (!e.hulk->activeSelf() && rig.world->time().time - cued < 0.6) rig.Step();
+  const double changed = rig.world->time().time;
+  EXPECT_NEAR(changed - cued, 0.5, 1.5 * enemytest::kFrame);
   EXPECT_FALSE(e.normalEnemy->activeSelf());
   EXPECT_TRUE(e.hulk->activeSelf());
   EXPECT_EQ(e.anim.get(), e.hulk->GetComponent<Animator>());
   EXPECT_EQ(e.anim->currentStateName(), "roar");
   ASSERT_EQ(rig.Spawned(rig.fxTemplate), 1);
-  EXPECT_TRUE(rig.world->Find("HulkFX"));
-  rig.StepSeconds(5);
-  EXPECT_FALSE(rig.world->Find("HulkFX"));
+  // The change effect stays where the change happened for 5 game seconds.
+  const Ref<SceneObject> effect(rig.world->Find("HulkFX"));
+  ASSERT_TRUE(effect);
+  EXPECT_EQ(effect->transform().position(), e.transform().position());
+  rig.world->time().timeScale = 0.5f;
+  rig.StepSeconds(4.95);
+  EXPECT_TRUE(effect) << "gone before 5 s";
+  rig.StepSeconds(0.05 + enemytest::kFrame);
+  EXPECT_FALSE(effect) << "still there after 5 s";
+  rig.world->time().timeScale = 1;
   // Enabled again, it replays its idle on the hulk's controller; hulkMode stays as authored.
   e.SetEnabled(false);
   e.SetEnabled(true);

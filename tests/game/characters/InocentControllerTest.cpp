@@ -369,3 +369,48 @@ TEST(Hostage, DeadAndPlayAnimAreReachableByName) {
   EXPECT_FALSE(h.anim()->enabled());
   EXPECT_EQ(w.Records("death", "cause", "Dead"), 1);
 }
+
+namespace {
+struct BubbleCase {
+  const char* name;
+  bool release;  // the thank-you bubble of a release, else the death bubble
+};
+
+void PrintTo(const BubbleCase& c, std::ostream* os) { *os << c.name; }
+
+class HostageBubble : public ::testing::TestWithParam<BubbleCase> {};
+
+// A bubble pops up at 0.8, holds 1.5 game seconds, then shrinks to nothing over 0.8 seconds.
+TEST_P(HostageBubble, HoldsThenShrinksOverEightTenthsOfASecond) {
+  const BubbleCase& c = GetParam();
+  HostageWorld w;
+  auto h = w.MakeHostage({0, 0, 20});
+  w.Step();
+  SceneObject* bubble = c.release ? h.thanks : h.oops;
+  if (c.release) {
+    w.PlaceHero({0, 0, 19});
+    w.StepUntil([&] { return h.thanks->activeSelf(); });
+  } else {
+    h.c->Dead();
+  }
+  ASSERT_TRUE(bubble->activeSelf());
+  const double shown = w.now();
+  Tweens& tweens = Tweens::Of(*w.world);
+  auto at = [&](double seconds) { w.StepUntil([&] { return w.now() - shown >= seconds; }); };
+  at(1.5 - 2 * kFrame);
+  EXPECT_TRUE(Near(bubble->transform().localScale(), {0.8f, 0.8f, 0.8f})) << "held at its size";
+  EXPECT_FALSE(tweens.IsTweening(*bubble));
+  at(1.5 + 2 * kFrame);
+  EXPECT_TRUE(tweens.IsTweening(*bubble)) << "shrinking from 1.5 s";
+  at(1.5 + 0.8 - 2 * kFrame);
+  EXPECT_TRUE(tweens.IsTweening(*bubble)) << "the shrink ended before 0.8 s";
+  at(1.5 + 0.8 + 2 * kFrame);
+  EXPECT_FALSE(tweens.IsTweening(*bubble)) << "still shrinking after 0.8 s";
+  EXPECT_TRUE(Near(bubble->transform().localScale(), {0, 0, 0}));
+  EXPECT_TRUE(bubble->activeSelf()) << "kept, at zero scale";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostage, HostageBubble,
+                         ::testing::Values(BubbleCase{"ThankYou", true}, BubbleCase{"Death", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+}  // namespace

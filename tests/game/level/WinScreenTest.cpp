@@ -193,6 +193,55 @@ TEST(WinScreen, CountsAndMoneyTextsAndTheFinalPops) {
   EXPECT_FALSE(s.lw.store->HasKey("cash"));
 }
 
+// Each part springs into place: it shoots past its size early in its one-second pop, swings
+// back under it and settles, the way an elastic ease out moves; a straight or merely
+// overshooting grow does not.
+TEST(WinScreen, EachPartPopsInWithAnElasticSpring) {
+  WinScene s(RewardSettings{});
+  s.Show();
+  struct Pop {
+    engine::SceneObject* part;
+    float size;
+    double start = -1;   // when it began to grow
+    float peak = 0;      // largest scale seen
+    double peakAt = -1;  // seconds into its pop
+    bool underAfterPeak = false;
+    int crossings = 0;  // times its scale passed its size
+    bool above = false;
+  };
+  Pop pops[] = {{s.panel->win.get(), 0.7f},
+                {s.panel->newWorld.get(), 1},
+                {s.panel->hostages.get(), 1},
+                {s.panel->enemies.get(), 1},
+                {s.panel->next.get(), 0.6f}};
+  for (int f = 0; f < static_cast<int>(4.0 / kFrame); ++f) {
+    for (Pop& p : pops) {
+      const float scale = p.part->transform().localScale().x;
+      if (p.start < 0 && scale > 0) p.start = s.Since();
+      if (p.start < 0) continue;
+      if (scale > p.peak) {
+        p.peak = scale;
+        p.peakAt = s.Since() - p.start;
+      }
+      if (p.peakAt >= 0 && scale < p.size * 0.95f) p.underAfterPeak = true;
+      if ((scale > p.size) != p.above) {
+        p.above = scale > p.size;
+        ++p.crossings;
+      }
+    }
+    s.lw.Step();
+  }
+  for (const Pop& p : pops) {
+    SCOPED_TRACE(p.part->name());
+    ASSERT_GE(p.start, 0) << "never popped";
+    EXPECT_GT(p.peak, p.size * 1.2f) << "does not spring past its size";
+    EXPECT_LT(p.peakAt, 0.25) << "the spring comes at the start of the pop";
+    EXPECT_TRUE(p.underAfterPeak) << "does not swing back under its size";
+    EXPECT_GE(p.crossings, 3) << "no spring: over, back under and over again";
+    EXPECT_NEAR(p.part->transform().localScale().x, p.size, 1e-4) << "settles on its size";
+  }
+}
+
 TEST(WinScreen, MoneyTextsCountUpLinearlyOverHalfASecond) {
   RewardSettings r;  // 2 x 50 hostage money from 1.0 s
   WinScene s(r);
