@@ -35,6 +35,13 @@ int PlayWindow(const Options& options) {
     for (const auto& e : errors) std::cerr << e << "\n";
     return 1;
   }
+  // The looks are content too: their errors come before any window, as the rest of the content's do.
+  std::vector<std::string> lookErrors;
+  auto look = std::make_unique<engine::ViewContent>(engine::ViewContent::Load(session.content->dir(), lookErrors));
+  if (!lookErrors.empty()) {
+    for (const auto& e : lookErrors) std::cerr << e << "\n";
+    return 1;
+  }
   std::string error;
   engine::Window::Settings settings;
   settings.fullscreen = options.fullscreen;
@@ -44,12 +51,6 @@ int PlayWindow(const Options& options) {
     return 1;
   }
   engine::World& world = *session.world;
-  std::vector<std::string> lookErrors;
-  auto look = std::make_unique<engine::ViewContent>(engine::ViewContent::Load(session.content->dir(), lookErrors));
-  if (!lookErrors.empty()) {
-    for (const auto& e : lookErrors) std::cerr << e << "\n";
-    return 1;
-  }
   auto& renderer = world.AddSubsystem<engine::Renderer>(world, window, *look);
 
   // Sounds go to the audio device as the recorder hears them; without one the game plays silent.
