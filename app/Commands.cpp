@@ -45,6 +45,24 @@ struct SceneFrames {
 };
 }  // namespace
 
+int SessionFailed(const Options& options, const Session& session, std::vector<std::string> errors) {
+  const int scenes = session.content ? static_cast<int>(session.content->sceneNames().size()) : 0;
+  if (options.scene < 0 || !session.content || options.scene < scenes) {
+    PrintErrors(errors);
+    return 1;
+  }
+  // The session said it in the content's terms; it is the command line that is wrong.
+  std::erase_if(errors, [](const std::string& e) { return e.rfind("--scene ", 0) == 0; });
+  PrintErrors(errors);
+  const std::string build = session.content->dir() + "/build.json";
+  const std::string expected =
+      scenes > 1 ? "expected a level scene from 1 to " + std::to_string(scenes - 1) + " (" + build + ")"
+                 : build + " has no level scene";
+  std::cerr << "freezeframe " << options.command << ": option --scene: " << expected << ", got '" << options.scene
+            << "'\n'freezeframe " << options.command << " --help' lists the options\n";
+  return 2;
+}
+
 int RunHeadless(const Options& options) {
   EventLogFile events;
   if (!options.eventsPath.empty() && !events.Open(options.eventsPath)) {
@@ -53,10 +71,8 @@ int RunHeadless(const Options& options) {
   }
   Session session;
   std::vector<std::string> errors;
-  if (!session.Open(options, errors, options.eventsPath.empty() ? nullptr : &events)) {
-    PrintErrors(errors);
-    return 1;
-  }
+  if (!session.Open(options, errors, options.eventsPath.empty() ? nullptr : &events))
+    return SessionFailed(options, session, std::move(errors));
   engine::World& world = *session.world;
   Player::Policy policy = Player::Policy::Correct;
   Player::ParsePolicy(options.policy, policy);

@@ -31,10 +31,7 @@ int PlayWindow(const Options& options) {
   engine::AudioOutput audio;
   Session session;
   std::vector<std::string> errors;
-  if (!session.Open(options, errors)) {
-    for (const auto& e : errors) std::cerr << e << "\n";
-    return 1;
-  }
+  if (!session.Open(options, errors)) return SessionFailed(options, session, std::move(errors));
   // The looks are content too: their errors come before any window, as the rest of the content's do.
   std::vector<std::string> lookErrors;
   auto look = std::make_unique<engine::ViewContent>(engine::ViewContent::Load(session.content->dir(), lookErrors));
