@@ -11,6 +11,7 @@
 #include "app/EventLog.h"
 #include "app/Player.h"
 #include "app/Session.h"
+#include "app/StuckLevel.h"
 #include "engine/core/Log.h"
 #include "game/level/ContentRules.h"
 
@@ -112,9 +113,14 @@ int RunHeadless(const Options& options) {
     }
     // A level that never ends is a fault of the content or the game, not a finished run.
     if (frame - attemptStart >= kLevelFrameCap) {
-      std::cerr << "freezeframe run: stuck in scene " << world.ActiveSceneIndex() << " for " << kLevelFrameCap / 3600
-                << " minutes of play (" << kLevelFrameCap << " frames): its level neither ended nor moved on; "
-                << player.levelsPlayed() << " of " << levels << " level(s) played\n";
+      const int scene = world.ActiveSceneIndex();
+      const auto& names = world.sceneNames();
+      std::cerr << "freezeframe run: stuck in scene " << scene << " for " << kLevelFrameCap / 3600
+                << " minutes of play (" << kLevelFrameCap << " frames): "
+                << (scene >= 0 && scene < static_cast<int>(names.size()) ? names[static_cast<size_t>(scene)]
+                                                                         : std::string("its level"))
+                << " neither ended nor moved on; " << player.levelsPlayed() << " of " << levels << " level(s) played\n";
+      for (const std::string& line : DescribeStuckLevel(world)) std::cerr << "  " << line << "\n";
       world.Quit();
       events.Close();
       return 1;
