@@ -227,6 +227,8 @@ struct Broken {
   const char* error;  // "file: pointer: message" fragment, after the content folder
 };
 
+void PrintTo(const Broken& c, std::ostream* os) { *os << c.name; }
+
 class BrokenContent : public ::testing::TestWithParam<Broken> {};
 
 TEST_P(BrokenContent, CheckRunAndPlayAllRefuseItWithFileAndPlace) {

@@ -28,6 +28,8 @@ struct Rejected {
   const char* fragment;  // the error must contain it
 };
 
+void PrintTo(const Rejected& c, std::ostream* os) { *os << c.name; }
+
 class RejectedCommandLine : public ::testing::TestWithParam<Rejected> {};
 
 TEST_P(RejectedCommandLine, FailsNamingTheProblem) {

@@ -41,6 +41,8 @@ struct ReadOnly {
   const char* message;  // the one warning, once
 };
 
+void PrintTo(const ReadOnly& c, std::ostream* os) { *os << c.name; }
+
 class ReadOnlyDataFolder : public ::testing::TestWithParam<ReadOnly> {};
 
 // Root ignores permission bits, so the game runs as the nobody user when the tests run as root,

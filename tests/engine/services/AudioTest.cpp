@@ -73,6 +73,8 @@ struct BrokenWav {
   const char* error;
 };
 
+void PrintTo(const BrokenWav& c, std::ostream* os) { *os << c.name; }
+
 const BrokenWav kBroken[] = {
     {"Empty", [](std::vector<uint8_t>& b) { b.clear(); }, "at byte 0: expected a 'RIFF' header"},
     {"NotRiff", [](std::vector<uint8_t>& b) { std::memcpy(&b[0], "OggS", 4); }, "at byte 0: expected a 'RIFF'"},
