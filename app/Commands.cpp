@@ -12,6 +12,7 @@
 #include "app/EventLog.h"
 #include "app/Player.h"
 #include "app/Session.h"
+#include "app/StuckLevel.h"
 #include "app/Trace.h"
 #include "engine/core/Log.h"
 #include "game/rules/ContentRules.h"
@@ -47,6 +48,24 @@ struct SceneFrames {
 };
 }  // namespace
 
+int SessionFailed(const Options& options, const Session& session, std::vector<std::string> errors) {
+  const int scenes = session.content ? static_cast<int>(session.content->sceneNames().size()) : 0;
+  if (options.scene < 0 || !session.content || options.scene < scenes) {
+    PrintErrors(errors);
+    return 1;
+  }
+  // The session said it in the content's terms; it is the command line that is wrong.
+  std::erase_if(errors, [](const std::string& e) { return e.rfind("--scene ", 0) == 0; });
+  PrintErrors(errors);
+  const std::string build = session.content->dir() + "/build.json";
+  const std::string expected =
+      scenes > 1 ? "expected a level scene from 1 to " + std::to_string(scenes - 1) + " (" + build + ")"
+                 : build + " has no level scene";
+  std::cerr << "freezeframe " << options.command << ": option --scene: " << expected << ", got '" << options.scene
+            << "'\n'freezeframe " << options.command << " --help' lists the options\n";
+  return 2;
+}
+
 int RunHeadless(const Options& options) {
   EventLogFile events;
   if (!options.eventsPath.empty() && !events.Open(options.eventsPath)) {
@@ -60,10 +79,8 @@ int RunHeadless(const Options& options) {
   }
   Session session;
   std::vector<std::string> errors;
-  if (!session.Open(options, errors, options.eventsPath.empty() ? nullptr : &events)) {
-    PrintErrors(errors);
-    return 1;
-  }
+  if (!session.Open(options, errors, options.eventsPath.empty() ? nullptr : &events))
+    return SessionFailed(options, session, std::move(errors));
   engine::World& world = *session.world;
   Player::Policy policy = Player::Policy::Correct;
   Player::ParsePolicy(options.policy, policy);
@@ -104,9 +121,14 @@ int RunHeadless(const Options& options) {
     }
     // A level that never ends is a fault of the content or the game, not a finished run.
     if (frame - attemptStart >= kLevelFrameCap) {
-      std::cerr << "freezeframe run: stuck in scene " << world.ActiveSceneIndex() << " for " << kLevelFrameCap / 3600
-                << " minutes of play (" << kLevelFrameCap << " frames): its level neither ended nor moved on; "
-                << player.levelsPlayed() << " of " << levels << " level(s) played\n";
+      const int scene = world.ActiveSceneIndex();
+      const auto& names = world.sceneNames();
+      std::cerr << "freezeframe run: stuck in scene " << scene << " for " << kLevelFrameCap / 3600
+                << " minutes of play (" << kLevelFrameCap << " frames): "
+                << (scene >= 0 && scene < static_cast<int>(names.size()) ? names[static_cast<size_t>(scene)]
+                                                                         : std::string("its level"))
+                << " neither ended nor moved on; " << player.levelsPlayed() << " of " << levels << " level(s) played\n";
+      for (const std::string& line : DescribeStuckLevel(world)) std::cerr << "  " << line << "\n";
       world.Quit();
       events.Close();
       trace.Close();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #ifndef FF_VERSION
@@ -204,10 +205,22 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
   const std::string& first = args[0];
   if (first == "--help" || first == "-h" || first == "help") {
     out.help = true;
-    if (args.size() > 1 && KnownCommand(args[1])) out.command = args[1];
+    if (args.size() > 1 && !KnownCommand(args[1])) {
+      error = first + " takes a command or nothing, got '" + args[1] + "' (expected run, play, check or schema)";
+      return false;
+    }
+    if (args.size() > 2) {
+      error = first + " " + args[1] + " takes nothing more, got '" + args[2] + "'";
+      return false;
+    }
+    if (args.size() > 1) out.command = args[1];
     return true;
   }
   if (first == "--version") {
+    if (args.size() > 1) {
+      error = "--version takes nothing more, got '" + args[1] + "'";
+      return false;
+    }
     out.version = true;
     return true;
   }
@@ -218,6 +231,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
   }
   out.command = first;
   const std::string where = "freezeframe " + first + ": ";
+  std::set<std::string_view> given;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -227,6 +241,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     const OptionSpec* spec = FindOption(a);
     if (!spec || !Accepts(*spec, out.command)) {
       error = where + (a.rfind('-', 0) == 0 ? "unknown option '" + a + "'" : "unexpected argument '" + a + "'");
+      return false;
+    }
+    // Which of two values was meant is a guess; the user is asked instead.
+    if (!given.insert(spec->name).second) {
+      error = where + "option " + a + " is given more than once; give it once";
       return false;
     }
     std::string value;

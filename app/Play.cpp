@@ -32,8 +32,12 @@ int PlayWindow(const Options& options) {
   engine::AudioOutput audio;
   Session session;
   std::vector<std::string> errors;
-  if (!session.Open(options, errors)) {
-    for (const auto& e : errors) std::cerr << e << "\n";
+  if (!session.Open(options, errors)) return SessionFailed(options, session, std::move(errors));
+  // The looks are content too: their errors come before any window, as the rest of the content's do.
+  std::vector<std::string> lookErrors;
+  auto look = std::make_unique<engine::ViewContent>(engine::ViewContent::Load(session.content->dir(), lookErrors));
+  if (!lookErrors.empty()) {
+    for (const auto& e : lookErrors) std::cerr << e << "\n";
     return 1;
   }
   std::string error;
@@ -45,12 +49,6 @@ int PlayWindow(const Options& options) {
     return 1;
   }
   engine::World& world = *session.world;
-  std::vector<std::string> lookErrors;
-  auto look = std::make_unique<engine::ViewContent>(engine::ViewContent::Load(session.content->dir(), lookErrors));
-  if (!lookErrors.empty()) {
-    for (const auto& e : lookErrors) std::cerr << e << "\n";
-    return 1;
-  }
   engine::PainterTable painters = GamePainters();
   const std::string director = painters.director;
   auto& renderer = world.AddSubsystem<engine::Renderer>(world, window, *look, std::move(painters));

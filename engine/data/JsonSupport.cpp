@@ -2,13 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace engine::data {
 
@@ -48,31 +42,6 @@ bool IsSafeName(std::string_view name) {
   return std::all_of(name.begin(), name.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '_' || c == '-';
   });
-}
-
-std::string WhatIsThere(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  if (!fs::exists(st)) {
-    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
-      return "a path that cannot be examined (" + ec.message() + ")";
-    return "nothing";
-  }
-  switch (st.type()) {
-    case fs::file_type::regular: break;
-    case fs::file_type::directory: return "a directory";
-    case fs::file_type::fifo: return "a named pipe (FIFO)";
-    case fs::file_type::socket: return "a socket";
-    case fs::file_type::block:
-    case fs::file_type::character: return "a device";
-    default: return "something other than a file";
-  }
-  // Opening a regular file never blocks, unlike a pipe, so this is the moment to ask.
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::string("a file that cannot be read (") + std::strerror(errno) + ")";
-  std::fclose(f);
-  return "";
 }
 
 std::string FileProblem(const std::string& path, const std::string& shown) {
@@ -237,25 +206,12 @@ bool ParseJson(const std::string& text, const Diag& diag, Json& out) {
 }
 
 bool ReadJsonFile(const std::string& path, const Diag& diag, Json& out) {
-  if (const std::string what = WhatIsThere(path); !what.empty()) {
-    diag.Add("", "expected a JSON file, " + (what == "nothing" ? std::string("there is none") : "got " + what));
+  std::string text;
+  if (const FileRefusal refused = ReadRegularFile(path, kMaxFileBytes, text)) {
+    diag.Add("", ExpectedFile(refused, "a JSON file"));
     return false;
   }
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kMaxFileBytes) {
-    diag.Add("", "expected a content file of at most " + std::to_string(kMaxFileBytes >> 20) + " MB, got " +
-                     std::to_string(size) + " bytes");
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (!in.good() && !in.eof()) {
-    diag.Add("", "expected a readable JSON file, reading it failed");
-    return false;
-  }
-  return ParseJson(buffer.str(), diag, out);
+  return ParseJson(text, diag, out);
 }
 
 void AppendUnique(std::vector<std::string>& into, const std::vector<std::string>& more) {

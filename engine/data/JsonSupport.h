@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
+
 namespace engine::data {
 
 using Json = nlohmann::ordered_json;  // members keep file order, so errors do too
@@ -34,11 +36,9 @@ inline constexpr int kMaxJsonDepth = 64;
 // Objects below objects, through children and template instances.
 inline constexpr int kMaxObjectDepth = 32;
 // Larger files are refused unread.
-inline constexpr size_t kMaxFileBytes = 16u << 20;
+inline constexpr uint64_t kMaxFileBytes = kMaxJsonFileBytes;
 
-// Empty when `path` is a regular file that can be read, else what is there instead:
-// "nothing", "a directory", "a named pipe (FIFO)", "a file that cannot be read (...)", ...
-std::string WhatIsThere(const std::string& path);
+using engine::WhatIsThere;
 // The same as a clause naming the file `shown`: "there is no X", "X is a directory", ...
 std::string FileProblem(const std::string& path, const std::string& shown);
 // Reads and parses `path`; false with errors in `diag` (line and column of a syntax error,

@@ -1,8 +1,8 @@
 #include "engine/services/WavFile.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "engine/core/FileRead.h"
 
 namespace engine {
 
@@ -73,10 +73,11 @@ std::string ParseWav(const std::vector<uint8_t>& b, WavInfo& info) {
 }
 
 std::string ReadWavFile(const std::string& path, WavInfo& info, std::vector<uint8_t>& samples) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return path + ": cannot open the WAV file";
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return path + ": cannot read the WAV file";
+  info = {};
+  samples.clear();
+  std::vector<uint8_t> bytes;
+  if (const FileRefusal refused = ReadRegularFile(path, kMaxWavBytes, bytes))
+    return path + ": " + ExpectedFile(refused, "a WAV file");
   if (std::string e = ParseWav(bytes, info); !e.empty()) return path + ": not a usable WAV file, " + e;
   samples.assign(bytes.begin() + static_cast<std::ptrdiff_t>(info.dataOffset),
                  bytes.begin() + static_cast<std::ptrdiff_t>(info.dataOffset + info.dataSize));

@@ -21,7 +21,11 @@ struct WavInfo {
 // error naming the byte offset and what was expected there.
 std::string ParseWav(const std::vector<uint8_t>& bytes, WavInfo& info);
 
-// Reads and checks the file at `path`; the error names the file.
+// Larger sound files are refused unread: over six minutes of 16-bit stereo at 44.1 kHz.
+inline constexpr size_t kMaxWavBytes = size_t{64} << 20;
+
+// Reads and checks the file at `path`; the error names the file and, when it is not a regular
+// file within kMaxWavBytes, what is there instead.
 std::string ReadWavFile(const std::string& path, WavInfo& info, std::vector<uint8_t>& samples);
 
 }  // namespace engine

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/core/FileRead.h"
 
 namespace engine {
 
@@ -144,20 +144,21 @@ PoseLibrary PoseLibrary::Load(const std::string& dir, std::vector<std::string>& 
   PoseLibrary lib;
   std::error_code ec;
   std::vector<std::filesystem::path> files;
+  // Every .json entry, whatever it is: one that is not a readable file is an error, not skipped.
   for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    if (e.path().extension() == ".json") files.push_back(e.path());
+  if (ec && ec != std::errc::no_such_file_or_directory)
+    errors.push_back(dir + ": expected a folder of pose files (" + ec.message() + ")");
   std::sort(files.begin(), files.end());
   // Named poses first, so a file may use poses another file names.
   std::vector<std::pair<std::string, std::string>> texts;
   for (const auto& path : files) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      errors.push_back(path.string() + ": cannot read the file");
+    std::string text;
+    if (const FileRefusal refused = ReadRegularFile(path.string(), kMaxJsonFileBytes, text)) {
+      errors.push_back(path.string() + ": " + ExpectedFile(refused, "a JSON file"));
       continue;
     }
-    texts.emplace_back(path.string(), text.str());
+    texts.emplace_back(path.string(), std::move(text));
   }
   for (const auto& [file, text] : texts) {
     const Json doc = Json::parse(text, nullptr, false);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/core/FileRead.h"
 
 namespace engine {
 
@@ -175,11 +175,13 @@ struct Reader {
 
 ViewStyle ViewStyle::Load(const std::string& path, std::vector<std::string>& errors) {
   ViewStyle style;
-  std::ifstream in(path);
-  if (!in) return style;
-  std::stringstream text;
-  text << in.rdbuf();
-  style.AddText(path, text.str(), errors);
+  std::string text;
+  if (const FileRefusal refused = ReadRegularFile(path, kMaxJsonFileBytes, text)) {
+    if (refused.kind != FileRefusal::Kind::Missing)
+      errors.push_back(path + ": " + ExpectedFile(refused, "a JSON file"));
+    return style;
+  }
+  style.AddText(path, text, errors);
   return style;
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,11 +14,46 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tests/engine/services/TempDir.h"
+
 namespace apptest {
 namespace fs = std::filesystem;
 
 namespace {
 constexpr uid_t kNobody = 65534;
+
+// The nobody user cannot reach an executable in a folder only its owner may enter (a clone in a
+// home folder often is), so it runs a copy in a temporary folder anyone may enter.
+struct ReachableCopy {
+  engine::test::TempDir dir;
+  std::string path;
+  std::string blocked;  // why the copy cannot serve, if it cannot
+
+  ReachableCopy() {
+    const std::string to = dir / "freezeframe";
+    std::error_code ec;
+    fs::create_hard_link(FF_APP_BINARY, to, ec);
+    if (ec) fs::copy_file(FF_APP_BINARY, to, ec);
+    if (ec || chmod(dir.path().c_str(), 0755) != 0 || chmod(to.c_str(), 0755) != 0) {
+      blocked = "cannot place a copy of " + std::string(FF_APP_BINARY) + " in " + dir.path();
+      return;
+    }
+    path = to;
+    for (fs::path p = fs::path(dir.path()).parent_path(); !p.empty(); p = p.parent_path()) {
+      struct stat st {};
+      if (stat(p.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH)) {
+        blocked = "the temporary folder " + dir.path() + " lies in " + p.string() + ", which other users may not enter";
+        return;
+      }
+      if (p == p.parent_path()) break;
+    }
+  }
+};
+
+const ReachableCopy& Reachable() {
+  static const ReachableCopy copy;
+  return copy;
+}
 
 std::string TempFile() {
   std::string pattern = (fs::temp_directory_path() / "ff-app-out-XXXXXX").string();
@@ -27,6 +63,8 @@ std::string TempFile() {
   return pattern;
 }
 }  // namespace
+
+std::string UnprivilegedRunBlocked() { return getuid() == 0 ? Reachable().blocked : std::string(); }
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -45,7 +83,9 @@ size_t Occurrences(const std::string& text, const std::string& fragment) {
 
 AppResult RunApp(const AppRun& run) {
   const std::string outPath = TempFile(), errPath = TempFile();
-  std::vector<std::string> argv{FF_APP_BINARY};
+  const bool demote = run.asNobody && getuid() == 0;
+  if (demote && !Reachable().blocked.empty()) throw std::runtime_error(Reachable().blocked);
+  std::vector<std::string> argv{demote ? Reachable().path : std::string(FF_APP_BINARY)};
   argv.insert(argv.end(), run.args.begin(), run.args.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
@@ -58,8 +98,7 @@ AppResult RunApp(const AppRun& run) {
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(120);
     // A test that forgets --data-dir must never reach a real save.
     setenv("XDG_DATA_HOME", "/nonexistent/ff-test-data-home", 1);
-    if (run.asNobody && getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
-      _exit(121);
+    if (demote && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(121);
     execv(cargv[0], cargv.data());
     _exit(122);
   }

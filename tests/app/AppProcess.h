@@ -18,6 +18,9 @@ struct AppRun {
 };
 
 AppResult RunApp(const AppRun& run);
+// Empty when a run as the unprivileged user can reach the executable and the temporary folder
+// (root runs it from a copy there), else why not; the test skips with that reason.
+std::string UnprivilegedRunBlocked();
 inline AppResult RunApp(std::vector<std::string> args) { return RunApp(AppRun{std::move(args)}); }
 
 // A copy of the shipped content folder under `dir`, with `find` replaced by `replace` (exactly

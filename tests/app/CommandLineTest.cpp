@@ -42,6 +42,11 @@ TEST(Executable, VersionHelpAndUsageErrors) {
       {{"run"}, 2, "", "--policy"},
       {{"run", "--policy", "correct", "--levels", "1.5"}, 2, "", "got '1.5'"},
       {{"frobnicate"}, 2, "", "unknown command 'frobnicate'"},
+      {{"--version", "extra"}, 2, "", "freezeframe: --version takes nothing more, got 'extra'"},
+      {{"run", "--policy", "correct", "--levels", "2", "--levels", "3"},
+       2,
+       "",
+       "freezeframe run: option --levels is given more than once"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -129,13 +134,26 @@ TEST(Executable, SceneOptionOpensThatLevelAfterTheBootScene) {
   r = RunApp({"run", "--policy", "correct", "--scene", "1", "--data-dir", data});
   EXPECT_EQ(testsupport::Outcomes(r.out), "level 2 scene 1 won\n") << r.err;
 
+  // Past the build's levels is a bad command line, though only the content can tell; said once.
   const std::string beyond = std::to_string(apptest::LevelScenes() + 1);
-  r = RunApp({"run", "--policy", "correct", "--scene", beyond, "--data-dir", data});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("--scene " + beyond + ": "), std::string::npos) << Lines(r.err);
-  EXPECT_NE(r.err.find("level scenes 1 to " + std::to_string(apptest::LevelScenes())), std::string::npos)
-      << Lines(r.err);
+  std::vector<std::vector<std::string>> commands = {{"run", "--policy", "correct"}};
+#ifdef FF_WINDOW
+  commands.push_back({"play"});
+#endif
+  for (std::vector<std::string> command : commands) {
+    SCOPED_TRACE(command[0]);
+    command.insert(command.end(), {"--scene", beyond, "--data-dir", data});
+    r = RunApp(command);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Occurrences(r.err, "--scene"), 1u) << Lines(r.err);
+    EXPECT_EQ(Occurrences(r.err, "freezeframe " + command[0] + ": option --scene: expected a level scene from 1 to " +
+                                     std::to_string(apptest::LevelScenes())),
+              1u)
+        << Lines(r.err);
+    EXPECT_EQ(Occurrences(r.err, "got '" + beyond + "'\n'freezeframe " + command[0] + " --help' lists the options"), 1u)
+        << Lines(r.err);
+  }
 }
 
 TEST(Executable, UnwritableEventLogIsReportedBeforeTheRun) {
@@ -208,6 +226,8 @@ struct Broken {
   const char* replace;
   const char* error;  // "file: pointer: message" fragment, after the content folder
 };
+
+void PrintTo(const Broken& c, std::ostream* os) { *os << c.name; }
 
 class BrokenContent : public ::testing::TestWithParam<Broken> {};
 

@@ -28,6 +28,8 @@ struct Rejected {
   const char* fragment;  // the error must contain it
 };
 
+void PrintTo(const Rejected& c, std::ostream* os) { *os << c.name; }
+
 class RejectedCommandLine : public ::testing::TestWithParam<Rejected> {};
 
 TEST_P(RejectedCommandLine, FailsNamingTheProblem) {
@@ -78,7 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"ValueIsTheNextOption", "run --data-dir --policy correct", "option --data-dir needs a value"},
         Rejected{"UnknownCommand", "launch", "unknown command 'launch'"},
         Rejected{"TopLevelUnknownOption", "--bogus", "unknown option '--bogus'"},
-        Rejected{"NoArguments", "", "no command given"}),
+        Rejected{"NoArguments", "", "no command given"},
+        // Which of two values was meant would be a guess.
+        Rejected{"LevelsTwice", "run --policy correct --levels 2 --levels 3",
+                 "freezeframe run: option --levels is given more than once"},
+        Rejected{"PolicyTwice", "run --policy correct --policy wrong", "option --policy is given more than once"},
+        Rejected{"SameValueTwice", "run --policy correct --seed 7 --seed 7", "option --seed is given more than once"},
+        Rejected{"FlagTwice", "run --policy correct --verbose --verbose", "option --verbose is given more than once"},
+        Rejected{"TwiceOnPlay", "play --content a --content b", "freezeframe play: option --content is given"},
+        Rejected{"VersionWithMore", "--version extra", "--version takes nothing more, got 'extra'"},
+        Rejected{"HelpOfAnUnknownCommand", "--help launch", "--help takes a command or nothing, got 'launch'"},
+        Rejected{"HelpWithMore", "help run extra", "help run takes nothing more, got 'extra'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, AnEmptyFolderOrFileNameIsAnError) {

@@ -41,24 +41,31 @@ struct ReadOnly {
   const char* message;  // the one warning, once
 };
 
+void PrintTo(const ReadOnly& c, std::ostream* os) { *os << c.name; }
+
 class ReadOnlyDataFolder : public ::testing::TestWithParam<ReadOnly> {};
 
-// Root ignores permission bits, so the game runs as the nobody user when the tests run as root.
+// Root ignores permission bits, so the game runs as the nobody user when the tests run as root,
+// on a content copy it can reach wherever the source tree lies.
 TEST_P(ReadOnlyDataFolder, PlaysFromWhatIsThereAndSaysOnceThatProgressWillNotBeKept) {
+  if (const std::string why = apptest::UnprivilegedRunBlocked(); !why.empty()) GTEST_SKIP() << why;
   const ReadOnly& c = GetParam();
   TempDir dir;
   chmod(dir.path().c_str(), 0755);
+  const std::string content = apptest::CopyContent(dir.path());
   const std::string data = dir / "data";
   fs::create_directory(data);
   if (c.save == Save::Good) {
-    const AppResult first = RunApp({"run", "--policy", "correct", "--levels", "2", "--data-dir", data});
+    const AppResult first =
+        RunApp({"run", "--policy", "correct", "--levels", "2", "--data-dir", data, "--content", content});
     ASSERT_EQ(first.status, 0) << first.err;
   } else if (c.save == Save::Unreadable) {
     apptest::WriteFile(data + "/save.db", std::string(4096, 'Z'));
   }
   const auto before = Snapshot(data);
   SetMode(data, 0555, 0444);
-  const AppResult r = RunApp({{"run", "--policy", "correct", "--data-dir", data}, /*asNobody=*/true});
+  const AppResult r =
+      RunApp({{"run", "--policy", "correct", "--data-dir", data, "--content", content}, /*asNobody=*/true});
   SetMode(data, 0755, 0644);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(testsupport::Outcomes(r.out), c.played) << r.err;

@@ -1,10 +1,8 @@
-// Broken copies of the shipped content, each as a level designer might break it: `freezeframe
-// check` exits 1 and names the file and the JSON pointer of the mistake, never crashing or
-// passing a level that cannot end.
+// Broken copies of the shipped content, each as a level designer (or a stray link, or a full
+// disk) might break it: `freezeframe check` exits 1 and names the file and the JSON pointer of
+// the mistake, never crashing or passing a level that cannot end.
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -13,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/app/AppProcess.h"
 #include "tests/engine/services/TempDir.h"
 
 namespace {
@@ -30,6 +29,8 @@ class Copy {
  public:
   Copy() : root_(dir_ / "content") { fs::copy(ShippedContent(), root_, fs::copy_options::recursive); }
   const std::string& root() const { return root_; }
+  // For a run as another user: the copy's folder is made enterable by all.
+  void OpenToOthers() const { chmod(dir_.path().c_str(), 0755); }
   std::string Path(const std::string& rel) const { return root_ + "/" + rel; }
 
   Json Read(const std::string& rel) const { return Json::parse(std::ifstream(Path(rel))); }
@@ -83,27 +84,83 @@ size_t StateIndex(const Json& controllers, const std::string& key, const std::st
   return 0;
 }
 
-struct Result {
-  int status = -1;
-  std::string output;
-};
+// What stands where a content file should be, instead of the file.
+enum class Stand { Directory, LinkToDevZero, NamedPipe, OverTheCap, Unreadable };
 
-Result Freezeframe(const std::string& args) {
-  Result r;
-  FILE* p = popen((std::string(FF_FREEZEFRAME) + " " + args + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
-  const int raw = pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  return r;
-}
+// Who reads the file: the game (`check` and `run`), or only the window (`play`: the looks).
+enum class Reader { Game, Window };
 
 struct BrokenCase {
-  const char* name;
+  std::string name;
   // Breaks the copy; returns the lines (their start: "file: pointer: message...") check must print.
   std::function<std::vector<std::string>(const Copy&)> breakIt;
+  Reader reader = Reader::Game;
+  bool asNobody = false;  // permission bits must hold, which they do not for root
 };
+
+// Puts `stand` where `rel` was; a file over the cap is sparse, so it costs no disk.
+void PutInstead(const Copy& c, const std::string& rel, Stand stand, uintmax_t cap) {
+  const std::string path = c.Path(rel);
+  fs::remove(path);
+  switch (stand) {
+    case Stand::Directory: fs::create_directories(path); break;
+    case Stand::LinkToDevZero: fs::create_symlink("/dev/zero", path); break;
+    case Stand::NamedPipe: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
+    case Stand::OverTheCap:
+      std::ofstream(path).put('R');
+      fs::resize_file(path, cap + 1);
+      break;
+    case Stand::Unreadable:
+      std::ofstream(path) << "{}";
+      chmod(path.c_str(), 0);
+      c.OpenToOthers();
+      break;
+  }
+}
+
+std::string Got(Stand stand, const std::string& kind, const std::string& cap, uintmax_t capBytes) {
+  switch (stand) {
+    case Stand::Directory: return "expected " + kind + ", got a directory";
+    case Stand::LinkToDevZero: return "expected " + kind + ", got a device";
+    case Stand::NamedPipe: return "expected " + kind + ", got a named pipe (FIFO)";
+    case Stand::OverTheCap:
+      return "expected " + kind + " of at most " + cap + ", got " + std::to_string(capBytes + 1) + " bytes";
+    case Stand::Unreadable: return "expected " + kind + ", got a file that cannot be read (Permission denied)";
+  }
+  return "";
+}
+
+// One case per kind of thing in the place of a sound, of the looks and of a pose file.
+std::vector<BrokenCase> FileKindCases() {
+  const std::pair<const char*, Stand> stands[] = {{"Directory", Stand::Directory},
+                                                  {"LinkToDevZero", Stand::LinkToDevZero},
+                                                  {"NamedPipe", Stand::NamedPipe},
+                                                  {"OverTheCap", Stand::OverTheCap},
+                                                  {"Unreadable", Stand::Unreadable}};
+  std::vector<BrokenCase> cases;
+  for (const auto& [standName, stand] : stands) {
+    const Stand s = stand;
+    const bool nobody = s == Stand::Unreadable;
+    cases.push_back({std::string("Sound") + standName,
+                     [s](const Copy& c) {
+                       PutInstead(c, "audio/laser.wav", s, uintmax_t{64} << 20);
+                       return std::vector<std::string>{
+                           c.Path("audio/sounds.json") + ": /laser: audio/sounds/laser: field \"file\": " +
+                           c.Path("audio/laser.wav") + ": " + Got(s, "a WAV file", "64 MB", uintmax_t{64} << 20)};
+                     },
+                     Reader::Game, nobody});
+    for (const std::string file : {"look.json", "animations/poses/hero.json"}) {
+      cases.push_back({(file == "look.json" ? "Look" : "Poses") + std::string(standName),
+                       [s, file](const Copy& c) {
+                         PutInstead(c, file, s, uintmax_t{16} << 20);
+                         return std::vector<std::string>{c.Path(file) + ": " +
+                                                         Got(s, "a JSON file", "16 MB", uintmax_t{16} << 20)};
+                       },
+                       Reader::Window, nobody});
+    }
+  }
+  return cases;
+}
 
 const char* kL1 = "scenes/level01.json";
 
@@ -126,7 +183,7 @@ std::vector<BrokenCase> Cases() {
       return std::vector<std::string>{c.Path("records/level01.json") + ": /stop1-laser/" + field + ": " + message};
     };
   };
-  return {
+  std::vector<BrokenCase> cases = {
       {"HeroSpeedZero", heroSpeed(0, "0")},
       {"HeroSpeedNegative", heroSpeed(-3, "-3")},
       {"HeroSpeedAbsurd", heroSpeed(1e6, "1000000.0")},
@@ -396,6 +453,8 @@ std::vector<BrokenCase> Cases() {
          return std::vector<std::string>{c.Path(kL1) + ": every EnemyController loads the resource \"Exclamations\""};
        }},
   };
+  for (BrokenCase& c : FileKindCases()) cases.push_back(std::move(c));
+  return cases;
 }
 
 void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
@@ -404,29 +463,48 @@ class BrokenContent : public ::testing::TestWithParam<BrokenCase> {};
 
 }  // namespace
 
-TEST(BrokenContentBaseline, ShippedContentPassesTheCheck) {
-  const Result r = Freezeframe("check --content '" + ShippedContent() + "'");
-  EXPECT_EQ(r.status, 0) << r.output;
+// Everything the game printed, its errors first, as lines.
+std::vector<std::string> Lines(const apptest::AppResult& r) {
+  std::vector<std::string> lines;
+  std::istringstream in(r.err + r.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
-// Both refuse it the same way: `run` validates exactly as `check` does before it starts.
+TEST(BrokenContentBaseline, ShippedContentPassesTheCheck) {
+  const apptest::AppResult r = apptest::RunApp({"check", "--content", ShippedContent()});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// Both refuse it the same way: `run` validates exactly as `check` does before it starts. The
+// looks are read by the window only, and `play` refuses them before it opens one.
 TEST_P(BrokenContent, CheckAndRunExitOneNamingFileAndPointer) {
+  const BrokenCase& c = GetParam();
+#ifndef FF_WINDOW
+  if (c.reader == Reader::Window) GTEST_SKIP() << "this build has no window, so nothing reads the looks";
+#endif
+  if (c.asNobody)
+    if (const std::string why = apptest::UnprivilegedRunBlocked(); !why.empty()) GTEST_SKIP() << why;
   Copy copy;
-  const std::vector<std::string> expected = GetParam().breakIt(copy);
+  const std::vector<std::string> expected = c.breakIt(copy);
   engine::test::TempDir data;
-  for (const std::string& command :
-       {"check --content '" + copy.root() + "'",
-        "run --policy correct --levels 1 --data-dir '" + data.path() + "' --content '" + copy.root() + "'"}) {
-    SCOPED_TRACE(command);
-    const Result r = Freezeframe(command);
-    EXPECT_EQ(r.status, 1) << r.output;
-    std::vector<std::string> lines;
-    std::istringstream in(r.output);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::vector<std::vector<std::string>> commands;
+  if (c.reader == Reader::Game) {
+    commands.push_back({"check", "--content", copy.root()});
+    commands.push_back(
+        {"run", "--policy", "correct", "--levels", "1", "--data-dir", data.path(), "--content", copy.root()});
+  } else {
+    commands.push_back({"play", "--frames", "1", "--data-dir", data.path(), "--content", copy.root()});
+  }
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    const apptest::AppResult r = apptest::RunApp({command, c.asNobody});
+    EXPECT_EQ(r.status, 1) << r.err << r.out;
+    const std::vector<std::string> lines = Lines(r);
     for (const auto& want : expected) {
       bool found = false;
       for (const auto& line : lines) found = found || line.rfind(want, 0) == 0;
-      EXPECT_TRUE(found) << "expected a line starting\n  " << want << "\ngot\n" << r.output;
+      EXPECT_TRUE(found) << "expected a line starting\n  " << want << "\ngot\n" << r.err << r.out;
     }
   }
 }

@@ -50,6 +50,8 @@ struct HitboxCase {
   const char* record;  // what the run log says happened; none: the object is knocked loose
 };
 
+void PrintTo(const HitboxCase& c, std::ostream* os) { *os << c.name; }
+
 class ShippedHitboxes : public ShippedLayers, public ::testing::WithParamInterface<HitboxCase> {};
 
 TEST_P(ShippedHitboxes, APowerTouchingOnlyTheHitboxStillReachesIt) {

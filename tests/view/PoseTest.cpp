@@ -28,6 +28,8 @@ struct SampleCase {
   float lean;
 };
 
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.name; }
+
 class PoseSample : public testing::TestWithParam<SampleCase> {};
 
 TEST_P(PoseSample, LeansAsTheKeysSay) {
@@ -102,6 +104,8 @@ struct BadFile {
   const char* text;
   const char* expected;  // part of the one error line
 };
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class PoseLibraryErrors : public testing::TestWithParam<BadFile> {};
 

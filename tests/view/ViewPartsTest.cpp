@@ -23,6 +23,8 @@ struct FitCase {
   Vec2 expected;
 };
 
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
 class WindowFit : public testing::TestWithParam<FitCase> {};
 
 TEST_P(WindowFit, KeepsThePortraitShapeWithinNinetyPercent) {

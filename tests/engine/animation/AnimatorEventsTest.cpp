@@ -23,6 +23,8 @@ struct ScaleCase {
   const char* name;
 };
 
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+
 class AnimatorEventTiming : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(AnimatorEventTiming, EachEventFiresOnceInTheFrameThatReachesItsTime) {

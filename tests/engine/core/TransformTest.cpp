@@ -68,6 +68,8 @@ struct Change {
   std::function<void(Chain&)> apply;
 };
 
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
+
 const std::vector<Change> kChanges = {
     {"RootMoved",
      [](Chain& s) {

@@ -15,6 +15,8 @@ struct ErrorCase {
   std::vector<std::string> expected;         // "$" stands for the content folder
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
 // A scene of one object "a" with the given component list.
 std::string WithComponents(const std::string& components) {
   return R"({"objects": [{"id": "a", "components": [)" + components + "]}]}";

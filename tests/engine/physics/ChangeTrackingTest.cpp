@@ -71,6 +71,8 @@ struct RunTimeChange {
   int steps = 1;
 };
 
+void PrintTo(const RunTimeChange& c, std::ostream* os) { *os << c.name; }
+
 class ChangeTrackingCases : public ChangeTracking, public testing::WithParamInterface<RunTimeChange> {};
 
 TEST_P(ChangeTrackingCases, IsSeenByTheNextStep) {
@@ -241,6 +243,8 @@ struct WakeCase {
   std::function<void(SceneObject& piece, Rigidbody& body)> wake;
   std::function<void(SceneObject& piece, Rigidbody& body)> expect;
 };
+
+void PrintTo(const WakeCase& c, std::ostream* os) { *os << c.name; }
 
 class IdleBody : public ChangeTracking, public testing::WithParamInterface<WakeCase> {};
 

@@ -68,6 +68,8 @@ struct Case {
   int bodies;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class FetchAheadTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FetchAheadTest, MovesExactlyAsBulletsOwnParts) {

@@ -17,6 +17,8 @@ struct Case {
   uint64_t spread;  // ranks drawn below this
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class SortByRankTest : public ::testing::TestWithParam<Case> {};
 
 // Random ranks, unique as record ranks are, in every size class the sort treats apart: short

@@ -15,6 +15,8 @@ struct Case {
   Motion motion;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class Breathing : public PhysicsTest, public ::testing::WithParamInterface<Case> {
  public:
   Breathing() {

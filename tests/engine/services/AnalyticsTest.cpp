@@ -28,6 +28,8 @@ struct LineCase {
   const char* line;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class AnalyticsLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(AnalyticsLineTest, EventIsOneJsonObjectInFixedKeyOrder) {

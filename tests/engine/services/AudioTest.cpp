@@ -73,6 +73,8 @@ struct BrokenWav {
   const char* error;
 };
 
+void PrintTo(const BrokenWav& c, std::ostream* os) { *os << c.name; }
+
 const BrokenWav kBroken[] = {
     {"Empty", [](std::vector<uint8_t>& b) { b.clear(); }, "at byte 0: expected a 'RIFF' header"},
     {"NotRiff", [](std::vector<uint8_t>& b) { std::memcpy(&b[0], "OggS", 4); }, "at byte 0: expected a 'RIFF'"},
@@ -133,8 +135,9 @@ TEST(AudioClipTest, LoadErrorsNameTheAssetTheFileAndTheProblem) {
     std::string file, error;
   };
   for (const Case& c :
-       {Case{"bad.wav", "bad.wav: not a usable WAV file, at byte 22"}, Case{"missing.wav", "missing.wav: cannot open"},
-        Case{"", "expected a WAV file name"}, Case{"../secret.wav", "(no '..', no absolute path), got '../secret.wav'"},
+       {Case{"bad.wav", "bad.wav: not a usable WAV file, at byte 22"},
+        Case{"missing.wav", "missing.wav: expected a WAV file, there is none"}, Case{"", "expected a WAV file name"},
+        Case{"../secret.wav", "(no '..', no absolute path), got '../secret.wav'"},
         Case{"/etc/passwd", "got '/etc/passwd'"}, Case{"sub\\x.wav", "got 'sub\\x.wav'"}}) {
     AudioClip clip;
     clip.assetName = "sounds/pass";

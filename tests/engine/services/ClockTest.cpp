@@ -19,6 +19,8 @@ struct BinaryCase {
   int64_t binary;
 };
 
+void PrintTo(const BinaryCase& c, std::ostream* os) { *os << c.name; }
+
 const BinaryCase kBinaryCases[] = {
     {"UnixEpochAtUtc", 621355968000000000, 0, {1970, 1, 1, 0, 0, 0, 0}, -8602016068854775808},
     // 2024-03-15 12:34:56 UTC
@@ -126,6 +128,8 @@ struct SpanCase {
   int64_t ticks;
   int minutes, seconds;
 };
+
+void PrintTo(const SpanCase& c, std::ostream* os) { *os << c.name; }
 
 // Components keep the sign and drop the larger units: 2 h 15 min 7 s has 15 minutes.
 const SpanCase kSpanCases[] = {

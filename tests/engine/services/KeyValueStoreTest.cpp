@@ -117,6 +117,8 @@ struct BadEntry {
   const char* shown;   // how the warning shows the value
 };
 
+void PrintTo(const BadEntry& c, std::ostream* os) { *os << c.name; }
+
 class KeyValueStoreBadEntryTest : public ::testing::TestWithParam<BadEntry> {
  protected:
   void SetUp() override { log::Clear(); }
@@ -246,6 +248,8 @@ struct KillCase {
   int killAfterSets;  // inside the batch; -1: after the batch returned
   bool expectBatch;
 };
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyValueStoreKillTest : public ::testing::TestWithParam<KillCase> {
  protected:

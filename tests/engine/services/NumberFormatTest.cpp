@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 
 namespace engine {
@@ -13,6 +14,10 @@ struct N0Case {
   double value;
   const char* text;
 };
+
+void PrintTo(const N0Case& c, std::ostream* os) {
+  *os << std::setprecision(17) << c.value << " as \"" << c.text << '"';
+}
 
 class FormatN0Test : public ::testing::TestWithParam<N0Case> {};
 

@@ -17,6 +17,8 @@ struct ShowCase {
   float drop;  // how far the bubble moves down when shown
 };
 
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
+
 class EmojiShow : public ::testing::TestWithParam<ShowCase> {};
 
 TEST_P(EmojiShow, ShowsItsPictureAndPopsFromAFlatStart) {

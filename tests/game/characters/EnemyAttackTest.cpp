@@ -16,6 +16,8 @@ struct KindCase {
   bool fires, charges;
 };
 
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
 class EnemyAttackByKind : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(EnemyAttackByKind, OnlyAttackersFireAndOnlyHulkAttackersCharge) {

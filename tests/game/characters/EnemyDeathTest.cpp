@@ -16,6 +16,8 @@ struct ContactCase {
   bool dies;
 };
 
+void PrintTo(const ContactCase& c, std::ostream* os) { *os << c.name; }
+
 class EnemyContact : public ::testing::TestWithParam<ContactCase> {};
 
 TEST_P(EnemyContact, DiesOnlyFromTheTagsItsKindFears) {
@@ -143,6 +145,8 @@ struct SmashCase {
   float heroDistance;
   bool kills;
 };
+
+void PrintTo(const SmashCase& c, std::ostream* os) { *os << c.name; }
 
 class HulkSmash : public ::testing::TestWithParam<SmashCase> {};
 

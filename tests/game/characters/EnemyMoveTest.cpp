@@ -35,6 +35,8 @@ struct RunCase {
   const char* after;  // state played on arrival
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
 class EnemyRun : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(EnemyRun, RunsAtTwoUnitsASecondUntilWithinOneUnitThenIdles) {

@@ -87,6 +87,8 @@ struct TouchCase {
   bool blastsOnHero;
 };
 
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
+
 class SuperPunchOnTheHero : public Blasts, public ::testing::WithParamInterface<TouchCase> {};
 
 TEST_P(SuperPunchOnTheHero, OnlyThePlayerTagSparesTheHero) {
@@ -153,6 +155,8 @@ struct CaughtCase {
   float force;     // impulse relative to a character's
   const char* tagAfter;
 };
+
+void PrintTo(const CaughtCase& c, std::ostream* os) { *os << c.name; }
 
 class HeadBombBlast : public Blasts, public ::testing::WithParamInterface<CaughtCase> {};
 

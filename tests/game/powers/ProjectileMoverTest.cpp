@@ -78,6 +78,8 @@ struct EndCase {
   enum class Turn { FirePoint, Offset, AlongNormal, None } turn;
 };
 
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
 class ProjectileEnd : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(ProjectileEnd, FreezesLeavesTheImpactTurnedByItsOptionsReleasesChildrenAndGoes) {

@@ -82,6 +82,8 @@ struct PropCase {
   bool burstsOnProp;
 };
 
+void PrintTo(const PropCase& c, std::ostream* os) { *os << c.name; }
+
 class RocketPunchOnProps : public RocketPunch, public ::testing::WithParamInterface<PropCase> {};
 
 TEST_P(RocketPunchOnProps, BurstsOnAPropOnlyInLevel999AndStillSelfBurstsAtTwoSeconds) {

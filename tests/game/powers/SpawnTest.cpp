@@ -112,6 +112,8 @@ struct UnaimedCase {
   bool noBehaviour;
 };
 
+void PrintTo(const UnaimedCase& c, std::ostream* os) { *os << c.name; }
+
 class Unaimed : public Spawning, public ::testing::WithParamInterface<UnaimedCase> {};
 
 TEST_P(Unaimed, LeavesTheHandWithoutATargetAndKeepsTheEntry) {
@@ -146,6 +148,8 @@ struct EmptyCase {
   bool laser;
   bool goneEntry;  // the queue holds one entry that no longer exists
 };
+
+void PrintTo(const EmptyCase& c, std::ostream* os) { *os << c.name; }
 
 class EmptyQueue : public Spawning, public ::testing::WithParamInterface<EmptyCase> {};
 
@@ -211,6 +215,8 @@ struct BombCase {
   bool thrown;
 };
 
+void PrintTo(const BombCase& c, std::ostream* os) { *os << c.name; }
+
 class HeadBombQueue : public Spawning, public ::testing::WithParamInterface<BombCase> {};
 
 TEST_P(HeadBombQueue, DropsTheLeadingEntriesAndThrowsTheBombFromTheRightFist) {
@@ -264,6 +270,8 @@ struct HeadPieces {
   bool thrown;
 };
 
+void PrintTo(const HeadPieces& c, std::ostream* os) { *os << c.name; }
+
 class HeadToggle : public Spawning, public ::testing::WithParamInterface<HeadPieces> {};
 
 TEST_P(HeadToggle, StopsAtTheFirstMissingPieceAndTheBombWithIt) {
@@ -313,6 +321,8 @@ struct MindCase {
   const char* name;
   bool withHeads;
 };
+
+void PrintTo(const MindCase& c, std::ostream* os) { *os << c.name; }
 
 class MindControl : public Spawning, public ::testing::WithParamInterface<MindCase> {};
 
@@ -561,6 +571,8 @@ struct ShowCase {
   Shown shown;
   double seconds;
 };
+
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
 
 class ShownFor : public Spawning, public ::testing::WithParamInterface<ShowCase> {};
 

@@ -18,6 +18,8 @@ struct RuleCase {
   std::vector<std::string> want;  // a fragment of each error line, in order
 };
 
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+
 class EnemyRule : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(EnemyRule, NamesWhatTheEnemyLacks) {
