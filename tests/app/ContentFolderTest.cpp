@@ -19,6 +19,8 @@ struct Layout {
   const char* expected;   // the folder chosen, under the temporary folder
 };
 
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
+
 class ContentFolderLayout : public ::testing::TestWithParam<Layout> {};
 
 TEST_P(ContentFolderLayout, IsFoundFromTheExecutable) {

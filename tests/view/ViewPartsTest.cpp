@@ -106,6 +106,8 @@ struct BurstCase {
   engine::BurstLook look;
 };
 
+void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.effect; }
+
 class BurstLooks : public testing::TestWithParam<BurstCase> {
  protected:
   static engine::ViewStyle Style() {

@@ -45,6 +45,8 @@ struct Case {
   size_t limit;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class WalkAheadTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(WalkAheadTest, VisitsEachItemOnceAndFetchesEachAheadOfItsVisit) {

@@ -16,6 +16,8 @@ struct ByNameCase {
   size_t queueLeft;   // of two queued enemies
 };
 
+void PrintTo(const ByNameCase& c, std::ostream* os) { *os << c.op; }
+
 class SpawnByName : public PowerRig, public ::testing::WithParamInterface<ByNameCase> {
  protected:
   SpawnByName() {

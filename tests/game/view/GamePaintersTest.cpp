@@ -40,6 +40,8 @@ struct KindCase {
   const char* kind;
 };
 
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
 class CharacterKinds : public testing::TestWithParam<KindCase> {};
 
 TEST_P(CharacterKinds, FromTheBehaviourAboveTheModel) {
@@ -82,6 +84,8 @@ struct GlowCase {
   const char* kind;
   size_t parts;
 };
+
+void PrintTo(const GlowCase& c, std::ostream* os) { *os << c.name; }
 
 class HulkGlow : public testing::TestWithParam<GlowCase> {};
 
@@ -169,6 +173,8 @@ struct EffectCase {
   bool solid;
   bool glow;
 };
+
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.templateName; }
 
 class PowerTemplates : public ShippedPainters, public testing::WithParamInterface<EffectCase> {};
 
