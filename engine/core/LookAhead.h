@@ -26,6 +26,9 @@ inline constexpr size_t kLookAhead = 8;
 
 // One stage of a walk's look-ahead: `fetch(item)` runs `distance` items before the walk visits
 // that item. Each stage usually reads what a farther one fetched (a record, then what it points at).
+// The fetch must be forced inline (`[](const T& item) __attribute__((always_inline)) { ... }`): out
+// of line, the compiler takes a function that only fetches for one without effect and drops its
+// calls, and the walk silently runs without its look-ahead.
 template <class Fetch>
 struct Ahead {
   size_t distance;
