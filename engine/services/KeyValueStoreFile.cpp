@@ -152,10 +152,8 @@ KeyValueStore::KeyValueStore(const std::string& dataDir) {
   // failed open made beside it goes.
   const std::string reason = found_.problem;
   Close();
-  if (!hadLog && !HasBytes(path_ + "-wal")) {
-    fs::remove(path_ + "-wal", ec);
-    if (!hadIndex) fs::remove(path_ + "-shm", ec);
-  }
+  if (!hadLog && !HasBytes(path_ + "-wal")) fs::remove(path_ + "-wal", ec);
+  if (!hadIndex) fs::remove(path_ + "-shm", ec);
   if (!hadSave && !HasBytes(path_)) fs::remove(path_, ec);
   OpenInMemoryFrom(dataDir, "cannot write to it (" + reason + ")");
 }
