@@ -83,32 +83,39 @@ struct SavedState {
 };
 
 SavedState ReadSaved(const std::string& file) {
-  SavedState out;
+  SavedState out{{Verdict::Damaged, "cannot be opened", SQLITE_CANTOPEN, false}, {}};
   std::string scratch;
-  sqlite3* db = nullptr;
   if (HasBytes(file + "-wal")) {
     std::string pattern = (fs::temp_directory_path() / "freezeframe-save-XXXXXX").string();
     std::error_code ec;
     if (mkdtemp(pattern.data())) {
       scratch = pattern;
-      const std::string copy = scratch + "/save.db";
-      fs::copy_file(file, copy, ec);
-      if (!ec) fs::copy_file(file + "-wal", copy + "-wal", ec);
-      if (ec || sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        db = nullptr;
+      fs::copy_file(file, scratch + "/save.db", ec);
+      if (!ec) fs::copy_file(file + "-wal", scratch + "/save.db-wal", ec);
+      if (ec) {
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+        scratch.clear();
       }
     }
   }
-  if (!db) db = store::OpenFileAlone(file);
-  if (db) {
+  // The copy may fail to be read where the file alone can be (no room for its index).
+  for (const bool alone : {false, true}) {
+    sqlite3* db = nullptr;
+    if (alone) db = store::OpenFileAlone(file);
+    else if (!scratch.empty() &&
+             sqlite3_open_v2((scratch + "/save.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      db = nullptr;
+    }
+    if (!db) continue;
     sqlite3_extended_result_codes(db, 1);
     out.found = store::Inspect(db);
-    out.entries = out.found.verdict == Verdict::Sound ? store::ReadWhatCan(db) : store::Salvage(db, out.found, file);
-  } else {
-    out.found = {Verdict::Damaged, "cannot be opened", SQLITE_CANTOPEN, false};
+    if (out.found.verdict == Verdict::Sound) out.entries = store::ReadWhatCan(db);
+    else if (out.found.verdict != Verdict::Failed) out.entries = store::Salvage(db, out.found, file);
+    sqlite3_close(db);
+    if (out.found.verdict != Verdict::Failed) break;
   }
-  sqlite3_close(db);
   std::error_code ec;
   if (!scratch.empty()) fs::remove_all(scratch, ec);
   return out;

@@ -24,14 +24,8 @@ using test::SaveAsRead;
 using test::TempDir;
 using test::WriteBytes;
 
-constexpr size_t kPage = 4096;
-
-size_t PageStart(const std::string& file, const std::string& object) {
-  const std::string root =
-      Query("file:" + file + "?immutable=1", "SELECT rootpage FROM sqlite_master WHERE name = '" + object + "'",
-            SQLITE_OPEN_READONLY);
-  return (std::stoul(root) - 1) * kPage;
-}
+using test::kPage;
+using test::PageStart;
 
 struct Damage {
   const char* name;
@@ -39,26 +33,6 @@ struct Damage {
   std::string (*apply)(const std::string& file, std::string bytes);
   bool passesQuickCheck;
 };
-
-std::string FlipIndexedKey(const std::string& file, std::string bytes) {
-  // One letter of "levelCount" in the key index: the table row is whole, but the key no longer
-  // leads to it.
-  const size_t page = PageStart(file, "sqlite_autoindex_entries_1");
-  const size_t at = bytes.find("levelCount", page);
-  EXPECT_LT(at, page + kPage);
-  bytes[at + 9] ^= 1;
-  return bytes;
-}
-
-std::string Flip40AtTheEnd(const std::string&, std::string bytes) {
-  for (size_t i = bytes.size() - 40; i < bytes.size(); ++i) bytes[i] = static_cast<char>(~bytes[i]);
-  return bytes;
-}
-
-std::string CutTheLastByte(const std::string&, std::string bytes) {
-  bytes.pop_back();
-  return bytes;
-}
 
 class KeyValueStoreDamageTest : public ::testing::TestWithParam<Damage> {
  protected:
@@ -95,9 +69,9 @@ TEST_P(KeyValueStoreDamageTest, KeepsTheFileAsideAndGoesOnFromAllThatCouldBeRead
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, KeyValueStoreDamageTest,
-                         ::testing::Values(Damage{"OneLetterOfAnIndexedKey", FlipIndexedKey, true},
-                                           Damage{"FortyBytesAtTheEnd", Flip40AtTheEnd, false},
-                                           Damage{"CutByItsLastByte", CutTheLastByte, true}),
+                         ::testing::Values(Damage{"OneLetterOfAnIndexedKey", test::FlipIndexedKey, true},
+                                           Damage{"FortyBytesAtTheEnd", test::Flip40AtTheEnd, false},
+                                           Damage{"CutByItsLastByte", test::CutTheLastByte, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Enough entries for several table pages: a page that cannot be read costs only what is on it.
@@ -134,23 +108,6 @@ TEST(KeyValueStoreDamage, ABadPageInTheMiddleCostsOnlyItsEntries) {
   EXPECT_LT(read, kKeys) << "the entries on the bad page are gone";
   EXPECT_TRUE(log::Contains("going on from the " + std::to_string(read) + " entries", LogLevel::Warning));
   EXPECT_EQ(ReadBytes(file + ".corrupt-1"), bytes);
-}
-
-// A foreign WAL: made by another program's database, left beside this save.
-std::string ForeignLog(const std::string& dir) {
-  const std::string other = dir + "/other.db";
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db,
-                         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                         "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT);"
-                         "INSERT INTO notes(body) VALUES('a'), ('b'), ('c');",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  std::string log = ReadBytes(other + "-wal");  // while open: not folded into its file yet
-  sqlite3_close(db);
-  fs::remove(other);
-  return log;
 }
 
 struct Stranger {
@@ -196,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Stranger{"ALogOfAnotherDatabaseBesideTheSave",
                                [](const std::string& d) {
                                  test::WriteSave(d);
-                                 WriteBytes(d + "/save.db-wal", ForeignLog(d));
+                                 WriteBytes(d + "/save.db-wal", test::ForeignLog(d));
                                },
                                kSaveAsRead, "(table 'notes'); kept as",
                                "with its journal files, going on from the 6 entries"},

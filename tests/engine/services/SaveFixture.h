@@ -103,6 +103,53 @@ inline std::string Integrity(const std::string& file) {
   return Query("file:" + file + "?mode=ro&immutable=1", "PRAGMA integrity_check", SQLITE_OPEN_READONLY);
 }
 
+// Damages of a save on disk.
+inline constexpr size_t kPage = 4096;
+
+inline size_t PageStart(const std::string& file, const std::string& object) {
+  const std::string root =
+      Query("file:" + file + "?immutable=1", "SELECT rootpage FROM sqlite_master WHERE name = '" + object + "'",
+            SQLITE_OPEN_READONLY);
+  return (std::stoul(root) - 1) * kPage;
+}
+
+inline std::string FlipIndexedKey(const std::string& file, std::string bytes) {
+  // One letter of "levelCount" in the key index: the table row is whole, but the key no longer
+  // leads to it.
+  const size_t page = PageStart(file, "sqlite_autoindex_entries_1");
+  const size_t at = bytes.find("levelCount", page);
+  EXPECT_LT(at, page + kPage);
+  bytes[at + 9] ^= 1;
+  return bytes;
+}
+
+inline std::string Flip40AtTheEnd(const std::string&, std::string bytes) {
+  for (size_t i = bytes.size() - 40; i < bytes.size(); ++i) bytes[i] = static_cast<char>(~bytes[i]);
+  return bytes;
+}
+
+inline std::string CutTheLastByte(const std::string&, std::string bytes) {
+  bytes.pop_back();
+  return bytes;
+}
+
+// A foreign WAL: made by another program's database, left beside this save.
+inline std::string ForeignLog(const std::string& dir) {
+  const std::string other = dir + "/other.db";
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                         "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT);"
+                         "INSERT INTO notes(body) VALUES('a'), ('b'), ('c');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  std::string log = ReadBytes(other + "-wal");  // while open: not folded into its file yet
+  sqlite3_close(db);
+  std::filesystem::remove(other);
+  return log;
+}
+
 // Runs `body` in a child process as an unprivileged user (permission bits hold even when the
 // tests run as root) and gives what it returned, or why it gave nothing.
 inline std::string AsPlayer(const std::function<std::string()>& body) {
