@@ -53,7 +53,7 @@ bool KeyValueStore::Exec(const char* sql) {
 void KeyValueStore::Fail(std::string_view what, std::string_view key, int rc) const {
   if (IsDamage(rc) && damage_.empty()) damage_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   // A damaged file about to be recovered says so once, for all that failed on it.
-  if (!damage_.empty() && !recovered_) return;
+  if (WillRecover()) return;
   LogError("save store " + path_ + ": " + std::string(what) + " '" + std::string(key) +
            "' failed: " + (db_ ? sqlite3_errmsg(db_) : "not open"));
 }
@@ -68,8 +68,10 @@ bool KeyValueStore::Step(sqlite3_stmt* s, std::string_view what, std::string_vie
   return false;
 }
 
+bool KeyValueStore::WillRecover() const { return !damage_.empty() && !recovered_ && db_ && persistent(); }
+
 bool KeyValueStore::RecoverIfDamaged() {
-  if (damage_.empty() || recovered_ || batchDepth_ > 0) return false;
+  if (!WillRecover() || batchDepth_ > 0) return false;
   SetAside({store::Verdict::Damaged, damage_, SQLITE_CORRUPT, true}, true);
   return true;
 }
@@ -204,7 +206,7 @@ bool KeyValueStore::WriteBatch(const std::function<void(KeyValueStore&)>& writes
   // A second round only after the file was found damaged and set aside.
   for (bool again = false;; again = true) {
     if (!db_ || !Exec("BEGIN IMMEDIATE")) {
-      Fail("starting a batch", "", lastRc_);
+      Fail("starting a batch", "", db_ ? lastRc_ : SQLITE_MISUSE);
       if (!again && RecoverIfDamaged()) continue;
       return false;
     }

@@ -78,6 +78,7 @@ class KeyValueStore : public Subsystem {
   bool Refuse();  // false, with found_ saying why the open failed
   void SetAside(const store::Inspection& found, bool whileRunning);
   void GoOnInMemory(const std::vector<store::SavedEntry>& entries);
+  bool WillRecover() const;  // the file was found damaged, and the next write sets it aside
   bool RecoverIfDamaged();
   std::string KeepAside();  // the name the file was kept under, or "" on failure
   std::string FreeCopyName() const;
