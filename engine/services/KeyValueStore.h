@@ -15,11 +15,11 @@ namespace engine {
 // Persistent integer, float and string entries with defaults, kept in `save.db` (SQLite, WAL).
 // Every plain set is its own committed transaction; WriteBatch groups several into one.
 // The file is checked in full when opened. One that is damaged (or found so by a later read or
-// write) is renamed `save.db.corrupt-N` (kept) and the store goes on from the entries that
-// could still be read, with a warning; one that holds what this store never writes (another
-// program's database, or a journal beside the save that is not its own) is kept aside with its
-// journal files the same way, and the store goes on from the save without that journal when it
-// is sound, else afresh. An entry of another kind or out of range is read as the default with a
+// write) is kept as `save.db.corrupt-N` and the store goes on from the entries that could still
+// be read, with a warning; one that holds what this store never writes (another program's
+// database, or a journal beside the save that is not its own) is kept aside with its journal
+// files the same way, and the store goes on from the save without that journal when it is
+// sound, else afresh. An entry of another kind or out of range is read as the default with a
 // warning, after a copy of the file is kept under the same kind of name.
 // Where it may not write (a read-only folder or save, a full disk), the store plays from a copy
 // of the save in memory, leaves no file behind, and says once that progress will not be kept.
