@@ -54,7 +54,8 @@ bool Session::Open(const Options& options, std::vector<std::string>& errors, Eve
   // Only `--events` reads the record; a long run without it keeps nothing.
   if (events) events->Attach(world->runLog());
   else world->runLog().SetKeep(false);
-  world->AddSubsystem<engine::KeyValueStore>(dataDir);
+  // One game at a time on a save: two would each write back the progress they read at boot.
+  if (world->AddSubsystem<engine::KeyValueStore>(dataDir).heldElsewhere()) return false;
   // The clock runs with the simulated real time from the moment the run began, so time read by
   // the game moves with the frames rather than with how fast the machine plays them.
   auto& clock = world->AddSubsystem<engine::Clock>();

@@ -16,7 +16,8 @@ struct Session {
 
   // Checks the content as `freezeframe check` does, opens the data folder and loads the boot
   // scene; false with the errors (file, place, what was expected) when anything is wrong.
-  // A boot scene that fails to build has already said why through the engine log.
+  // A boot scene that fails to build, and a save another game is using, have already said why
+  // through the engine log.
   // With `events`, every run-log record from the first scene on goes to that file.
   bool Open(const Options& options, std::vector<std::string>& errors, EventLogFile* events = nullptr);
   // One frame; with --scene, the boot scene opens that level instead of the saved one.

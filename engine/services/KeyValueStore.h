@@ -2,8 +2,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Subsystem.h"
+#include "engine/services/KeyValueStoreCheck.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -12,11 +14,18 @@ namespace engine {
 
 // Persistent integer, float and string entries with defaults, kept in `save.db` (SQLite, WAL).
 // Every plain set is its own committed transaction; WriteBatch groups several into one.
-// A file that cannot be opened or read as a store is renamed `save.db.corrupt-N` (kept) and
-// the store starts empty with a warning. An entry of another kind or out of range is read as
-// the default with a warning, after a copy of the file is kept under the same kind of name.
-// In a folder it may not write to, the store plays from a copy of the save in memory and says
-// once that progress will not be kept.
+// The file is checked in full when opened. One that is damaged (or found so by a later read or
+// write) is kept as `save.db.corrupt-N` and the store goes on from the entries that could still
+// be read, with a warning; one that holds what this store never writes (another program's
+// database, or a journal beside the save that is not its own) is kept aside with its journal
+// files the same way, and the store goes on from the save without that journal when it is
+// sound, else afresh. An entry of another kind or out of range is read as the default with a
+// warning, after a copy of the file is kept under the same kind of name.
+// Where it may not write (a read-only folder or save, a full disk), the store plays from a copy
+// of the save in memory, leaves no file behind, and says once that progress will not be kept.
+// While open it holds a lock on the data folder: a second store on the same folder, in this
+// process or another, is refused (see heldElsewhere), so two games never overwrite each other's
+// progress. Stores that can only read share the folder with each other.
 class KeyValueStore : public Subsystem {
  public:
   static constexpr const char* kFileName = "save.db";
@@ -44,7 +53,8 @@ class KeyValueStore : public Subsystem {
   bool DeleteKey(std::string_view key);
 
   // Runs `writes` inside one transaction: the sets it makes are committed together or, if it
-  // throws or a write fails, not at all. Nested calls join the outer batch.
+  // throws or a write fails, not at all. Nested calls join the outer batch. When the batch
+  // finds the file damaged, `writes` runs once more on the recovered store.
   bool WriteBatch(const std::function<void(KeyValueStore&)>& writes);
 
   // Warns that entry `key` cannot be used (`problem` says why) and, the first time per store,
@@ -55,20 +65,29 @@ class KeyValueStore : public Subsystem {
   const std::string& path() const { return path_; }
   // Writes reach the disk (false for a memory store and a read-only data folder).
   bool persistent() const { return path_ != kInMemory; }
+  // Another store holds the data folder; this one is empty, in memory, and has said so. The
+  // game must not go on with it.
+  bool heldElsewhere() const { return heldElsewhere_; }
 
  private:
   bool Open();
-  bool Prepare();  // on the open connection: journal, integrity check, schema, statements
+  bool Prepare();  // on the open connection: check, journal, schema, statements
   void Close();
-  void OpenFromReadOnlyFolder(const std::string& dataDir, std::string file);
-  std::string MoveAside();  // the name the file was kept under, or "" on failure
+  bool LockFolder(const std::string& dataDir, bool shared);
+  void OpenInMemoryFrom(const std::string& dataDir, const std::string& why);
+  bool Refuse();  // false, with found_ saying why the open failed
+  void SetAside(const store::Inspection& found, bool whileRunning);
+  void GoOnInMemory(const std::vector<store::SavedEntry>& entries);
+  bool WillRecover() const;  // the file was found damaged, and the next write sets it aside
+  bool RecoverIfDamaged();
+  std::string KeepAside();  // the name the file was kept under, or "" on failure
   std::string FreeCopyName() const;
   bool Exec(const char* sql);
   bool Step(sqlite3_stmt* s, std::string_view what, std::string_view key);
   bool Put(std::string_view key, const char* kind, const std::function<void(sqlite3_stmt*)>& bindValue);
   template <class T, class F>
   T Get(std::string_view key, const char* kind, T fallback, F read) const;
-  void Fail(std::string_view what, std::string_view key);
+  void Fail(std::string_view what, std::string_view key, int rc) const;
 
   std::string path_;
   sqlite3* db_ = nullptr;
@@ -78,8 +97,13 @@ class KeyValueStore : public Subsystem {
   sqlite3_stmt* del_ = nullptr;
   int lastRc_ = 0;
   std::string lastError_;
+  store::Inspection found_;  // what the last Open found, when it refused the file
   int batchDepth_ = 0;
   bool batchFailed_ = false;
+  int folderLock_ = -1;
+  bool heldElsewhere_ = false;
+  mutable std::string damage_;    // why a read or write found the file damaged; the next write recovers
+  bool recovered_ = false;        // once per store: a file damaged again is only reported
   mutable std::string keptCopy_;  // where ReportBadEntry kept the file, once per store
 };
 

@@ -216,22 +216,24 @@ TEST_F(KeyValueStoreTest, MissingDataFolderIsCreated) {
 }
 
 TEST_F(KeyValueStoreTest, BatchCommitsTogetherAndRollsBackOnThrow) {
-  KeyValueStore store(dir.path());
-  store.SetInt("cash", 10);
-  EXPECT_TRUE(store.WriteBatch([](KeyValueStore& s) {
-    s.SetInt("cash", 20);
-    s.SetInt("levelCount", 2);
-    EXPECT_EQ(s.GetInt("cash"), 20);  // the batch reads its own writes
-    s.WriteBatch([](KeyValueStore& inner) { inner.SetInt("latestSceneIDPlayed", 3); });
-  }));
-  EXPECT_THROW(store.WriteBatch([](KeyValueStore& s) {
-    s.SetInt("cash", 999);
-    s.SetString("half", "written");
-    throw std::runtime_error("interrupted");
-  }),
-               std::runtime_error);
-  // A plain set after a failed batch is its own transaction again.
-  store.SetInt("later", 1);
+  {
+    KeyValueStore store(dir.path());
+    store.SetInt("cash", 10);
+    EXPECT_TRUE(store.WriteBatch([](KeyValueStore& s) {
+      s.SetInt("cash", 20);
+      s.SetInt("levelCount", 2);
+      EXPECT_EQ(s.GetInt("cash"), 20);  // the batch reads its own writes
+      s.WriteBatch([](KeyValueStore& inner) { inner.SetInt("latestSceneIDPlayed", 3); });
+    }));
+    EXPECT_THROW(store.WriteBatch([](KeyValueStore& s) {
+      s.SetInt("cash", 999);
+      s.SetString("half", "written");
+      throw std::runtime_error("interrupted");
+    }),
+                 std::runtime_error);
+    // A plain set after a failed batch is its own transaction again.
+    store.SetInt("later", 1);
+  }
 
   KeyValueStore reopened(dir.path());
   EXPECT_EQ(reopened.GetInt("cash"), 20);
