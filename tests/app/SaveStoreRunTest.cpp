@@ -98,6 +98,8 @@ struct DamagedSave {
   void (*damage)(const std::string& data);
 };
 
+void PrintTo(const DamagedSave& c, std::ostream* os) { *os << c.name; }
+
 class DamagedSaveRun : public ::testing::TestWithParam<DamagedSave> {};
 
 // Two won levels, then the save is damaged: the next run says so once, plays level 3 with the
@@ -145,12 +147,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadOnlySave, IsPlayedFromLeavesNoFileAndIsSavedToOnceWritable) {
   TempDir dir;
   const std::string data = engine::test::PlayerFolder(dir.path());
-  ASSERT_EQ(RunApp({"run", "--policy", "correct", "--levels", "2", "--data-dir", data}).status, 0);
+  // The nobody user may not reach the source tree's content: it plays a copy it can reach.
+  const std::string content = apptest::CopyContent(dir.path());
+  ASSERT_EQ(RunApp({"run", "--policy", "correct", "--levels", "2", "--data-dir", data, "--content", content}).status,
+            0);
   engine::test::GiveToPlayer(data);
   chmod((data + "/save.db").c_str(), 0444);
   const std::string save = engine::test::ReadBytes(data + "/save.db");
 
-  const AppResult r = RunApp({{"run", "--policy", "correct", "--data-dir", data}, /*asNobody=*/true});
+  const AppResult r =
+      RunApp({{"run", "--policy", "correct", "--data-dir", data, "--content", content}, /*asNobody=*/true});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(testsupport::Outcomes(r.out), Won(3, apptest::SceneAfter(2)));
   EXPECT_EQ(Occurrences(r.err, "this save is read-only; playing from this save, but progress will not be kept"), 1u)
@@ -159,10 +165,12 @@ TEST(ReadOnlySave, IsPlayedFromLeavesNoFileAndIsSavedToOnceWritable) {
   for (const char* side : {"-wal", "-shm"}) EXPECT_FALSE(fs::exists(data + "/save.db" + side)) << side;
 
   chmod((data + "/save.db").c_str(), 0644);
-  const AppResult writable = RunApp({{"run", "--policy", "correct", "--data-dir", data}, /*asNobody=*/true});
+  const AppResult writable =
+      RunApp({{"run", "--policy", "correct", "--data-dir", data, "--content", content}, /*asNobody=*/true});
   EXPECT_EQ(testsupport::Outcomes(writable.out), Won(3, apptest::SceneAfter(2)));
   EXPECT_EQ(writable.err, "");
-  const AppResult next = RunApp({{"run", "--policy", "correct", "--data-dir", data}, /*asNobody=*/true});
+  const AppResult next =
+      RunApp({{"run", "--policy", "correct", "--data-dir", data, "--content", content}, /*asNobody=*/true});
   EXPECT_EQ(testsupport::Outcomes(next.out), Won(4, apptest::SceneAfter(apptest::SceneAfter(2))));
 }
 

@@ -109,6 +109,8 @@ struct FullCase {
   const char* warning;
 };
 
+void PrintTo(const FullCase& c, std::ostream* os) { *os << c.name; }
+
 class KeyValueStoreFullDiskTest : public ::testing::TestWithParam<FullCase> {};
 
 TEST_P(KeyValueStoreFullDiskTest, PlaysFromTheSaveAsItIsAndLeavesNoFile) {
@@ -159,6 +161,8 @@ struct ReadOnlyCase {
   mode_t folder, files;
 };
 
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
+
 class KeyValueStoreReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase> {};
 
 TEST_P(KeyValueStoreReadOnlyTest, LeavesNoFileAndSavesOnceWritable) {
@@ -204,6 +208,8 @@ struct StaleCase {
   void (*leave)(const std::string& dir);
   int cash;
 };
+
+void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyValueStoreStaleJournalTest : public ::testing::TestWithParam<StaleCase> {};
 

@@ -34,6 +34,8 @@ struct Damage {
   bool passesQuickCheck;
 };
 
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
+
 class KeyValueStoreDamageTest : public ::testing::TestWithParam<Damage> {
  protected:
   void SetUp() override { log::Clear(); }
@@ -118,6 +120,8 @@ struct Stranger {
   const char* goingOn;
 };
 
+void PrintTo(const Stranger& c, std::ostream* os) { *os << c.name; }
+
 class KeyValueStoreForeignTest : public ::testing::TestWithParam<Stranger> {
  protected:
   void SetUp() override { log::Clear(); }
@@ -185,6 +189,8 @@ struct FirstWrite {
   bool (*write)(KeyValueStore&);
   const char* cashAfter;
 };
+
+void PrintTo(const FirstWrite& c, std::ostream* os) { *os << c.name; }
 
 class KeyValueStoreDamagedWhileOpenTest : public ::testing::TestWithParam<FirstWrite> {
  protected:
