@@ -12,8 +12,13 @@ namespace engine {
 // How many items ahead of the one being handled its successors are usually asked for.
 inline constexpr size_t kLookAhead = 8;
 
-// The cache line holding `p`; any address will do, none is read.
-[[gnu::always_inline]] inline void FetchLine(const void* p) { __builtin_prefetch(p); }
+// The cache line holding `p`; any address will do, none is read. The empty statement after it
+// is what tells the compiler a fetch has an effect: a function that only fetched would otherwise
+// count as one without any, and its calls (a walk's stages, unless inlined first) be dropped.
+[[gnu::always_inline]] inline void FetchLine(const void* p) {
+  __builtin_prefetch(p);
+  asm volatile("");
+}
 
 // Every cache line of the first `bytes` bytes at `p`.
 // Forced inline: out of line, the compiler takes it for a function without effect and drops calls.
@@ -26,9 +31,6 @@ inline constexpr size_t kLookAhead = 8;
 
 // One stage of a walk's look-ahead: `fetch(item)` runs `distance` items before the walk visits
 // that item. Each stage usually reads what a farther one fetched (a record, then what it points at).
-// The fetch must be forced inline (`[](const T& item) __attribute__((always_inline)) { ... }`): out
-// of line, the compiler takes a function that only fetches for one without effect and drops its
-// calls, and the walk silently runs without its look-ahead.
 template <class Fetch>
 struct Ahead {
   size_t distance;
