@@ -193,7 +193,7 @@ void Contacts::ApplyManifoldChanges() {
         if (!p.queued) queued.push_back(c.key);
         p.queued = true;
       },
-      Ahead{kPairsAhead, [this](const ManifoldChange& c) { pairs.prefetch(c.key); }});
+      Ahead{kPairsAhead, [this](const ManifoldChange& c) { FetchSlot(pairs, c.key); }});
   manifoldChanges.clear();
 }
 
@@ -229,7 +229,7 @@ void Contacts::Raise(World& world, uint64_t steps) {
       waiting.push_back(key);
     }
   };
-  const Ahead fetchPair{kPairsAhead, [this](uint64_t key) { pairs.prefetch(key); }};
+  const Ahead fetchPair{kPairsAhead, [this](uint64_t key) { FetchSlot(pairs, key); }};
   WalkAhead(queued, look, fetchPair);
   queued.clear();
   WalkAhead(candidates, look, fetchPair);
