@@ -12,11 +12,21 @@ namespace engine {
 // How many items ahead of the one being handled its successors are usually asked for.
 inline constexpr size_t kLookAhead = 8;
 
-// The cache line holding `p`; any address will do, none is read.
-[[gnu::always_inline]] inline void FetchLine(const void* p) { __builtin_prefetch(p); }
+namespace look_ahead_detail {
+// Tells the compiler a fetch has an effect, without an instruction: a function that only fetched
+// would otherwise count as one without any, and its calls (a walk's stages, unless inlined first)
+// be dropped.
+[[gnu::always_inline]] inline void Issued() { asm volatile(""); }
+}  // namespace look_ahead_detail
 
-// Every cache line of the first `bytes` bytes at `p`.
-// Forced inline: out of line, the compiler takes it for a function without effect and drops calls.
+// The cache line holding `p`; any address will do, none is read.
+[[gnu::always_inline]] inline void FetchLine(const void* p) {
+  __builtin_prefetch(p);
+  look_ahead_detail::Issued();
+}
+
+// Every cache line of the first `bytes` bytes at `p`. Forced inline, as the walks are: a call
+// costs about what a fetch saves.
 [[gnu::always_inline]] inline void FetchBytes(const void* p, size_t bytes) {
   constexpr uintptr_t kLine = 64;
   const uintptr_t first = reinterpret_cast<uintptr_t>(p) & ~(kLine - 1);
@@ -24,11 +34,15 @@ inline constexpr size_t kLookAhead = 8;
   for (uintptr_t at = first; at < end; at += kLine) FetchLine(reinterpret_cast<const void*>(at));
 }
 
+// The slot of `key` in a hash map that can ask for it ahead (absl's), the hash worked out now.
+template <class Map, class Key>
+[[gnu::always_inline]] inline void FetchSlot(const Map& map, const Key& key) {
+  map.prefetch(key);
+  look_ahead_detail::Issued();
+}
+
 // One stage of a walk's look-ahead: `fetch(item)` runs `distance` items before the walk visits
 // that item. Each stage usually reads what a farther one fetched (a record, then what it points at).
-// The fetch must be forced inline (`[](const T& item) __attribute__((always_inline)) { ... }`): out
-// of line, the compiler takes a function that only fetches for one without effect and drops its
-// calls, and the walk silently runs without its look-ahead.
 template <class Fetch>
 struct Ahead {
   size_t distance;

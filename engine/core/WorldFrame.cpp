@@ -77,14 +77,10 @@ void World::RunFrameList(size_t list) {
   WalkAhead(
       items, items.size(),
       [](Behaviour* b) {
-    if (b && b->live_ && b->started_) (b->*Callback)();
+        if (b && b->live_ && b->started_) (b->*Callback)();
       },
-      Ahead{4 * kLookAhead, [](const Behaviour* b) __attribute__((always_inline)) { FetchLine(b);
-}
-}  // namespace engine
-, Ahead{kLookAhead, [](const Behaviour* b) __attribute__((always_inline)){FetchBytes(b, kHeadBytes);
-}
-});
+      Ahead{4 * kLookAhead, [](const Behaviour* b) { FetchLine(b); }},
+      Ahead{kLookAhead, [](const Behaviour* b) { FetchBytes(b, kHeadBytes); }});
 }
 
 void World::RunPendingStarts() {

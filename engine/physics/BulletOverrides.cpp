@@ -86,30 +86,25 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache, co
   // As Bullet's own walk: every pair in array order, each through the near callback, the size
   // read again each time (the dispatcher's callback never asks for a pair's removal).
   WalkAhead(
-      cache->getOverlappingPairArray(), [&](btBroadphasePair& pair) {
-    defaultNearCallback(pair, *this, info); },
+      cache->getOverlappingPairArray(), [&](btBroadphasePair& pair) { defaultNearCallback(pair, *this, info); },
       Ahead{kProxiesAhead,
-            [](const btBroadphasePair& p) __attribute__((always_inline)) {
+            [](const btBroadphasePair& p) {
               FetchLine(p.m_pProxy0);
               FetchLine(p.m_pProxy1);
-}
-}  // namespace engine::physics_detail
-, Ahead{kObjectsAhead, [](const btBroadphasePair& p)
-                           __attribute__((always_inline)){FetchBytes(ObjectOf(p.m_pProxy0), sizeof(btCollisionObject));
-FetchBytes(ObjectOf(p.m_pProxy1), sizeof(btCollisionObject));
-if (p.m_algorithm) FetchLine(p.m_algorithm);
-}
-}
-,
-    // Only a pair with a side awake is looked at by the callback; its points are all read.
-    Ahead{kManifoldsAhead, [this](const btBroadphasePair& p) __attribute__((always_inline)){
-                               if (!p.m_algorithm ||
-                                   !(ObjectOf(p.m_pProxy0)->isActive() || ObjectOf(p.m_pProxy1)->isActive())) return;
-manifolds_.resize(0);
-p.m_algorithm->getAllContactManifolds(manifolds_);
-for (int k = 0; k < manifolds_.size(); ++k) FetchBytes(manifolds_[k], sizeof(btPersistentManifold));
-}
-});
+            }},
+      Ahead{kObjectsAhead,
+            [](const btBroadphasePair& p) {
+              FetchBytes(ObjectOf(p.m_pProxy0), sizeof(btCollisionObject));
+              FetchBytes(ObjectOf(p.m_pProxy1), sizeof(btCollisionObject));
+              if (p.m_algorithm) FetchLine(p.m_algorithm);
+            }},
+      // Only a pair with a side awake is looked at by the callback; its points are all read.
+      Ahead{kManifoldsAhead, [this](const btBroadphasePair& p) {
+              if (!p.m_algorithm || !(ObjectOf(p.m_pProxy0)->isActive() || ObjectOf(p.m_pProxy1)->isActive())) return;
+              manifolds_.resize(0);
+              p.m_algorithm->getAllContactManifolds(manifolds_);
+              for (int k = 0; k < manifolds_.size(); ++k) FetchBytes(manifolds_[k], sizeof(btPersistentManifold));
+            }});
 }
 
 void ContactSolver::convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) {
@@ -118,20 +113,17 @@ void ContactSolver::convertContacts(btPersistentManifold** manifolds, int count,
   constexpr size_t kTail = 48;  // the body pointers follow the points
   const std::span<btPersistentManifold*> list(manifolds, static_cast<size_t>(std::max(count, 0)));
   WalkAhead(
-      list, [&](btPersistentManifold* m) {
-    convertContact(m, info); },
+      list, [&](btPersistentManifold* m) { convertContact(m, info); },
       Ahead{2 * kManifoldsAhead,
-            [](const btPersistentManifold* m) __attribute__((always_inline)) {
+            [](const btPersistentManifold* m) {
               FetchBytes(reinterpret_cast<const char*>(m) + sizeof(btPersistentManifold) - kTail, kTail);
-}
-}
-, Ahead{kManifoldsAhead,
-        [](const btPersistentManifold* m) __attribute__((always_inline)){FetchBytes(m, sizeof(btPersistentManifold));
-// A static side is a plain collision object; reading past it fetches harmlessly.
-FetchBytes(m->getBody0(), sizeof(btRigidBody));
-FetchBytes(m->getBody1(), sizeof(btRigidBody));
-}
-});
+            }},
+      Ahead{kManifoldsAhead, [](const btPersistentManifold* m) {
+              FetchBytes(m, sizeof(btPersistentManifold));
+              // A static side is a plain collision object; reading past it fetches harmlessly.
+              FetchBytes(m->getBody0(), sizeof(btRigidBody));
+              FetchBytes(m->getBody1(), sizeof(btRigidBody));
+            }});
 }
 
 void Dynamics::predictUnconstraintMotion(btScalar timeStep) {
@@ -201,24 +193,23 @@ void Dynamics::updateAabbs() {
   WalkAhead(
       m_collisionObjects,
       [&](btCollisionObject* o) {
-    if (awake(o)) updateSingleAabb(o);
+        if (awake(o)) updateSingleAabb(o);
       },
       Ahead{8 * kLookAhead,
-            [state](const btCollisionObject* o) __attribute__((always_inline)) { FetchLine(reinterpret_cast<const char*>(o) + state);
-}
-}
-, Ahead{3 * kLookAhead, [&](const btCollisionObject* o)
-                            __attribute__((always_inline)){if (awake(o)) FetchBytes(o, kObjectBytes);
-}
-}
-, Ahead{2 * kLookAhead, [&](const btCollisionObject* o) __attribute__((always_inline)){if (!awake(o)) return;
-FetchProxy(o);
-FetchLine(o->getCollisionShape());
-}
-}
-, Ahead{kLookAhead, [&](const btCollisionObject* o) __attribute__((always_inline)){if (awake(o)) FetchLeaf(o);
-}
-});
+            [state](const btCollisionObject* o) { FetchLine(reinterpret_cast<const char*>(o) + state); }},
+      Ahead{3 * kLookAhead,
+            [&](const btCollisionObject* o) {
+              if (awake(o)) FetchBytes(o, kObjectBytes);
+            }},
+      Ahead{2 * kLookAhead,
+            [&](const btCollisionObject* o) {
+              if (!awake(o)) return;
+              FetchProxy(o);
+              FetchLine(o->getCollisionShape());
+            }},
+      Ahead{kLookAhead, [&](const btCollisionObject* o) {
+              if (awake(o)) FetchLeaf(o);
+            }});
 }
 
 void Dynamics::addCollisionObject(btCollisionObject* o, int group, int mask) {

@@ -175,29 +175,26 @@ void Contacts::ApplyManifoldChanges() {
   WalkAhead(
       manifoldChanges,
       [this](const ManifoldChange& c) {
-    if (c.kind == ManifoldChange::Started) {
-      PairState& p = pairs[c.key];
-      p.manifold = c.manifold;
-      if (!p.queued) queued.push_back(c.key);
-      p.queued = true;
-      return;
-    }
-    const auto pair = pairs.find(c.key);
-    if (pair == pairs.end()) return;
-    if (c.kind == ManifoldChange::Forgotten) {
-      pairs.erase(pair);
-      return;
-    }
-    PairState& p = pair->second;
-    if (p.manifold == c.manifold) p.manifold = nullptr;
-    if (!p.queued) queued.push_back(c.key);
-    p.queued = true;
+        if (c.kind == ManifoldChange::Started) {
+          PairState& p = pairs[c.key];
+          p.manifold = c.manifold;
+          if (!p.queued) queued.push_back(c.key);
+          p.queued = true;
+          return;
+        }
+        const auto pair = pairs.find(c.key);
+        if (pair == pairs.end()) return;
+        if (c.kind == ManifoldChange::Forgotten) {
+          pairs.erase(pair);
+          return;
+        }
+        PairState& p = pair->second;
+        if (p.manifold == c.manifold) p.manifold = nullptr;
+        if (!p.queued) queued.push_back(c.key);
+        p.queued = true;
       },
-      Ahead{kPairsAhead, [this](const ManifoldChange& c) __attribute__((always_inline)) { pairs.prefetch(c.key);
-}
-}  // namespace engine
-);
-manifoldChanges.clear();
+      Ahead{kPairsAhead, [this](const ManifoldChange& c) { FetchSlot(pairs, c.key); }});
+  manifoldChanges.clear();
 }
 
 void Contacts::ForgetPairs(uint32_t serial) {
@@ -232,107 +229,102 @@ void Contacts::Raise(World& world, uint64_t steps) {
       waiting.push_back(key);
     }
   };
-  const Ahead fetchPair{kPairsAhead, [this](uint64_t key) __attribute__((always_inline)){pairs.prefetch(key);
-}
-}
-;
-WalkAhead(queued, look, fetchPair);
-queued.clear();
-WalkAhead(candidates, look, fetchPair);
-candidates.swap(waiting);
+  const Ahead fetchPair{kPairsAhead, [this](uint64_t key) { FetchSlot(pairs, key); }};
+  WalkAhead(queued, look, fetchPair);
+  queued.clear();
+  WalkAhead(candidates, look, fetchPair);
+  candidates.swap(waiting);
 
-// Compound bodies: every point names its child colliders.
-std::vector<Seen> seen;
-for (const btPersistentManifold* m : compoundManifolds)
-  for (int j = 0; j < m->getNumContacts(); ++j) {
-    const btManifoldPoint& p = m->getContactPoint(j);
-    const ColliderRecord* a = ColliderOf(m->getBody0(), p.m_index0);
-    const ColliderRecord* b = ColliderOf(m->getBody1(), p.m_index1);
-    if (a && b) seen.push_back({PairKey(a->serial, b->serial), m, j, p.getDistance()});
+  // Compound bodies: every point names its child colliders.
+  std::vector<Seen> seen;
+  for (const btPersistentManifold* m : compoundManifolds)
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& p = m->getContactPoint(j);
+      const ColliderRecord* a = ColliderOf(m->getBody0(), p.m_index0);
+      const ColliderRecord* b = ColliderOf(m->getBody1(), p.m_index1);
+      if (a && b) seen.push_back({PairKey(a->serial, b->serial), m, j, p.getDistance()});
+    }
+  std::stable_sort(seen.begin(), seen.end(), [](const Seen& x, const Seen& y) { return x.key < y.key; });
+  // Merge with the child pairs touching before this step; collect groups that start touching.
+  std::vector<uint64_t> now;
+  now.reserve(seen.size());
+  struct Group {
+    uint64_t key;
+    const Seen* first;
+    const Seen* last;
+  };
+  std::vector<Group> groups;
+  size_t prev = 0;
+  for (size_t i = 0; i < seen.size();) {
+    size_t j = i;
+    float d = seen[i].distance;
+    while (++j < seen.size() && seen[j].key == seen[i].key) d = std::min(d, seen[j].distance);
+    const uint64_t key = seen[i].key;
+    while (prev < compoundTouching.size() && compoundTouching[prev] < key) ++prev;
+    const bool was = prev < compoundTouching.size() && compoundTouching[prev] == key;
+    if (was || d <= kTouchDistance) now.push_back(key);
+    if (!was && d <= kTouchDistance) groups.push_back({key, &seen[i], &seen[i] + (j - i)});
+    i = j;
   }
-std::stable_sort(seen.begin(), seen.end(), [](const Seen& x, const Seen& y) { return x.key < y.key; });
-// Merge with the child pairs touching before this step; collect groups that start touching.
-std::vector<uint64_t> now;
-now.reserve(seen.size());
-struct Group {
-  uint64_t key;
-  const Seen* first;
-  const Seen* last;
-};
-std::vector<Group> groups;
-size_t prev = 0;
-for (size_t i = 0; i < seen.size();) {
-  size_t j = i;
-  float d = seen[i].distance;
-  while (++j < seen.size() && seen[j].key == seen[i].key) d = std::min(d, seen[j].distance);
-  const uint64_t key = seen[i].key;
-  while (prev < compoundTouching.size() && compoundTouching[prev] < key) ++prev;
-  const bool was = prev < compoundTouching.size() && compoundTouching[prev] == key;
-  if (was || d <= kTouchDistance) now.push_back(key);
-  if (!was && d <= kTouchDistance) groups.push_back({key, &seen[i], &seen[i] + (j - i)});
-  i = j;
-}
-compoundTouching.swap(now);
-for (const Seen& e : entered) groups.push_back({e.key, &e, &e + 1});
-if (groups.empty()) return;
-std::sort(groups.begin(), groups.end(), [](const Group& x, const Group& y) { return x.key < y.key; });
+  compoundTouching.swap(now);
+  for (const Seen& e : entered) groups.push_back({e.key, &e, &e + 1});
+  if (groups.empty()) return;
+  std::sort(groups.begin(), groups.end(), [](const Group& x, const Group& y) { return x.key < y.key; });
 
-// Both colliders of each group, then the events; what each pass reads of a group (its
-// objects' proxies, then the colliders' owners) is asked for a few groups ahead.
-struct Sides {
-  const Group* group;
-  const ColliderRecord* a;
-  const ColliderRecord* b;
-};
-std::vector<Sides> sides;
-sides.reserve(groups.size());
+  // Both colliders of each group, then the events; what each pass reads of a group (its
+  // objects' proxies, then the colliders' owners) is asked for a few groups ahead.
+  struct Sides {
+    const Group* group;
+    const ColliderRecord* a;
+    const ColliderRecord* b;
+  };
+  std::vector<Sides> sides;
+  sides.reserve(groups.size());
   WalkAhead(
       groups,
       [&](const Group& g) {
-  const Seen& first = *g.first;
-  const btPersistentManifold& m = *first.manifold;
-  const int idx0 = first.point < 0 ? 0 : m.getContactPoint(first.point).m_index0;
-  const int idx1 = first.point < 0 ? 0 : m.getContactPoint(first.point).m_index1;
-  sides.push_back({&g, ColliderOf(m.getBody0(), idx0), ColliderOf(m.getBody1(), idx1)});
+        const Seen& first = *g.first;
+        const btPersistentManifold& m = *first.manifold;
+        const int idx0 = first.point < 0 ? 0 : m.getContactPoint(first.point).m_index0;
+        const int idx1 = first.point < 0 ? 0 : m.getContactPoint(first.point).m_index1;
+        sides.push_back({&g, ColliderOf(m.getBody0(), idx0), ColliderOf(m.getBody1(), idx1)});
       },
-      Ahead{kPairsAhead, [](const Group& g) __attribute__((always_inline)) {
+      Ahead{kPairsAhead, [](const Group& g) {
               const btPersistentManifold& m = *g.first->manifold;
               FetchLine(m.getBody0()->getUserPointer());
               FetchLine(m.getBody1()->getUserPointer());
-  }
-  });
+            }});
   std::vector<Event> events;
   events.reserve(groups.size());
   WalkAhead(
       sides,
       [&](const Sides& s) {
-  const ColliderRecord* a = s.a;
-  const ColliderRecord* b = s.b;
-  if (!a || !b) return;
-  const ColliderRecord* low = a->serial < b->serial ? a : b;
-  const ColliderRecord* high = low == a ? b : a;
-  const bool dynamicSide = (low->body && !low->body->kinematic) || (high->body && !high->body->kinematic);
-  const bool anyTrigger = low->key.trigger || high->key.trigger;
-  if (!anyTrigger && !dynamicSide) return;
-  if (anyTrigger && !low->body && !high->body) return;
-  Event e{!anyTrigger, {Capture(*low), Capture(*high)}};
-  if (e.collision)
-    for (const Seen* k = s.group->first; k != s.group->last; ++k) AddContacts(e, *k, *low);
-  events.push_back(std::move(e));
+        const ColliderRecord* a = s.a;
+        const ColliderRecord* b = s.b;
+        if (!a || !b) return;
+        const ColliderRecord* low = a->serial < b->serial ? a : b;
+        const ColliderRecord* high = low == a ? b : a;
+        const bool dynamicSide = (low->body && !low->body->kinematic) || (high->body && !high->body->kinematic);
+        const bool anyTrigger = low->key.trigger || high->key.trigger;
+        if (!anyTrigger && !dynamicSide) return;
+        if (anyTrigger && !low->body && !high->body) return;
+        Event e{!anyTrigger, {Capture(*low), Capture(*high)}};
+        if (e.collision)
+          for (const Seen* k = s.group->first; k != s.group->last; ++k) AddContacts(e, *k, *low);
+        events.push_back(std::move(e));
       },
-      Ahead{kPairsAhead, [](const Sides& s) __attribute__((always_inline)) {
+      Ahead{kPairsAhead, [](const Sides& s) {
               for (const ColliderRecord* r : {s.a, s.b}) {
                 if (!r) continue;
                 FetchLine(r->owner);
                 if (r->body) FetchLine(r->body->owner);
-  }
-  }
-  });
+              }
+            }});
   for (Event& e : events) {
     if (!Live(e)) continue;
     Deliver(world, e, 0);
     Deliver(world, e, 1);
   }
-  }
+}
 
-  }  // namespace engine
+}  // namespace engine

@@ -75,24 +75,20 @@ void SyncInOrder(std::vector<std::pair<uint64_t, R*>>& list, std::vector<std::pa
   using Entry = std::pair<uint64_t, R*>;
   SortByRank(list, scratch);
   WalkAhead(
-      list, [&](const Entry& e) {
-    syncOne(*e.second); },
-      Ahead{2 * kLookAhead, [](const Entry& e) __attribute__((always_inline)) { FetchBytes(e.second, sizeof(R));
-}
-}  // namespace
-, Ahead{kLookAhead, [](const Entry& e) __attribute__((always_inline)){FetchParts(*e.second);
-}  // namespace engine
-}
-, Ahead{kLookAhead / 2, [](const Entry& e) __attribute__((always_inline)){FetchProxy(PlacedBy(*e.second));
-FetchCompound(*e.second);
-}
-}
-, Ahead{kLookAhead / 4, [](const Entry& e) __attribute__((always_inline)){FetchLeaf(PlacedBy(*e.second));
-FetchChildren(*e.second);
-}
-});
-list.clear();
-++sync;
+      list, [&](const Entry& e) { syncOne(*e.second); },
+      Ahead{2 * kLookAhead, [](const Entry& e) { FetchBytes(e.second, sizeof(R)); }},
+      Ahead{kLookAhead, [](const Entry& e) { FetchParts(*e.second); }},
+      Ahead{kLookAhead / 2,
+            [](const Entry& e) {
+              FetchProxy(PlacedBy(*e.second));
+              FetchCompound(*e.second);
+            }},
+      Ahead{kLookAhead / 4, [](const Entry& e) {
+              FetchLeaf(PlacedBy(*e.second));
+              FetchChildren(*e.second);
+            }});
+  list.clear();
+  ++sync;
 }
 }  // namespace
 
@@ -274,78 +270,74 @@ void Sync::BeforeStep(bool forQuery) {
   WalkAhead(
       movedWatches,
       [&](uint32_t slot) {
-    Watched& w = watches[slot];
-    w.queued = false;
-    if (!w.transform) return;
-    (void)w.transform->position();  // fresh again, so its next move is heard
-    if (w.transform->changeCount() == w.writtenCount) {
-      // Moved by the last write back only: riders and kinematic bodies below a dynamic body
-      // follow it; nothing else changed.
-      for (ColliderRecord* c : w.colliders)
-        if (c->object) Touch(*c);
-      for (BodyRecord* b : w.bodies)
-        if (b->kinematic) Touch(*b);
-      return;
-    }
-    for (ColliderRecord* c : w.colliders) Touch(*c);
-    for (BodyRecord* b : w.bodies) Touch(*b);
+        Watched& w = watches[slot];
+        w.queued = false;
+        if (!w.transform) return;
+        (void)w.transform->position();  // fresh again, so its next move is heard
+        if (w.transform->changeCount() == w.writtenCount) {
+          // Moved by the last write back only: riders and kinematic bodies below a dynamic body
+          // follow it; nothing else changed.
+          for (ColliderRecord* c : w.colliders)
+            if (c->object) Touch(*c);
+          for (BodyRecord* b : w.bodies)
+            if (b->kinematic) Touch(*b);
+          return;
+        }
+        for (ColliderRecord* c : w.colliders) Touch(*c);
+        for (BodyRecord* b : w.bodies) Touch(*b);
       },
-      Ahead{4 * kLookAhead, [this](uint32_t slot) __attribute__((always_inline)) { FetchBytes(&watches[slot], sizeof(Watched));
-}
-}
-, Ahead{2 * kLookAhead, [this](uint32_t slot) __attribute__((always_inline)){const Watched& next = watches[slot];
-FetchBytes(next.transform, kTransformBytes);
-FetchLine(next.colliders.data());
-FetchLine(next.bodies.data());
-}
-}
-, Ahead{kLookAhead, [this](uint32_t slot) __attribute__((always_inline)){const Watched& next = watches[slot];
-for (const ColliderRecord* c : next.colliders) FetchLine(c);
-for (const BodyRecord* b : next.bodies) FetchLine(b);
-}
-});
-movedWatches.clear();
+      Ahead{4 * kLookAhead, [this](uint32_t slot) { FetchBytes(&watches[slot], sizeof(Watched)); }},
+      Ahead{2 * kLookAhead,
+            [this](uint32_t slot) {
+              const Watched& next = watches[slot];
+              FetchBytes(next.transform, kTransformBytes);
+              FetchLine(next.colliders.data());
+              FetchLine(next.bodies.data());
+            }},
+      Ahead{kLookAhead, [this](uint32_t slot) {
+              const Watched& next = watches[slot];
+              for (const ColliderRecord* c : next.colliders) FetchLine(c);
+              for (const BodyRecord* b : next.bodies) FetchLine(b);
+            }});
+  movedWatches.clear();
 
-// Colliders, then bodies.
-SyncInOrder(touchedColliders, colliderScratch, colliderSync, [&](ColliderRecord& r) { SyncCollider(r, forQuery); });
-if (!forQuery) {
-  // A still static sleeps a step after it was built or moved, as Bullet's own static bodies
-  // do, so sleeping bodies beside it cost nothing.
-  std::erase_if(restingStatics, [this](ColliderRecord* r) {
-    const bool done = r->removed || r->body || !r->object || !r->awake || impl.steps > r->wokeAt;
-    if (!done) return false;
-    if (!r->removed && !r->body && r->object && r->awake) {
-      r->object->forceActivationState(ISLAND_SLEEPING);
-      r->awake = false;
-    }
-    r->resting = false;
-    return true;
-  });
+  // Colliders, then bodies.
+  SyncInOrder(touchedColliders, colliderScratch, colliderSync, [&](ColliderRecord& r) { SyncCollider(r, forQuery); });
+  if (!forQuery) {
+    // A still static sleeps a step after it was built or moved, as Bullet's own static bodies
+    // do, so sleeping bodies beside it cost nothing.
+    std::erase_if(restingStatics, [this](ColliderRecord* r) {
+      const bool done = r->removed || r->body || !r->object || !r->awake || impl.steps > r->wokeAt;
+      if (!done) return false;
+      if (!r->removed && !r->body && r->object && r->awake) {
+        r->object->forceActivationState(ISLAND_SLEEPING);
+        r->awake = false;
+      }
+      r->resting = false;
+      return true;
+    });
     WalkAhead(
-        movers, [this](BodyRecord* b) {
-    Touch(*b); }, Ahead{kLookAhead, [](const BodyRecord* b) __attribute__((always_inline)) { FetchLine(b);
-}
-});
-}
-SyncInOrder(touchedBodies, bodyScratch, bodySync, [&](BodyRecord& b) { SyncBody(b, forQuery); });
-if (!forQuery) {
-  std::erase_if(movers, [](BodyRecord* b) {
-    const bool done = b->removed || !b->kinematic || b->stillSteps >= 2;
-    if (done) b->mover = false;
-    return done;
-  });
-  // Velocities before the step, for contact events; a body asleep now is still.
-  auto& moving = dynamics.getNonStaticRigidBodies();
-  for (int i = 0; i < moving.size(); ++i) {
-    const btRigidBody& body = *moving[i];
-    if (body.getActivationState() == ISLAND_SLEEPING) continue;
-    if (const Proxy* p = ProxyOf(&body); p && p->body) {
-      p->body->preStepVelocity = FromBt(body.getLinearVelocity());
-      p->body->velocityAt = impl.steps;
+        movers, [this](BodyRecord* b) { Touch(*b); }, Ahead{kLookAhead, [](const BodyRecord* b) { FetchLine(b); }});
+  }
+  SyncInOrder(touchedBodies, bodyScratch, bodySync, [&](BodyRecord& b) { SyncBody(b, forQuery); });
+  if (!forQuery) {
+    std::erase_if(movers, [](BodyRecord* b) {
+      const bool done = b->removed || !b->kinematic || b->stillSteps >= 2;
+      if (done) b->mover = false;
+      return done;
+    });
+    // Velocities before the step, for contact events; a body asleep now is still.
+    auto& moving = dynamics.getNonStaticRigidBodies();
+    for (int i = 0; i < moving.size(); ++i) {
+      const btRigidBody& body = *moving[i];
+      if (body.getActivationState() == ISLAND_SLEEPING) continue;
+      if (const Proxy* p = ProxyOf(&body); p && p->body) {
+        p->body->preStepVelocity = FromBt(body.getLinearVelocity());
+        p->body->velocityAt = impl.steps;
+      }
     }
   }
-}
-DropRemoved();
+  DropRemoved();
 }
 
 void Sync::DropRemoved() {
@@ -379,88 +371,85 @@ void Sync::WriteBack() {
   WalkAhead(
       moving,
       [&](const btRigidBody* body) {
-    if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) return;
-    const Proxy* p = ProxyOf(body);
-    if (!p || !p->body || p->body->kinematic) return;
-    const int depth = DepthOf(*p->body);
-    deepest = std::max(deepest, depth);
-    writeOrder.emplace_back(depth, p->body);
+        if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) return;
+        const Proxy* p = ProxyOf(body);
+        if (!p || !p->body || p->body->kinematic) return;
+        const int depth = DepthOf(*p->body);
+        deepest = std::max(deepest, depth);
+        writeOrder.emplace_back(depth, p->body);
       },
-      Ahead{kProxiesAhead, [](const btRigidBody* body) __attribute__((always_inline)) { FetchLine(body->getUserPointer());
-}
-}
-, Ahead{kRecordsAhead, [](const btRigidBody* body)
-                           __attribute__((always_inline)){if (body->getActivationState() == ISLAND_SLEEPING) return;
-if (const Proxy* p = ProxyOf(body); p && p->body) {
-  FetchLine(p->body);
-  FetchLine(&p->body->origin);
-  FetchLine(&p->body->basis);
-  FetchLine(p->body->transform);
-}
-}
-});
-// Bodies at one depth are never above one another, so their order among themselves does
-// not matter (what their moves queue is sorted at the next sync).
-if (deepest > 0)
-  std::stable_sort(writeOrder.begin(), writeOrder.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
-for (auto& [depth, b] : writeOrder) b->writing = true;
+      Ahead{kProxiesAhead, [](const btRigidBody* body) { FetchLine(body->getUserPointer()); }},
+      Ahead{kRecordsAhead, [](const btRigidBody* body) {
+              if (body->getActivationState() == ISLAND_SLEEPING) return;
+              if (const Proxy* p = ProxyOf(body); p && p->body) {
+                FetchLine(p->body);
+                FetchLine(&p->body->origin);
+                FetchLine(&p->body->basis);
+                FetchLine(p->body->transform);
+              }
+            }});
+  // Bodies at one depth are never above one another, so their order among themselves does
+  // not matter (what their moves queue is sorted at the next sync).
+  if (deepest > 0)
+    std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (auto& [depth, b] : writeOrder) b->writing = true;
 
-auto write = [this](BodyRecord& b, int depth, bool awake) {
-  Transform& t = *b.transform;
-  const btRigidBody& body = *b.body;
-  // A body that stayed put without velocity (a piece riding with gravity off) keeps its
-  // transform as it is, so a riding piece's local pose stays exact instead of round-tripping
-  // through world space every step.
-  const bool moved = awake && (body.getWorldTransform().getOrigin() != b.origin || !body.getLinearVelocity().isZero() ||
-                               !body.getAngularVelocity().isZero());
-  const bool carried = depth > 0 && (t.position() != b.position || t.rotation() != b.rotation);
-  if (moved || carried) {
-    const Watched& w = watches[b.watch];
-    if (w.standalone == 0 && w.bodies.size() == 1) quietWatch = b.watch;
-    const btTransform& pose = body.getWorldTransform();
-    t.SetPosition(FromBt(pose.getOrigin()));
-    // A basis as last written gives the rotation written then, without the matrix to
-    // quaternion step.
-    if (carried || !(pose.getBasis() == b.basis)) {
-      t.SetRotation(FromBt(pose.getRotation()));
-      b.basis = pose.getBasis();
+  auto write = [this](BodyRecord& b, int depth, bool awake) {
+    Transform& t = *b.transform;
+    const btRigidBody& body = *b.body;
+    // A body that stayed put without velocity (a piece riding with gravity off) keeps its
+    // transform as it is, so a riding piece's local pose stays exact instead of round-tripping
+    // through world space every step.
+    const bool moved = awake && (body.getWorldTransform().getOrigin() != b.origin ||
+                                 !body.getLinearVelocity().isZero() || !body.getAngularVelocity().isZero());
+    const bool carried = depth > 0 && (t.position() != b.position || t.rotation() != b.rotation);
+    if (moved || carried) {
+      const Watched& w = watches[b.watch];
+      if (w.standalone == 0 && w.bodies.size() == 1) quietWatch = b.watch;
+      const btTransform& pose = body.getWorldTransform();
+      t.SetPosition(FromBt(pose.getOrigin()));
+      // A basis as last written gives the rotation written then, without the matrix to
+      // quaternion step.
+      if (carried || !(pose.getBasis() == b.basis)) {
+        t.SetRotation(FromBt(pose.getRotation()));
+        b.basis = pose.getBasis();
+      }
+      quietWatch = kUnwatched;
     }
-    quietWatch = kUnwatched;
+    b.position = t.position();  // fresh again: the next move by code is heard
+    b.rotation = t.rotation();
+    b.origin = body.getWorldTransform().getOrigin();
+  };
+  const auto fetchWatch = [this](const std::pair<int, BodyRecord*>& entry) {
+    if (const uint32_t slot = entry.second->watch; slot < watches.size()) FetchLine(&watches[slot]);
+  };
+  // Depth by depth: a parent written at one depth may drag sleeping bodies below it, which its
+  // move queued on their watches; those go back where Bullet has them, at their own depth.
+  const size_t firstHeard = movedWatches.size();
+  size_t next = 0, heard = firstHeard;
+  for (int depth = 0; next < writeOrder.size() || !dragged.empty(); ++depth) {
+    for (; heard < movedWatches.size(); ++heard)
+      for (BodyRecord* b : watches[movedWatches[heard]].bodies)
+        if (!b->kinematic && !b->writing && !b->removed) dragged.emplace_back(DepthOf(*b), b);
+    for (; next < writeOrder.size() && writeOrder[next].first == depth; ++next) {
+      FetchAhead(writeOrder, next, writeOrder.size(), Ahead{kRecordsAhead, fetchWatch});
+      write(*writeOrder[next].second, depth, true);
+    }
+    std::erase_if(dragged, [&](const auto& d) {
+      if (d.first > depth) return false;
+      write(*d.second, d.first, false);
+      return true;
+    });
   }
-  b.position = t.position();  // fresh again: the next move by code is heard
-  b.rotation = t.rotation();
-  b.origin = body.getWorldTransform().getOrigin();
-};
-const auto fetchWatch = [this](const std::pair<int, BodyRecord*>& entry) __attribute__((always_inline)) {
-  if (const uint32_t slot = entry.second->watch; slot < watches.size()) FetchLine(&watches[slot]);
-};
-// Depth by depth: a parent written at one depth may drag sleeping bodies below it, which its
-// move queued on their watches; those go back where Bullet has them, at their own depth.
-const size_t firstHeard = movedWatches.size();
-size_t next = 0, heard = firstHeard;
-for (int depth = 0; next < writeOrder.size() || !dragged.empty(); ++depth) {
-  for (; heard < movedWatches.size(); ++heard)
-    for (BodyRecord* b : watches[movedWatches[heard]].bodies)
-      if (!b->kinematic && !b->writing && !b->removed) dragged.emplace_back(DepthOf(*b), b);
-  for (; next < writeOrder.size() && writeOrder[next].first == depth; ++next) {
-    FetchAhead(writeOrder, next, writeOrder.size(), Ahead{kRecordsAhead, fetchWatch});
-    write(*writeOrder[next].second, depth, true);
+  for (auto& [depth, b] : writeOrder) b->writing = false;
+  // Fresh poses now, so a game move before the next step counts again, and is told apart.
+  for (size_t i = firstHeard; i < movedWatches.size(); ++i) {
+    Watched& w = watches[movedWatches[i]];
+    if (!w.transform) continue;
+    (void)w.transform->position();
+    w.writtenCount = w.transform->changeCount();
   }
-  std::erase_if(dragged, [&](const auto& d) {
-    if (d.first > depth) return false;
-    write(*d.second, d.first, false);
-    return true;
-  });
-}
-for (auto& [depth, b] : writeOrder) b->writing = false;
-// Fresh poses now, so a game move before the next step counts again, and is told apart.
-for (size_t i = firstHeard; i < movedWatches.size(); ++i) {
-  Watched& w = watches[movedWatches[i]];
-  if (!w.transform) continue;
-  (void)w.transform->position();
-  w.writtenCount = w.transform->changeCount();
-}
 }
 
 }  // namespace engine
