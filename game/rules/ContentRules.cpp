@@ -13,8 +13,11 @@
 #include "game/level/Splash.h"
 #include "game/rules/CharacterRules.h"
 #include "game/rules/EnemyRules.h"
+#include "game/rules/HostageRules.h"
+#include "game/rules/PathRules.h"
 #include "game/rules/SceneRules.h"
 #include "game/rules/ScreenRules.h"
+#include "game/rules/StartRules.h"
 #include "game/rules/StateRules.h"
 #include "game/rules/StopRules.h"
 
@@ -96,9 +99,13 @@ void CheckGameRules(engine::World& world, const engine::SceneSources& sources, s
                     const engine::Content* content) {
   engine::CheckClipEvents(world, sources, errors);
   CheckStops(world, sources, errors);
+  CheckLevelStart(world, sources, errors);
   CheckPlayedStates(world, sources, errors);
   CheckSceneParts(world, sources, errors);
+  CheckHeroPath(world, sources, errors);
+  CheckHostageReach(world, sources, errors);
   CheckCharacterBodies(world, sources, errors);
+  CheckIdleStates(world, sources, errors);
   CheckEnemies(world, sources, errors);
   CheckLevelScreens(world, sources, errors);
   if (content) CheckResources(world, sources, *content, errors);
