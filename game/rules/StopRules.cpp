@@ -20,7 +20,7 @@ int TimeStopWaypoints(const engine::World& world) {
 
 void CheckDirector(const Gameplay& g, int waypoints, const engine::SceneSources& sources,
                    std::vector<std::string>& errors) {
-  std::set<int> withOption3, withButton;
+  std::set<int> withOption3, withButton, withAny;
   std::map<int, int> right;  // records with correctChoise, by stop
   int highest = 0;
   for (const auto& ref : g.lstEventos) {
@@ -30,6 +30,7 @@ void CheckDirector(const Gameplay& g, int waypoints, const engine::SceneSources&
     if (rec->idToma == Gameplay::kTimeoutOption) withOption3.insert(rec->idEvento);
     if (rec->ButtonType) withButton.insert(rec->idEvento);
     if (rec->correctChoise) ++right[rec->idEvento];
+    withAny.insert(rec->idEvento);
   }
   const std::string where = sources.Where(g, "lstEventos");
   const int stops = std::max(highest, waypoints);
@@ -42,7 +43,7 @@ void CheckDirector(const Gameplay& g, int waypoints, const engine::SceneSources&
                        " has no record with ButtonType set; expected at least one option button");
     // One right answer: none leaves the level unwinnable, two make the stop a guess.
     const int n = right.count(stop) ? right[stop] : 0;
-    if (n != 1)
+    if (n != 1 && withAny.count(stop))  // a stop without records is told above
       errors.push_back(where + ": stop " + std::to_string(stop) + " has " + std::to_string(n) +
                        " records with correctChoise set; expected exactly one right option");
   }
