@@ -20,6 +20,7 @@
 #include "game/rules/StartRules.h"
 #include "game/rules/StateRules.h"
 #include "game/rules/StopRules.h"
+#include "game/rules/TargetRules.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ void CheckGameRules(engine::World& world, const engine::SceneSources& sources, s
   CheckSceneParts(world, sources, errors);
   CheckHeroPath(world, sources, errors);
   CheckHostageReach(world, sources, errors);
+  CheckPowerTargets(world, sources, errors);
   CheckCharacterBodies(world, sources, errors);
   CheckIdleStates(world, sources, errors);
   CheckEnemies(world, sources, errors);

@@ -13,6 +13,7 @@
 #include "game/rules/PathRules.h"
 #include "game/rules/StartRules.h"
 #include "game/rules/StopRules.h"
+#include "game/rules/TargetRules.h"
 #include "tests/game/level/LevelKit.h"
 #include "tests/game/level/LevelWorld.h"
 
@@ -215,6 +216,51 @@ TEST(LevelFlowRules, EveryEnemyAndHostageNamesItsIdleState) {
   maya.defaultAnimation.clear();
   CheckIdleStates(*lw.world, kSources, errors);
   ExpectFragments(errors, {"enemy 'Guard' has no defaultAnimation", "hostage 'Maya' has no defaultAnimation"});
+}
+
+TEST(LevelFlowRules, AnAnswerAimedAtTheTargetQueueNeedsSomeoneInIt) {
+  const struct {
+    const char* name;
+    ClipName clip;
+    int instances;
+    bool queued;
+    bool error;
+  } cases[] = {
+      {"laser at a queued enemy", ClipName::laser, 1, true, false},
+      {"laser at nobody", ClipName::laser, 1, false, true},
+      {"rocket punch at nobody", ClipName::rocketpunch, 1, false, true},
+      {"super punch needs no queue", ClipName::superpunch, 1, false, false},
+      {"a record that plays nothing", ClipName::laser, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelWorld lw;
+    LevelKit kit;
+    kit.Record(1, 1, true).clipName = c.clip;
+    kit.records.back()->instances = c.instances;
+    kit.InstallTemplates(*lw.world);
+    kit.Build(*lw.world);
+    engine::AnimatorController normal;
+    normal.assetName = "hero/normal";
+    for (const char* op : {"Laser", "Punch", "SuperPunch"}) {
+      engine::AnimatorState s = State(op == std::string("Laser")   ? "laser"
+                                      : op == std::string("Punch") ? "rocketpunch"
+                                                                   : "superpunch",
+                                      1, "");
+      s.events.push_back({0.5f, op, {}});
+      normal.states.push_back(s);
+    }
+    auto& heroObject = lw.world->CreateObject("Hero");
+    auto& model = lw.world->CreateObject("Model", &heroObject);
+    model.AddComponent<engine::Animator>().controller = engine::Ref<engine::AnimatorController>(&normal);
+    auto& hero = heroObject.AddComponent<PlayerController>();
+    hero.hero = engine::Ref<engine::SceneObject>(&model);
+    if (c.queued) hero.enemies.emplace_back(&lw.world->CreateObject("Head"));
+    std::vector<std::string> errors;
+    CheckPowerTargets(*lw.world, kSources, errors);
+    ExpectFragments(errors, c.error ? std::vector<std::string>{"the target queue is empty, but record 0"}
+                                    : std::vector<std::string>{});
+  }
 }
 
 }  // namespace
