@@ -12,6 +12,13 @@
 
 namespace {
 
+// "0.5", "3", not "3.000000".
+std::string Number(float f) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
+  return buf;
+}
+
 using engine::Vec3;
 
 float SegmentDistance(Vec3 p, Vec3 a, Vec3 b) {
@@ -64,7 +71,7 @@ void CheckHostageReach(const engine::World& world, const engine::SceneSources& s
         char buf[96];
         std::snprintf(buf, sizeof buf, "the hero passes %.2f units from her at the nearest", nearest);
         errors.push_back(sources.Where(*h, "saveDistance") + ": hostage '" + o->name() + "' has saveDistance " +
-                         std::to_string(h->saveDistance) + " but " + buf +
+                         Number(h->saveDistance) + " but " + buf +
                          "; expected a saveDistance above that, or she is never freed");
       }
     }

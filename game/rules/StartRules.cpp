@@ -1,5 +1,6 @@
 #include "game/rules/StartRules.h"
 
+#include <cstdio>
 #include <set>
 
 #include "engine/animation/Animator.h"
@@ -11,7 +12,12 @@
 
 namespace {
 
-constexpr const char* kStart = "StartGame";
+// "0.5", "3", not "3.000000".
+std::string Number(float f) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
+  return buf;
+}
 
 // Walks the states an animator plays on its own from its default one; true when one of them
 // calls StartGame within its length.
@@ -24,10 +30,10 @@ bool Starts(const engine::AnimatorController& c, const std::string& folder, cons
     // A state of no length passes on at once: the level's intro is skipped, or its events never come.
     if (!(state.length > 0))
       errors.push_back(sources.WhereAsset(folder, c.assetName, "/states/" + std::to_string(s) + "/length") +
-                       ": state '" + state.name + "' of the level's start has length " + std::to_string(state.length) +
+                       ": state '" + state.name + "' of the level's start has length " + Number(state.length) +
                        "; expected a length above 0");
     for (const auto& e : state.events)
-      starts = starts || (e.operation == kStart && e.time >= 0 && e.time <= state.length);
+      starts = starts || (e.operation == contract::op::StartGame && e.time >= 0 && e.time <= state.length);
     if (state.loop || state.next.empty()) break;
     s = c.FindState(state.next);
   }
