@@ -86,6 +86,7 @@ int RunHeadless(const Options& options) {
   Player::ParsePolicy(options.policy, policy);
   const int levels = options.levels > 0 ? options.levels : 1;
   Player player(policy, options.seed, levels, std::cout);
+  player.SetAnswers(options.answers);
   long frame = 0;
   long attemptStart = 0;
   int attempt = world.scenesLoaded();

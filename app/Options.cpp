@@ -82,6 +82,10 @@ const std::vector<OptionSpec>& OptionTable() {
          o.policy = v;
          return true;
        }},
+      {"--answers", "S:O,...", "run play",
+       "tap option O at stop S (numbers from 1, as the run log's select lines give them); stops not listed "
+       "take the policy's choice",
+       [](Options& o, const std::string& v, std::string& why) { return ParseAnswers(v, o.answers, why); }},
       {"--levels", "N", "run play", "levels to play to their end before stopping (run: default 1; play: with a policy)",
        Whole(1, kMaxLevels, [](Options& o, uint64_t n) { o.levels = static_cast<int>(n); })},
       {"--scene", "N", "run play", "after the boot scene, open level scene N of the build instead of the saved one",
@@ -175,6 +179,29 @@ bool ParseWholeNumber(std::string_view text, uint64_t min, uint64_t max, uint64_
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
   if (ec != std::errc() || end != text.data() + text.size() || n < min || n > max) return false;
   out = n;
+  return true;
+}
+
+bool ParseAnswers(std::string_view text, std::map<int, int>& out, std::string& why) {
+  std::map<int, int> answers;
+  why = "expected stop:option pairs separated by commas, like 1:2,2:3 (whole numbers from 1)";
+  while (true) {
+    const size_t comma = text.find(',');
+    const std::string_view pair = text.substr(0, comma);
+    const size_t colon = pair.find(':');
+    uint64_t stop = 0, option = 0;
+    if (colon == std::string_view::npos || !ParseWholeNumber(pair.substr(0, colon), 1, INT_MAX, stop) ||
+        !ParseWholeNumber(pair.substr(colon + 1), 1, INT_MAX, option))
+      return false;
+    if (!answers.emplace(static_cast<int>(stop), static_cast<int>(option)).second) {
+      why = "stop " + std::to_string(stop) + " is given twice; expected one option per stop";
+      return false;
+    }
+    if (comma == std::string_view::npos) break;
+    text = text.substr(comma + 1);
+  }
+  out = std::move(answers);
+  why.clear();
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,11 +10,12 @@ struct Options {
   std::string command;  // run, check, schema, play; empty with `help` or `version`
   std::string contentDir;
   std::string dataDir;
-  std::string policy;         // correct, wrong, random, timeout; run needs one
-  std::string eventsPath;     // full event log (JSON lines), optional
-  std::string tracePath;      // run: where things were, frame by frame (JSON lines), optional
-  std::string screenshot;     // play: PNG of the last frame shown (with --frames)
-  std::string jsonSchemaDir;  // schema: folder to write the JSON Schema files to
+  std::string policy;          // correct, wrong, random, timeout; run needs one
+  std::string eventsPath;      // full event log (JSON lines), optional
+  std::string tracePath;       // run: where things were, frame by frame (JSON lines), optional
+  std::string screenshot;      // play: PNG of the last frame shown (with --frames)
+  std::string jsonSchemaDir;   // schema: folder to write the JSON Schema files to
+  std::map<int, int> answers;  // run, play: option number to tap by stop number, both from 1
   uint64_t seed = 1;
   long frames = -1;  // -1: until the levels are played
   int levels = -1;   // -1: not given (run plays one level)
@@ -40,6 +42,10 @@ std::string VersionText();
 bool ParseWholeNumber(std::string_view text, uint64_t min, uint64_t max, uint64_t& out);
 // Digits with an optional fraction ("0.25", "3"), within [min, max].
 bool ParseDecimal(std::string_view text, double min, double max, double& out);
+
+// "1:2,3:1": stop S takes option O; false for anything else (empty, a stop twice, a number
+// below 1), with the reason in `why`.
+bool ParseAnswers(std::string_view text, std::map<int, int>& out, std::string& why);
 
 // The per-user data folder ($XDG_DATA_HOME/freezeframe, else ~/.local/share/freezeframe); the
 // default content folder is in app/ContentFolder.h.

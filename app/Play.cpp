@@ -74,6 +74,7 @@ int PlayWindow(const Options& options) {
   Player::Policy policy;
   if (!options.policy.empty() && Player::ParsePolicy(options.policy, policy))
     player = std::make_unique<Player>(policy, options.seed, options.levels, std::cout);
+  if (player) player->SetAnswers(options.answers);
 
   engine::Inspector inspector;
   inspector.directorType = director;

@@ -78,8 +78,9 @@ void Player::Tick(engine::World& world) {
     if (!left_ && now - endedAt_ >= kThinkSeconds) LeaveLevel(world, *g);
     return;
   }
-  if (!g->timeStopOpen() || policy_ == Policy::Timeout) return;
+  if (!g->timeStopOpen()) return;
   const int stop = g->currentStop();
+  if (policy_ == Policy::Timeout && !answers_.count(stop)) return;
   if (stop != stopSeen_) {
     stopSeen_ = stop;
     stopSeenAt_ = now;
@@ -91,10 +92,16 @@ void Player::Tick(engine::World& world) {
 }
 
 void Player::ChooseOption(engine::World& world, Gameplay& g) {
+  const auto answer = answers_.find(g.currentStop());
   std::vector<engine::Button*> candidates;
   for (const auto& option : g.optionButtons()) {
     engine::Button* b = option.button ? option.button->GetComponent<engine::Button>() : nullptr;
     if (!Tappable(world, b) || !option.record) continue;
+    if (answer != answers_.end()) {
+      if (option.record->idToma != answer->second) continue;
+      Tap(world, *b);
+      return;
+    }
     const bool right = option.record->correctChoise;
     if (policy_ == Policy::Random || right == (policy_ == Policy::Correct)) candidates.push_back(b);
   }

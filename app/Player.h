@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Random.h"
 
@@ -28,6 +30,10 @@ class Player {
   // `levels` <= 0 plays on without end.
   Player(Policy policy, uint64_t seed, int levels, std::ostream& out);
 
+  // Option number (a record's idToma) to tap by stop number, whatever the policy; a listed option
+  // without a button is left to the countdown, which selects option 3.
+  void SetAnswers(std::map<int, int> answers) { answers_ = std::move(answers); }
+
   // Call once after every frame.
   void Tick(engine::World& world);
   // The last level counted has been left (its continue or retry press delivered).
@@ -41,6 +47,7 @@ class Player {
   void Report(engine::World& world);
 
   Policy policy_;
+  std::map<int, int> answers_;
   engine::Random random_;
   int levels_;
   std::ostream& out_;

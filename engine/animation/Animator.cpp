@@ -18,7 +18,7 @@ constexpr int kMaxHopsPerFrame = 16;
 
 void Animator::Describe(TypeBuilder<Animator>& b) {
   b.Field("controller", &Animator::controller).Required().Field("speed", &Animator::speed);
-  b.Op("Play", &Animator::Play).Op("SetTrigger", &Animator::SetTrigger);
+  b.Op("Play", &Animator::Play).ArgIsState().Op("SetTrigger", &Animator::SetTrigger);
   b.Op("ResetTrigger", &Animator::ResetTrigger).Op("Rebind", &Animator::Rebind);
 }
 

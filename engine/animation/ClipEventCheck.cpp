@@ -72,6 +72,13 @@ void CheckClipEvents(const World& world, const SceneSources& sources, std::vecto
                              ArgKindName(ops[0]->arg) + ", which it takes");
             continue;
           }
+          // With no argument the call plays the state "", which exists nowhere.
+          if (wantsState &&
+              (have == ArgKind::None || (have == ArgKind::String && std::get<std::string>(e.argument).empty()))) {
+            errors.push_back(at + ": " + event + " without a state name; expected the name of a state of the " +
+                             "controllers on " + object + " as its argument");
+            continue;
+          }
           if (wantsState && have == ArgKind::String) {
             const auto& name = std::get<std::string>(e.argument);
             if (!StatesOn(*o).count(name))

@@ -107,6 +107,23 @@ void AssetStore::Build(Entry& entry, const TypeInfo& type, const std::string& na
   }
 }
 
+std::vector<std::pair<std::string, std::vector<std::string>>> AssetStore::Loaded(const TypeInfo& type) const {
+  std::vector<std::pair<std::string, std::vector<std::string>>> out;
+  for (const auto& [id, entry] : assets_) {
+    if (id.first != &type || !entry.ok || !entry.asset) continue;
+    const size_t slash = id.second.find('/');
+    if (slash == std::string::npos) continue;
+    const auto file = files_.find(type.assetFolder + "/" + id.second.substr(0, slash) + ".json");
+    if (file == files_.end()) continue;
+    const auto key = file->second.keys.find(id.second.substr(slash + 1));
+    if (key == file->second.keys.end() || !key->second->is_object()) continue;
+    std::vector<std::string> fields;
+    for (const auto& [field, value] : key->second->items()) fields.push_back(field);
+    out.emplace_back(id.second, std::move(fields));
+  }
+  return out;
+}
+
 void AssetStore::CheckFolder(const TypeInfo& type, std::vector<std::string>& errors) {
   const std::filesystem::path folder = std::filesystem::path(dir_) / type.assetFolder;
   std::error_code ec;

@@ -22,6 +22,8 @@ class AssetStore {
   Object* Find(const TypeInfo& type, const std::string& name, std::vector<std::string>& errors, std::string& why);
   // Loads every asset of every file in `type`'s folder.
   void CheckFolder(const TypeInfo& type, std::vector<std::string>& errors);
+  // The assets of `type` loaded cleanly so far: name ("file/key") and the fields its JSON wrote.
+  std::vector<std::pair<std::string, std::vector<std::string>>> Loaded(const TypeInfo& type) const;
 
  private:
   struct Entry {

@@ -276,6 +276,10 @@ void CheckPlacedFields(const World& world, const SceneSources& sources, std::vec
   }
 }
 
+std::vector<std::pair<std::string, std::vector<std::string>>> Content::LoadedAssets(const TypeInfo& type) const {
+  return assets_ ? assets_->Loaded(type) : std::vector<std::pair<std::string, std::vector<std::string>>>{};
+}
+
 Asset* Content::FindAsset(const TypeInfo& type, std::string_view name, std::string& error) {
   if (!type.isAsset) {
     error = type.name + " is not an asset type";

@@ -48,6 +48,8 @@ class Content {
   std::vector<std::string> Check(const SceneRule& rule = {});
   // The asset `name` ("file/key") of asset class `type`; null with the reasons in `error`.
   Asset* FindAsset(const TypeInfo& type, std::string_view name, std::string& error);
+  // After Check: every asset of `type` that loaded cleanly, by name, with the fields its JSON wrote.
+  std::vector<std::pair<std::string, std::vector<std::string>>> LoadedAssets(const TypeInfo& type) const;
 
  private:
   Content(std::string dir, const TypeRegistry& types);

@@ -4,6 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/characters/EnemyController.h"
+#include "game/characters/InocentController.h"
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 
@@ -41,5 +43,19 @@ void CheckCharacterBodies(const engine::World& world, const engine::SceneSources
                        "' is not one of his ragdoll pieces (" + why +
                        "); expected it kinematic, or no Rigidbody so its collider rides on the hero's own body");
     }
+  }
+}
+
+void CheckIdleStates(const engine::World& world, const engine::SceneSources& sources,
+                     std::vector<std::string>& errors) {
+  auto check = [&](const engine::Component& c, const std::string& state, const char* who) {
+    if (state.empty())
+      errors.push_back(sources.Where(c, "defaultAnimation") + ": " + who + " '" + c.gameObject().name() +
+                       "' has no defaultAnimation; expected the state it idles in");
+  };
+  for (const auto& o : world.objects()) {
+    if (!o->alive()) continue;
+    for (const EnemyController* e : o->GetComponents<EnemyController>()) check(*e, e->defaultAnimation, "enemy");
+    for (const InocentController* h : o->GetComponents<InocentController>()) check(*h, h->defaultAnimation, "hostage");
   }
 }

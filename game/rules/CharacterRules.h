@@ -13,3 +13,6 @@ class World;
 // simulated. One error line per such body, placed by its source.
 void CheckCharacterBodies(const engine::World& world, const engine::SceneSources& sources,
                           std::vector<std::string>& errors);
+
+// Every enemy and hostage names the state it idles in: it is played before the first frame.
+void CheckIdleStates(const engine::World& world, const engine::SceneSources& sources, std::vector<std::string>& errors);

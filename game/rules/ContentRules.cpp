@@ -1,22 +1,29 @@
 #include "game/rules/ContentRules.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "engine/animation/ClipEventCheck.h"
 #include "engine/core/SceneSources.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
+#include "game/core/Eventos.h"
 #include "game/core/SceneContract.h"
 #include "game/level/GameCtrl.h"
 #include "game/level/Gameplay.h"
 #include "game/level/Splash.h"
 #include "game/rules/CharacterRules.h"
 #include "game/rules/EnemyRules.h"
+#include "game/rules/HostageRules.h"
+#include "game/rules/PathRules.h"
 #include "game/rules/SceneRules.h"
 #include "game/rules/ScreenRules.h"
+#include "game/rules/StartRules.h"
 #include "game/rules/StateRules.h"
 #include "game/rules/StopRules.h"
+#include "game/rules/TargetRules.h"
 
 namespace {
 
@@ -84,6 +91,26 @@ void CheckResourceRoots(engine::Content& content, std::vector<std::string>& erro
   scratch.Quit();
 }
 
+// Every record is listed by some level director, or its option never shows, and says whether
+// it gets a button, which decides how it can be chosen at all.
+void CheckRecords(const engine::Content& content, const std::set<std::string>& listed,
+                  std::vector<std::string>& errors) {
+  const engine::TypeInfo* kind = content.types().Find(Eventos::kKind);
+  if (!kind) return;
+  for (const auto& [name, fields] : content.LoadedAssets(*kind)) {
+    const size_t slash = name.find('/');
+    const std::string at =
+        content.dir() + "/" + kind->assetFolder + "/" + name.substr(0, slash) + ".json: /" + name.substr(slash + 1);
+    if (!listed.count(name))
+      errors.push_back(at + ": the record \"" + name +
+                       "\" is in no level director's lstEventos; expected it listed there, or its option never shows");
+    if (std::find(fields.begin(), fields.end(), "ButtonType") == fields.end())
+      errors.push_back(at +
+                       ": the record has no ButtonType; expected true (an option button) or false (chosen by "
+                       "the time-out as option 3, or by level data)");
+  }
+}
+
 struct SceneFacts {
   bool checked = false;  // loaded cleanly, so the facts are known
   bool boot = false;
@@ -96,9 +123,14 @@ void CheckGameRules(engine::World& world, const engine::SceneSources& sources, s
                     const engine::Content* content) {
   engine::CheckClipEvents(world, sources, errors);
   CheckStops(world, sources, errors);
+  CheckLevelStart(world, sources, errors);
   CheckPlayedStates(world, sources, errors);
   CheckSceneParts(world, sources, errors);
+  CheckHeroPath(world, sources, errors);
+  CheckHostageReach(world, sources, errors);
+  CheckPowerTargets(world, sources, errors);
   CheckCharacterBodies(world, sources, errors);
+  CheckIdleStates(world, sources, errors);
   CheckEnemies(world, sources, errors);
   CheckLevelScreens(world, sources, errors);
   if (content) CheckResources(world, sources, *content, errors);
@@ -110,12 +142,18 @@ void CheckGameRules(engine::World& world, const std::string& sceneFile, std::vec
 
 std::vector<std::string> ValidateContent(engine::Content& content) {
   std::map<std::string, SceneFacts> facts;  // by scene file
+  std::set<std::string> listed;             // records some director lists
   std::vector<std::string> errors =
       content.Check([&](engine::World& world, const engine::SceneSources& sources, std::vector<std::string>& out) {
         SceneFacts& f = facts[sources.file()];
         f.checked = true;
         f.boot = Has<Splash>(world) && Has<GameCtrl>(world);
         f.level = Has<Gameplay>(world);
+        for (const auto& o : world.objects())
+          if (o->alive())
+            for (const Gameplay* g : o->GetComponents<Gameplay>())
+              for (const auto& rec : g->lstEventos)
+                if (rec) listed.insert(rec->assetName);
         CheckGameRules(world, sources, out, &content);
       });
   const auto& names = content.sceneNames();
@@ -134,6 +172,10 @@ std::vector<std::string> ValidateContent(engine::Content& content) {
   }
   if (names.size() < 2) errors.push_back(build + ": /scenes: expected at least one level scene after the boot scene");
   CheckResourceRoots(content, errors);
+  // A scene that failed to load lists nothing, which would make its records look unused.
+  bool allScenes = true;
+  for (size_t i = 0; i < names.size(); ++i) allScenes = allScenes && factsOf(i).checked;
+  if (allScenes) CheckRecords(content, listed, errors);
   return errors;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneSources.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "game/core/SceneContract.h"
 #include "game/level/Gameplay.h"
 #include "game/level/Rewards.h"
@@ -26,6 +27,15 @@ void CheckLevelScreens(const engine::World& world, const engine::SceneSources& s
   if (director->win && !director->win->GetComponent<WinPanel>())
     errors.push_back(sources.Where(*director, "win") + ": the win screen '" + director->win->name() +
                      "' has no WinPanel; expected one to reveal the counts and pay the money");
+  // The lose screen is left only by a click: without a bound button the player is stuck there.
+  if (const engine::SceneObject* lose = director->lose.get()) {
+    bool leaves = false;
+    for (const engine::Button* b : lose->GetComponentsInChildren<engine::Button>(true))
+      leaves = leaves || !b->onClick.empty();
+    if (!leaves)
+      errors.push_back(sources.Where(*director, "lose") + ": no button on the lose screen '" + lose->name() +
+                       "' has an onClick; expected one that calls Restart, the only way out after losing");
+  }
   if (!director->tutorial) return;
   for (contract::Name name : {contract::object::Tutorial1, contract::object::Tutorial2}) {
     const engine::SceneObject* found = nullptr;

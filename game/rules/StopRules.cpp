@@ -1,6 +1,7 @@
 #include "game/rules/StopRules.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "engine/core/SceneSources.h"
@@ -19,7 +20,8 @@ int TimeStopWaypoints(const engine::World& world) {
 
 void CheckDirector(const Gameplay& g, int waypoints, const engine::SceneSources& sources,
                    std::vector<std::string>& errors) {
-  std::set<int> withOption3, withButton;
+  std::set<int> withOption3, withButton, withAny;
+  std::map<int, int> right;  // records with correctChoise, by stop
   int highest = 0;
   for (const auto& ref : g.lstEventos) {
     const Eventos* rec = ref.get();
@@ -27,6 +29,8 @@ void CheckDirector(const Gameplay& g, int waypoints, const engine::SceneSources&
     highest = std::max(highest, rec->idEvento);
     if (rec->idToma == Gameplay::kTimeoutOption) withOption3.insert(rec->idEvento);
     if (rec->ButtonType) withButton.insert(rec->idEvento);
+    if (rec->correctChoise) ++right[rec->idEvento];
+    withAny.insert(rec->idEvento);
   }
   const std::string where = sources.Where(g, "lstEventos");
   const int stops = std::max(highest, waypoints);
@@ -37,6 +41,11 @@ void CheckDirector(const Gameplay& g, int waypoints, const engine::SceneSources&
     if (!withButton.count(stop))
       errors.push_back(where + ": stop " + std::to_string(stop) +
                        " has no record with ButtonType set; expected at least one option button");
+    // One right answer: none leaves the level unwinnable, two make the stop a guess.
+    const int n = right.count(stop) ? right[stop] : 0;
+    if (n != 1 && withAny.count(stop))  // a stop without records is told above
+      errors.push_back(where + ": stop " + std::to_string(stop) + " has " + std::to_string(n) +
+                       " records with correctChoise set; expected exactly one right option");
   }
   if (g.totalEvents < stops)
     errors.push_back(sources.Where(g, "totalEvents") + ": totalEvents is " + std::to_string(g.totalEvents) +

@@ -267,7 +267,19 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"BrokenHudTemplate", "templates/UILeftTop.json", "\"fontSize\": 48", "\"fontSize\": \"big\"",
                "templates/UILeftTop.json: /children/1/components/1/fontSize: expected a number"},
         Broken{"StopWithoutTimeOutOption", "scenes/level01.json", ", { \"asset\": \"level01/stop1-wait\" }", "",
-               "scenes/level01.json: /objects/0/set/Gameplay/lstEventos: stop 1 has no record with idToma 3"}),
+               "scenes/level01.json: /objects/0/set/Gameplay/lstEventos: stop 1 has no record with idToma 3"},
+        // Without the director's animator nothing calls StartGame: the run would wait half an hour.
+        Broken{"LevelNothingStarts", "scenes/level02.json",
+               R"("components": [ { "type": "Animator", "controller": { "asset": "hero/levelStart" } } ] })",
+               R"("components": [] })", "scenes/level02.json: /objects/0: nothing calls StartGame"},
+        // A record the director does not list never gets its button.
+        Broken{"RecordListedNowhere", "scenes/level02.json", R"({ "asset": "level02/stop1-plead" }, )", "",
+               "records/level02.json: /stop1-plead: the record \"level02/stop1-plead\" is in no level director's "
+               "lstEventos"},
+        Broken{"RecordWithoutButtonType", "records/level02.json",
+               R"("idEvento": 1, "idToma": 2, "correctChoise": false, "ButtonType": true,)",
+               R"("idEvento": 1, "idToma": 2, "correctChoise": false,)",
+               "records/level02.json: /stop1-plead: the record has no ButtonType"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

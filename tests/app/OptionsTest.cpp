@@ -62,6 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"SdkDelayBareDot", "run --policy correct --sdk-delay .5", "got '.5'"},
         Rejected{"SdkDelayTrailingDot", "run --policy correct --sdk-delay 5.", "got '5.'"},
         Rejected{"SdkDelayHuge", "run --policy correct --sdk-delay 61", "got '61'"},
+        Rejected{"AnswersWithoutOption", "run --policy correct --answers 1", "--answers: expected stop:option pairs"},
+        Rejected{"AnswersStopZero", "run --policy correct --answers 0:1", "got '0:1'"},
+        Rejected{"AnswersTrailingComma", "run --policy correct --answers 1:2,", "got '1:2,'"},
+        Rejected{"AnswersStopTwice", "run --policy correct --answers 1:2,1:3", "stop 1 is given twice"},
+        Rejected{"AnswersOnCheck", "check --answers 1:2", "unknown option '--answers'"},
         Rejected{"SceneZero", "run --policy correct --scene 0", "--scene: expected a whole number from 1"},
         Rejected{"UnknownPolicy", "run --policy clever", "expected correct, wrong, random or timeout"},
         Rejected{"RunWithoutPolicy", "run --levels 2", "choose who plays with --policy"},
@@ -123,6 +128,10 @@ TEST(CommandLine, GoodFormsGiveTheirValues) {
   EXPECT_EQ(o.contentDir, "c");
   EXPECT_EQ(o.eventsPath, "e.jsonl");
   EXPECT_TRUE(o.verbose);
+  EXPECT_TRUE(o.answers.empty());
+
+  ASSERT_TRUE(ParseOptions({"run", "--policy", "timeout", "--answers", "3:1,1:12"}, o, error)) << error;
+  EXPECT_EQ(o.answers, (std::map<int, int>{{1, 12}, {3, 1}}));
 
   // Without --levels, zero frames is a run that only starts; a later parse starts afresh.
   ASSERT_TRUE(ParseOptions({"run", "--policy", "wrong", "--frames", "0"}, o, error)) << error;

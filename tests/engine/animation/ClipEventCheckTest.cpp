@@ -48,6 +48,17 @@ std::vector<EventCase> Cases() {
        {0.2f, "Pick", Arg(std::string("two"))},
        true,
        kAt + "'Pick' with a string; expected an int, which it takes"},
+      // A state call without a name plays "", which no controller has.
+      {"PlayWithoutArgument",
+       {0.2f, "Play", {}},
+       false,
+       kAt + "'Play' without a state name; expected the name of a state of the controllers on 'Hero/Model' "
+             "(scenes/a.json: object \"Hero/Model\") as its argument"},
+      {"StateCallWithAnEmptyName",
+       {0.2f, "Pose", Arg(std::string())},
+       true,
+       kAt + "'Pose' without a state name; expected the name of a state of the controllers on 'Hero/Model' "
+             "(scenes/a.json: object \"Hero/Model\") as its argument"},
       {"StateThatDoesNotExist",
        {0.2f, "Pose", Arg(std::string("Bow"))},
        true,

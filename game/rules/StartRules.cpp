@@ -1,0 +1,62 @@
+#include "game/rules/StartRules.h"
+
+#include <cstdio>
+#include <set>
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/SceneSources.h"
+#include "engine/core/World.h"
+#include "game/core/SceneContract.h"
+#include "game/level/Gameplay.h"
+
+namespace {
+
+// "0.5", "3", not "3.000000".
+std::string Number(float f) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
+  return buf;
+}
+
+// Walks the states an animator plays on its own from its default one; true when one of them
+// calls StartGame within its length.
+bool Starts(const engine::AnimatorController& c, const std::string& folder, const engine::SceneSources& sources,
+            std::vector<std::string>& errors) {
+  bool starts = false;
+  std::set<int> seen;
+  for (int s = c.DefaultStateIndex(); s >= 0 && seen.insert(s).second;) {
+    const engine::AnimatorState& state = c.states[static_cast<size_t>(s)];
+    // A state of no length passes on at once: the level's intro is skipped, or its events never come.
+    if (!(state.length > 0))
+      errors.push_back(sources.WhereAsset(folder, c.assetName, "/states/" + std::to_string(s) + "/length") +
+                       ": state '" + state.name + "' of the level's start has length " + Number(state.length) +
+                       "; expected a length above 0");
+    for (const auto& e : state.events)
+      starts = starts || (e.operation == contract::op::StartGame && e.time >= 0 && e.time <= state.length);
+    if (state.loop || state.next.empty()) break;
+    s = c.FindState(state.next);
+  }
+  return starts;
+}
+
+}  // namespace
+
+void CheckLevelStart(const engine::World& world, const engine::SceneSources& sources,
+                     std::vector<std::string>& errors) {
+  const engine::TypeInfo* kind = world.types().Find<engine::AnimatorController>();
+  const std::string folder = kind ? kind->assetFolder : "animations";
+  for (const auto& o : world.objects()) {
+    if (!o->alive()) continue;
+    for (const Gameplay* g : o->GetComponents<Gameplay>()) {
+      bool starts = false;
+      for (const engine::Animator* a : o->GetComponents<engine::Animator>())
+        if (const engine::AnimatorController* c = a->controller.get())
+          starts = Starts(*c, folder, sources, errors) || starts;
+      if (!starts)
+        errors.push_back(sources.Where(*g) + ": nothing calls StartGame on the level director '" + o->name() +
+                         "'; expected an Animator on it whose states, from the default one on, reach an event "
+                         "calling StartGame within their length");
+    }
+  }
+}
