@@ -48,6 +48,9 @@ struct Ahead {
   size_t distance;
   Fetch fetch;
 };
+// Spelled out for compilers that do not deduce an aggregate's arguments.
+template <class Fetch>
+Ahead(size_t, Fetch) -> Ahead<Fetch>;
 
 // Runs each stage, in the order given, on the item its distance beyond `i`, where the first
 // `end` items have one.
