@@ -204,6 +204,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
   BodyRecord* b = rb.record_;
+  DropJointsOf(*b);
   rb.record_ = nullptr;
   sync.Unwatch(b->watch, nullptr, b);
   if (b->inWorld) bullet.dynamics.removeRigidBody(b->body.get());

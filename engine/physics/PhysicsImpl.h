@@ -53,6 +53,17 @@ struct PhysicsWorld::Impl {
   // Scales the record's shape in place to `wanted` when a fresh build would differ only in size.
   static bool Rescale(physics_detail::ColliderRecord& r, const ShapeSpec& wanted);
 
+  // --- joints (Joints.cpp), in creation order
+  std::vector<std::unique_ptr<physics_detail::JointRecord>> joints;
+  void AddJoint(Joint& j);
+  void RemoveJoint(Joint& j);
+  // Makes the joints whose bodies both take part and drops those that lost one; before a step.
+  void SyncJoints();
+  void Unmake(physics_detail::JointRecord& j);
+  void Make(physics_detail::JointRecord& j, physics_detail::BodyRecord& own, physics_detail::BodyRecord* other);
+  // Drops every joint made with the body, before its Bullet body goes.
+  void DropJointsOf(physics_detail::BodyRecord& b);
+
   // --- body settings (BodySettings.cpp)
   void ApplySettings(physics_detail::BodyRecord& b);
   void ApplyValues(physics_detail::BodyRecord& b);

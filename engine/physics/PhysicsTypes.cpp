@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Fracture.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -15,6 +16,7 @@ void RegisterPhysicsTypes(TypeRegistry& types) {
   types.Register<SphereCollider>("SphereCollider");
   types.Register<CapsuleCollider>("CapsuleCollider");
   types.Register<Fracture>("Fracture");
+  types.Register<Joint>("Joint");
 }
 
 }  // namespace engine

@@ -38,6 +38,7 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
 }
 
 PhysicsWorld::Impl::~Impl() {
+  for (auto& j : joints) Unmake(*j);
   for (auto& c : colliders)
     if (c->object) bullet.dynamics.removeCollisionObject(c->object.get());
   for (auto& b : bodies)
@@ -96,8 +97,16 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   if (b.record_) impl_->RemoveBody(b);
 }
 
+void PhysicsWorld::Add(Joint& j) {
+  if (!j.record_) impl_->AddJoint(j);
+}
+void PhysicsWorld::Remove(Joint& j) {
+  if (j.record_) impl_->RemoveJoint(j);
+}
+
 void PhysicsWorld::Impl::Step(float dt) {
   sync.BeforeStep(false);
+  SyncJoints();
   bullet.dynamics.stepSimulation(dt, 0);
   ++steps;
   sync.WriteBack();
@@ -113,6 +122,7 @@ void PhysicsWorld::ObjectDestroyed(SceneObject& object) {
   for (const auto& c : object.components()) {
     if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->record_) impl_->RemoveCollider(*col);
     else if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->record_) impl_->RemoveBody(*rb);
+    else if (auto* j = dynamic_cast<Joint*>(c.get()); j && j->record_) impl_->RemoveJoint(*j);
   }
 }
 

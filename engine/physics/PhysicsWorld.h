@@ -10,6 +10,7 @@
 namespace engine {
 
 class Collider;
+class Joint;
 class Rigidbody;
 class SceneObject;
 
@@ -58,6 +59,8 @@ class PhysicsWorld : public Subsystem {
   void Remove(Collider& c);
   void Add(Rigidbody& b);
   void Remove(Rigidbody& b);
+  void Add(Joint& j);
+  void Remove(Joint& j);
 
   // The simulation's insides, named by the engine's physics records; reached by no one else
   // (tests and benches see what they need of it through PhysicsTestAccess).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -97,6 +98,15 @@ struct BodyRecord {
   // Velocity before the step numbered `velocityAt`; a body asleep then was still.
   Vec3 preStepVelocity{0, 0, 0};
   uint64_t velocityAt = ~uint64_t{0};
+};
+
+struct JointRecord {
+  Joint* owner = nullptr;
+  PhysicsWorld::Impl* world = nullptr;
+  bool wantsConnected = false;                    // a connected body was set: none now means it was destroyed
+  std::unique_ptr<btTypedConstraint> constraint;  // in Bullet's world while set
+  btRigidBody* a = nullptr;                       // the bodies it was made between
+  btRigidBody* b = nullptr;
 };
 
 btVector3 ToBt(Vec3 v);

@@ -87,10 +87,18 @@ void EnemyController::Describe(TypeBuilder<EnemyController>& t) {
 void EnemyController::Start() {
   _emojis = LoadBubbleTemplate(world());
   ragdoll.clear();
+  ragdollModel = Ref<SceneObject>(&gameObject());
   if (KindOf(type).twoModels) {
     if (!hulk) return;
     ragdoll = GatherRagdoll(*hulk, gameObject());
+    ragdollModel = hulk;
     if (!normalEnemy) return;
+    // The hulk model is inactive at set-up, so it gives no pieces: a dead brute would have no
+    // ragdoll to fall as. The model it stands in then carries them instead.
+    if (ragdoll.empty()) {
+      ragdoll = GatherRagdoll(*normalEnemy, gameObject());
+      ragdollModel = normalEnemy;
+    }
     anim = Ref<Animator>(normalEnemy->GetComponent<Animator>());
   } else {
     ragdoll = GatherRagdoll(gameObject(), gameObject());
@@ -104,7 +112,15 @@ void EnemyController::OnEnable() {
   if (anim) Play(defaultAnimation);
 }
 
-void EnemyController::RagdollActive(bool active) { SwitchRagdoll(ragdoll, transform(), active); }
+void EnemyController::RagdollActive(bool active) {
+  if (!ragdollModel) return;
+  // A brute's pieces are kinematic while it lives (the content check asks moving bodies under a
+  // hulk enemy to be), and are let go when it falls.
+  if (active && KindOf(type).twoModels)
+    for (const Ref<Collider>& c : ragdoll)
+      if (Rigidbody* body = c ? c->gameObject().GetComponent<Rigidbody>() : nullptr) body->SetIsKinematic(false);
+  SwitchRagdoll(ragdoll, ragdollModel->transform(), active);
+}
 
 bool EnemyController::Play(std::string_view state) {
   if (!anim) return false;
@@ -240,6 +256,11 @@ void EnemyController::DeadBy(std::string_view cause) {
   dead = true;
   RecordDeath(gameObject(), cause);
   if (!anim) return;
+  // A brute killed in hulk form falls as the model that carries its pieces.
+  if (ragdollModel == normalEnemy && normalEnemy && !normalEnemy->activeSelf()) {
+    if (hulk) hulk->SetActive(false);
+    normalEnemy->SetActive(true);
+  }
   anim->SetEnabled(false);
   RagdollActive(true);
 }

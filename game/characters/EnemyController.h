@@ -45,6 +45,8 @@ class EnemyController : public engine::Behaviour {
   engine::Ref<engine::SceneObject> normalEnemy;  // ordinary model
   engine::Ref<engine::Animator> anim;
   std::vector<engine::Ref<engine::Collider>> ragdoll;
+  // The object whose direct children are the ragdoll's pieces: the root, or a hulk enemy's model.
+  engine::Ref<engine::SceneObject> ragdollModel;
   std::vector<std::string> shoot{"terrorist_shoot", "terrorist_shoot2"};
   engine::Ref<engine::SceneObject> _emojis;  // bubble template
 
