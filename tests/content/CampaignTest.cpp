@@ -32,6 +32,7 @@
 #include "tests/engine/services/TempDir.h"
 #include "tests/support/GameRegistry.h"
 #include "tests/support/RunLines.h"
+#include "tests/support/ShippedCampaign.h"
 
 namespace {
 
@@ -39,15 +40,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr long kMaxFrames = 60L * 60 * 3;
 constexpr int kThinkFrames = 60;  // frames from a stop opening to the answer
 
-engine::Content& Shipped() {
-  static std::unique_ptr<engine::Content> content = [] {
-    std::vector<std::string> errors;
-    auto c = engine::Content::Open(std::string(FF_SOURCE_DIR) + "/content", testsupport::GameRegistry(), errors);
-    EXPECT_TRUE(errors.empty()) << errors.front();
-    return c;
-  }();
-  return *content;
-}
+engine::Content& Shipped() { return testsupport::ShippedContent(); }
 
 // What a level's records say: per stop, the right option and the wrong ones.
 struct Stop {

@@ -14,21 +14,14 @@
 #include "game/level/GameCtrl.h"
 #include "game/level/Gameplay.h"
 #include "tests/support/GameRegistry.h"
+#include "tests/support/ShippedCampaign.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr long kMaxFrames = 60L * 60 * 2;
 
-engine::Content& Shipped() {
-  static std::unique_ptr<engine::Content> content = [] {
-    std::vector<std::string> errors;
-    auto c = engine::Content::Open(std::string(FF_SOURCE_DIR) + "/content", testsupport::GameRegistry(), errors);
-    EXPECT_TRUE(errors.empty()) << errors.front();
-    return c;
-  }();
-  return *content;
-}
+engine::Content& Shipped() { return testsupport::ShippedContent(); }
 
 // What the first stop of a level showed while nobody tapped.
 struct FirstStop {

@@ -22,6 +22,7 @@
 #include "game/core/SceneContract.h"
 #include "tests/engine/services/TempDir.h"
 #include "tests/support/GameRegistry.h"
+#include "tests/support/ShippedCampaign.h"
 
 namespace {
 
@@ -63,16 +64,8 @@ bool GroundAbove(engine::World& world, engine::Vec3 p, float ground) {
 // Watches every enemy death of the campaign and judges the body two seconds on.
 std::vector<Fall> PlayAndWatch() {
   engine::test::TempDir dir;
-  engine::TypeRegistry& types = testsupport::GameRegistry();
-  std::vector<std::string> errors;
-  auto content = engine::Content::Open(std::string(FF_SOURCE_DIR) + "/content", types, errors);
-  EXPECT_TRUE(errors.empty()) << errors.front();
-  engine::World world(types, 1);
-  world.AddSubsystem<engine::KeyValueStore>(dir.path());
-  world.AddSubsystem<engine::AnalyticsSdk>(std::make_unique<engine::MemoryAnalyticsSink>());
-  world.AddSubsystem<engine::PublisherSdk>(world, 0.3f);
-  content->Install(world);
-  EXPECT_EQ(world.LoadSceneNow(0), "");
+  engine::World world(testsupport::GameRegistry(), 1);
+  testsupport::HostShippedCampaign(world, dir.path());
   const int levels = world.SceneCount() - 1;
   std::ostringstream out;
   Player player(Player::Policy::Correct, 1, levels, out);

@@ -18,6 +18,7 @@
 #include "tests/engine/services/TempDir.h"
 #include "tests/support/GameRegistry.h"
 #include "tests/support/RunLines.h"
+#include "tests/support/ShippedCampaign.h"
 
 namespace {
 
@@ -54,16 +55,8 @@ struct Level {
 // All levels of the build played once by the right options, from a fresh data folder.
 std::vector<Level> PlayEveryLevel(std::string& lines) {
   engine::test::TempDir dir;
-  engine::TypeRegistry& types = testsupport::GameRegistry();
-  std::vector<std::string> errors;
-  auto content = engine::Content::Open(std::string(FF_SOURCE_DIR) + "/content", types, errors);
-  EXPECT_TRUE(errors.empty()) << errors.front();
-  engine::World world(types, 1);
-  world.AddSubsystem<engine::KeyValueStore>(dir.path());
-  world.AddSubsystem<engine::AnalyticsSdk>(std::make_unique<engine::MemoryAnalyticsSink>());
-  world.AddSubsystem<engine::PublisherSdk>(world, 0.3f);
-  content->Install(world);
-  EXPECT_EQ(world.LoadSceneNow(0), "");
+  engine::World world(testsupport::GameRegistry(), 1);
+  testsupport::HostShippedCampaign(world, dir.path());
   const int levels = world.SceneCount() - 1;
   std::ostringstream out;
   Player player(Player::Policy::Correct, 1, levels, out);
