@@ -265,27 +265,27 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       out.help = true;
       continue;
     }
-    const OptionSpec* spec = FindOption(a);
-    if (!spec || !Accepts(*spec, out.command)) {
+    const OptionSpec* option = FindOption(a);
+    if (!option || !Accepts(*option, out.command)) {
       error = where + (a.rfind('-', 0) == 0 ? "unknown option '" + a + "'" : "unexpected argument '" + a + "'");
       return false;
     }
     // Which of two values was meant is a guess; the user is asked instead.
-    if (!given.insert(spec->name).second) {
+    if (!given.insert(option->name).second) {
       error = where + "option " + a + " is given more than once; give it once";
       return false;
     }
     std::string value;
-    if (spec->value) {
+    if (option->value) {
       // A following option is not this one's value: "--data-dir --levels 3" lacks the folder.
       if (i + 1 >= args.size() || (args[i + 1].rfind("--", 0) == 0 && args[i + 1].size() > 2)) {
-        error = where + "option " + a + " needs a value (" + spec->value + ")";
+        error = where + "option " + a + " needs a value (" + option->value + ")";
         return false;
       }
       value = args[++i];
     }
     std::string why;
-    if (!spec->set(out, value, why)) {
+    if (!option->set(out, value, why)) {
       error = where + "option " + a + ": " + why + ", got '" + value + "'";
       return false;
     }
