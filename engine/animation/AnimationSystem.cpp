@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/animation/Animator.h"
-#include "engine/core/Prefetch.h"
+#include "engine/core/LookAhead.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -31,11 +31,12 @@ void AnimationSystem::Remove(Animator& animator) {
 void AnimationSystem::Animate() {
   const float dt = world_.time().deltaTime;
   // Animators enabled by an event this frame start moving next frame.
-  const size_t n = animators_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i + kPrefetchAhead < n) PrefetchRange(animators_[i + kPrefetchAhead], sizeof(Animator));
-    if (Animator* a = animators_[i]) a->Advance(dt);
-  }
+  WalkAhead(
+      animators_, animators_.size(),
+      [dt](Animator* a) {
+        if (a) a->Advance(dt);
+      },
+      Ahead{kLookAhead, [](const Animator* a) { FetchBytes(a, sizeof(Animator)); }});
   if (!dirty_) return;
   dirty_ = false;
   size_t out = 0;

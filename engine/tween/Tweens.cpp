@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Prefetch.h"
+#include "engine/core/LookAhead.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
@@ -180,19 +180,18 @@ void Tweens::Apply(size_t i, SceneObject& target, float k) {
 // A crowd's tweens move objects scattered in memory, each with children to mark: the entry three
 // strides ahead, the target's liveness and transform two strides ahead, its children's
 // transforms one stride ahead.
-[[gnu::always_inline]] inline void Tweens::PrefetchAhead(size_t i, size_t n) const {
-  constexpr size_t kAhead = kPrefetchAhead, kTransformBytes = Transform::kPoseBytes;
-  if (i + 3 * kAhead < n) PrefetchRange(&entries_[i + 3 * kAhead], sizeof(Entry));
-  if (i + 2 * kAhead < n) {
-    const Entry& far = entries_[i + 2 * kAhead];
-    __builtin_prefetch(far.target.lifeAddress());
-    PrefetchRange(far.transform, kTransformBytes);
-  }
-  if (i + kAhead < n) {
-    const Entry& near = entries_[i + kAhead];
-    if (!near.dead && near.target)
-      for (const Transform* child : near.transform->children()) PrefetchRange(child, kTransformBytes);
-  }
+[[gnu::always_inline]] inline void Tweens::FetchAheadOf(size_t i, size_t n) const {
+  constexpr size_t kTransformBytes = Transform::kPoseBytes;
+  FetchAhead(entries_, i, n, Ahead{3 * kLookAhead, [](const Entry& e) { FetchBytes(&e, sizeof(Entry)); }},
+             Ahead{2 * kLookAhead,
+                   [](const Entry& e) {
+                     FetchLine(e.target.lifeAddress());
+                     FetchBytes(e.transform, kTransformBytes);
+                   }},
+             Ahead{kLookAhead, [](const Entry& e) {
+                     if (e.dead || !e.target) return;
+                     for (const Transform* child : e.transform->children()) FetchBytes(child, kTransformBytes);
+                   }});
 }
 
 void Tweens::RunTweens() {
@@ -200,7 +199,7 @@ void Tweens::RunTweens() {
   const double now = world_.time().time;
   const size_t n = entries_.size();  // tweens made by callbacks take their first step next frame
   for (size_t i = 0; i < n; ++i) {
-    PrefetchAhead(i, n);
+    FetchAheadOf(i, n);
     Entry& e = entries_[i];
     if (e.dead) {
       // Not running now: what its callbacks hold can go before the entry itself does.

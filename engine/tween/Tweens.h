@@ -96,7 +96,7 @@ class Tweens : public detail::TweenPhase {
 
   void RunTweens() override;
   // Forced inline: out of line, the compiler takes it for a function without effect and drops calls.
-  [[gnu::always_inline]] void PrefetchAhead(size_t i, size_t n) const;
+  [[gnu::always_inline]] void FetchAheadOf(size_t i, size_t n) const;
   TweenHandle Add(SceneObject& target, Kind kind, float duration);
   Entry* Find(uint64_t id);
   const Entry* Find(uint64_t id) const;
