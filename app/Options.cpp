@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/FloatChars.h"
+
 #ifndef FF_VERSION
 #define FF_VERSION "0.0.0"
 #endif
@@ -217,7 +219,7 @@ bool ParseDecimal(std::string_view text, double min, double max, double& out) {
   };
   if (!digits(whole) || (dot != std::string_view::npos && !digits(fraction))) return false;
   double n = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n, std::chars_format::fixed);
+  const auto [end, ec] = engine::FixedFromChars(text.data(), text.data() + text.size(), n);
   if (ec != std::errc() || end != text.data() + text.size() || !(n >= min && n <= max)) return false;
   out = n;
   return true;

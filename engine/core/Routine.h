@@ -1,7 +1,7 @@
 #pragma once
-#include <coroutine>
 #include <exception>
 #include <utility>
+#include "engine/core/Coroutine.h"
 
 namespace engine {
 
@@ -18,16 +18,16 @@ class Routine {
  public:
   struct promise_type {
     RoutineWait wait;
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept {
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept {
       wait.kind = RoutineWait::Kind::Done;
       return {};
     }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

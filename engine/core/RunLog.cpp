@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "engine/core/FloatChars.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -41,7 +42,7 @@ void AppendValue(std::string& out, const RunLog::Value& v) {
       out += "null";
       return;
     }
-    r = std::to_chars(buf, buf + sizeof buf, d);
+    r = FloatToChars(buf, buf + sizeof buf, d);
   }
   out.append(buf, r.ptr);
 }

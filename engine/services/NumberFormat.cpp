@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+
+#include "engine/core/FloatChars.h"
 
 namespace engine {
 
@@ -14,9 +17,8 @@ std::string FormatFloating(F value) {
   if (value == 0) return "0";  // also for -0: a player never sees "-0"
   char buf[64];
   const F magnitude = std::fabs(value);
-  const auto format =
-      magnitude < F(1e15) && magnitude >= F(1e-5) ? std::chars_format::fixed : std::chars_format::general;
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, format);
+  const auto format = magnitude < F(1e15) && magnitude >= F(1e-5) ? FloatForm::Fixed : FloatForm::General;
+  const auto r = FloatToChars(buf, buf + sizeof buf, value, format);
   return std::string(buf, r.ptr);
 }
 
@@ -36,11 +38,11 @@ std::string FormatN0(double value) {
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   const double rounded = std::round(value);  // half away from zero
   if (rounded == 0) return "0";
-  // Digits of the rounded magnitude from to_chars, not an integer cast: values beyond the
+  // Digits of the rounded magnitude as printed (exactly), not an integer cast: values beyond the
   // 64-bit range must format, not overflow.
   char digits[400];
-  const auto r = std::to_chars(digits, digits + sizeof digits, std::fabs(rounded), std::chars_format::fixed, 0);
-  const std::string_view d(digits, static_cast<size_t>(r.ptr - digits));
+  const int written = std::snprintf(digits, sizeof digits, "%.0f", std::fabs(rounded));
+  const std::string_view d(digits, static_cast<size_t>(written));
   std::string out;
   out.reserve(d.size() + d.size() / 3 + 1);
   if (rounded < 0) out.push_back('-');
