@@ -120,6 +120,11 @@ const std::vector<OptionSpec>& OptionTable() {
        Whole(1, kMaxFrames, [](Options& o, uint64_t n) { o.traceEvery = static_cast<long>(n); })},
       {"--screenshot", "FILE.png", "play", "with --frames, save the last frame shown",
        Text("a file name", &Options::screenshot)},
+      {"--record", "DIR", "play",
+       "save every shown frame (or every --record-every N) as DIR/frame-NNNNN.png; implies --fixed-step",
+       Text("a folder", &Options::recordDir)},
+      {"--record-every", "N", "play", "with --record, save only the frames whose number is a multiple of N",
+       Whole(1, kMaxFrames, [](Options& o, uint64_t n) { o.recordEvery = static_cast<long>(n); })},
       {"--json-schema", "DIR", "schema", "write scene, template, build and asset-kind JSON Schema files to DIR",
        Text("a folder", &Options::jsonSchemaDir)},
       {"--verbose", nullptr, "run play", "print the engine's info lines too (on stderr)",
@@ -162,6 +167,10 @@ bool CheckCombination(const Options& o, std::string& error) {
   }
   if (o.traceEvery > 0 && o.tracePath.empty()) {
     error = "--trace-every needs --trace FILE";
+    return false;
+  }
+  if (o.recordEvery > 1 && o.recordDir.empty()) {
+    error = "--record-every needs --record DIR";
     return false;
   }
   if (o.frames == 0 && o.levels > 0) {

@@ -14,6 +14,7 @@ struct Options {
   std::string eventsPath;      // full event log (JSON lines), optional
   std::string tracePath;       // run: where things were, frame by frame (JSON lines), optional
   std::string screenshot;      // play: PNG of the last frame shown (with --frames)
+  std::string recordDir;       // play: folder of PNGs of the frames shown
   std::string jsonSchemaDir;   // schema: folder to write the JSON Schema files to
   std::map<int, int> answers;  // run, play: option number to tap by stop number, both from 1
   uint64_t seed = 1;
@@ -24,6 +25,7 @@ struct Options {
   long traceEvery = 0;      // run: trace the frames whose number is a multiple of it; 0: all
   bool verbose = false;     // info lines of the engine log on stderr too
   bool fullscreen = false;  // play: fill the screen
+  long recordEvery = 1;     // play: with --record, every Nth frame
   bool fixedStep = false;   // play: each frame steps 1/60 s as in run (--frames implies it)
   bool stats = false;       // frame time figures: per scene (run), at exit (play)
   bool help = false;

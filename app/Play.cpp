@@ -1,4 +1,6 @@
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -23,9 +25,25 @@ constexpr float kStepSeconds = 1.0f / 60.0f;                     // a fixed fram
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Numbered so that a shell glob lists a recording in frame order.
+std::string RecordedFrame(const std::string& dir, long frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%05ld.png", frame);
+  return (std::filesystem::path(dir) / name).string();
+}
+
 }  // namespace
 
 int PlayWindow(const Options& options) {
+  if (!options.recordDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.recordDir, ec);
+    if (ec) {
+      std::cerr << "freezeframe play: --record " << options.recordDir << ": cannot make the folder: " << ec.message()
+                << "\n";
+      return 1;
+    }
+  }
   // Declared first so the world, and the renderer and sound hooks inside it, go before the
   // window and the audio device they use.
   engine::Window window;
@@ -85,7 +103,7 @@ int PlayWindow(const Options& options) {
   const std::string& shot = options.screenshot;
   // A fixed step makes frame N of the window the moment frame N of `run` shows, whatever the
   // machine's pace: what --frames counts to is then the same in both.
-  const bool fixedStep = options.fixedStep || options.frames >= 0;
+  const bool fixedStep = options.fixedStep || options.frames >= 0 || !options.recordDir.empty();
   int status = 0;
   auto last = Clock::now();
   for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
@@ -130,12 +148,15 @@ int PlayWindow(const Options& options) {
     }
     inspector.Draw(world);
     if (!shot.empty() && frame + 1 == options.frames) window.CaptureNextPresent(shot);
+    else if (!options.recordDir.empty() && (frame + 1) % options.recordEvery == 0)
+      window.CaptureNextPresent(RecordedFrame(options.recordDir, frame + 1));
     window.Present();
+    if (!options.recordDir.empty() && !window.captureError().empty()) break;  // said after the loop
     stats.Add(Seconds(Clock::now() - start), 0);
     std::this_thread::sleep_until(start + kFramePeriod);
     stats.Add(-1, Seconds(Clock::now() - start));
   }
-  if (!shot.empty() && !window.captureError().empty()) {
+  if ((!shot.empty() || !options.recordDir.empty()) && !window.captureError().empty()) {
     std::cerr << window.captureError() << "\n";
     status = 1;
   }

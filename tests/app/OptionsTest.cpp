@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"ScreenshotOnRun", "run --policy correct --screenshot a.png", "unknown option '--screenshot'"},
         Rejected{"TraceEveryWithoutTrace", "run --policy correct --trace-every 5", "--trace-every needs --trace FILE"},
         Rejected{"TraceEveryZero", "run --policy correct --trace t --trace-every 0", "got '0'"},
+        Rejected{"RecordEveryWithoutRecord", "play --record-every 5", "--record-every needs --record DIR"},
+        Rejected{"RecordOnRun", "run --policy correct --record frames", "unknown option '--record'"},
         Rejected{"TraceOnPlay", "play --trace t", "unknown option '--trace'"},
         Rejected{"FixedStepOnRun", "run --policy correct --fixed-step", "unknown option '--fixed-step'"},
         Rejected{"StrayArgument", "run --policy correct levels", "unexpected argument 'levels'"},
