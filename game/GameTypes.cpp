@@ -16,6 +16,7 @@
 #include "game/level/Rewards.h"
 #include "game/level/Splash.h"
 #include "game/level/UICashText.h"
+#include "game/level/WinFanfare.h"
 #include "game/level/WinPanel.h"
 #include "game/powers/BulletController.h"
 #include "game/powers/GrapController.h"
@@ -56,6 +57,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   types.Register<Splash>("Splash");
   types.Register<UICashText>("UICashText");
   types.Register<WinPanel>("WinPanel");
+  types.Register<WinFanfare>("WinFanfare");
   // hero
   types.Register<PlayerController>("PlayerController");
   types.Register<PowerInstancer>("PowerInstancer");

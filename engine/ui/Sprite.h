@@ -7,19 +7,31 @@
 
 namespace engine {
 
-// A picture for images, under content/sprites/. A flat colour, a native size and an optional
-// caption drawn across it stand in for pixels.
+// A picture for images, under content/sprites/: a colour that fills its rect, a native size,
+// an optional picture drawn from an SVG file, and an optional caption. With both a picture and
+// a caption the picture sits above the caption, as on a button.
 class Sprite : public Asset {
  public:
   Color color;
   Vec2 size{100, 100};
   std::string caption;
   float captionSize = 48;
+  std::string image;  // SVG file relative to content/sprites/
 
   static void Describe(TypeBuilder<Sprite>& t) {
     t.Field("color", &Sprite::color).Field("size", &Sprite::size);
     t.Field("caption", &Sprite::caption).Field("captionSize", &Sprite::captionSize);
+    t.Field("image", &Sprite::image);
   }
+
+  // Refuses an image that is not a plain relative name of an SVG file that exists.
+  std::string OnLoaded(const std::string& contentDir) override;
+
+  // The picture's file on disk; empty without a picture.
+  const std::string& imagePath() const { return imagePath_; }
+
+ private:
+  std::string imagePath_;
 };
 
 }  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/services/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+#include "engine/view/SpriteImages.h"
 
 namespace engine {
 
@@ -54,7 +56,7 @@ void Face(ImDrawList& list, ImVec2 c, float r, const std::string& name) {
 }
 }  // namespace
 
-void PaintBillboards(const World& world, const Camera& camera, const CanvasViewport& viewport) {
+void PaintBillboards(const World& world, const Camera& camera, const CanvasViewport& viewport, SpriteImages& images) {
   if (viewport.scale <= 0) return;
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   const float focal =
@@ -80,10 +82,19 @@ void PaintBillboards(const World& world, const Camera& camera, const CanvasViewp
                            {c.x - r * 0.3f, c.y + r * 1.35f}, IM_COL32(255, 255, 255, static_cast<int>(240 * alpha)));
     list.AddCircleFilled(c, r * 1.12f, IM_COL32(255, 255, 255, static_cast<int>(240 * alpha)));
     list.AddCircleFilled(c, r, ImColor4(tint));
-    std::string name = image->sprite ? image->sprite->assetName : "";
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    Face(list, c, r, name);
+    const SpriteImages::Texture& pic = image->sprite ? images.Of(*image->sprite) : SpriteImages::Texture{};
+    if (pic.id) {
+      const float fit = 2 * r * 0.92f / static_cast<float>(std::max(pic.width, pic.height));
+      const ImVec2 half{pic.width * fit * 0.5f, pic.height * fit * 0.5f};
+      list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(pic.id)), {c.x - half.x, c.y - half.y},
+                    {c.x + half.x, c.y + half.y}, {0, 0}, {1, 1},
+                    IM_COL32(255, 255, 255, static_cast<int>(255 * alpha)));
+    } else {
+      std::string name = image->sprite ? image->sprite->assetName : "";
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+      Face(list, c, r, name);
+    }
     if (image->sprite && !image->sprite->caption.empty()) {
       const float size = std::max(10.0f, r * 0.5f);
       const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0, image->sprite->caption.c_str());

@@ -5,10 +5,11 @@ namespace engine {
 
 class World;
 class Camera;
+class SpriteImages;
 
 // Pictures in the 3D scene (emoji bubbles): every image outside a canvas is drawn facing the
-// viewer at its object's position, as big as its object's scale, with its sprite's colour,
-// a face that fits the sprite's name and its caption.
-void PaintBillboards(const World& world, const Camera& camera, const CanvasViewport& viewport);
+// viewer at its object's position, as big as its object's scale, with its sprite's colour and
+// picture (without one, a face that fits the sprite's name) and its caption.
+void PaintBillboards(const World& world, const Camera& camera, const CanvasViewport& viewport, SpriteImages& images);
 
 }  // namespace engine

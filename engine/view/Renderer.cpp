@@ -76,7 +76,7 @@ void Renderer::Render() {
   if (camera) DrawScene(*camera);
   glDisable(GL_SCISSOR_TEST);
 
-  if (camera) PaintBillboards(world_, *camera, window_.viewport());
+  if (camera) PaintBillboards(world_, *camera, window_.viewport(), images_);
   ui_.Paint(world_, window_.viewport());
 }
 

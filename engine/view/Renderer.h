@@ -9,6 +9,7 @@
 #include "engine/view/PainterTable.h"
 #include "engine/view/PoseLibrary.h"
 #include "engine/view/SceneryPainter.h"
+#include "engine/view/SpriteImages.h"
 #include "engine/view/UiPainter.h"
 #include "engine/view/ViewStyle.h"
 
@@ -39,7 +40,10 @@ class Renderer : public Subsystem {
 
   void Render() override;
   // Swapped on a content reload; must outlive the renderer's use of it.
-  void SetContent(const ViewContent& content) { content_ = &content; }
+  void SetContent(const ViewContent& content) {
+    content_ = &content;
+    images_.Clear();
+  }
 
  private:
   void DrawScene(Camera& camera);
@@ -49,7 +53,8 @@ class Renderer : public Subsystem {
   Window& window_;
   const ViewContent* content_;
   const PainterTable painters_;
-  UiPainter ui_;
+  SpriteImages images_;
+  UiPainter ui_{images_};
   SceneryPainter scenery_;
   FigurePainter figures_;
   EffectPainter effects_{painters_.effects};

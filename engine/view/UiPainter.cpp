@@ -13,7 +13,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/view/SpriteImages.h"
 
 namespace engine {
 
@@ -110,9 +112,35 @@ void UiPainter::PaintObject(const SceneObject& object, const UiFrame& frame) {
       // Fills grow from the left edge, as progress bars do.
       const float right = topLeft.x + (bottomRight.x - topLeft.x) * image->fillAmount();
       if (right > topLeft.x && color.a > 0) list.AddRectFilled(topLeft, {right, bottomRight.y}, ToImColor(color));
-      if (image->sprite && !image->sprite->caption.empty() && color.a > 0)
-        PaintText(list, image->sprite->caption, image->sprite->captionSize * frame.scale.y * unitsToPixels_.y,
-                  Color{1, 1, 1, color.a}, topLeft, bottomRight);
+      if (!image->sprite) continue;
+      const Sprite& sprite = *image->sprite;
+      const bool captioned = !sprite.caption.empty();
+      const float captionPixels = sprite.captionSize * frame.scale.y * unitsToPixels_.y;
+      const ImVec2 size{bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+      // A captioned picture keeps the rect's rim free and leaves the lower band to the caption.
+      ImVec2 picMin = topLeft, picMax = bottomRight;
+      if (captioned) {
+        picMin = {topLeft.x + size.x * 0.2f, topLeft.y + size.y * 0.13f};
+        picMax = {bottomRight.x - size.x * 0.2f, bottomRight.y - size.y * 0.38f};
+      }
+      const SpriteImages::Texture& pic = images_.Of(sprite);
+      const bool pictured = pic.id != 0 && image->color.a > 0;
+      if (pictured) {
+        // Fit the picture inside its box, keeping its shape.
+        const float fit = std::min((picMax.x - picMin.x) / static_cast<float>(pic.width),
+                                   (picMax.y - picMin.y) / static_cast<float>(pic.height));
+        const ImVec2 c{(picMin.x + picMax.x) * 0.5f, (picMin.y + picMax.y) * 0.5f};
+        const ImVec2 half{pic.width * fit * 0.5f, pic.height * fit * 0.5f};
+        list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(pic.id)), {c.x - half.x, c.y - half.y},
+                      {c.x + half.x, c.y + half.y}, {0, 0}, {1, 1}, ToImColor(image->color));
+      }
+      const float alpha = sprite.color.a > 0 ? color.a : image->color.a;
+      if (captioned && alpha > 0) {
+        const ImVec2 capMin = pictured ? ImVec2{topLeft.x + size.x * 0.04f, bottomRight.y - size.y * 0.37f} : topLeft;
+        const ImVec2 capMax =
+            pictured ? ImVec2{bottomRight.x - size.x * 0.04f, bottomRight.y - size.y * 0.09f} : bottomRight;
+        PaintText(list, sprite.caption, captionPixels, Color{1, 1, 1, alpha}, capMin, capMax);
+      }
     } else if (const auto* slider = dynamic_cast<const Slider*>(c.get())) {
       // Sliders carry no fill image of their own: an image on the object is the track, else
       // a dark one is drawn, and the fill shows the value.

@@ -11,6 +11,7 @@
 #include "game/core/LevelLinks.h"
 #include "game/core/SceneContract.h"
 #include "game/level/GameCtrl.h"
+#include "game/level/ScreenButtons.h"
 
 engine::Ref<Gameplay> Gameplay::i;
 
@@ -187,6 +188,7 @@ void Gameplay::Update() {
   auto* screen = Need(lose, "lose");
   if (!screen || screen->activeSelf()) return;
   screen->SetActive(true);
+  HideButtonsOutside(world(), *screen);
   if (Links().AnalyticsAlive() && Links().analytics.levelFail) Links().analytics.levelFail();
 }
 
@@ -381,6 +383,7 @@ void Gameplay::Win() {
   auto* screen = Need(win, "win");
   if (!screen) return;
   screen->SetActive(true);
+  HideButtonsOutside(world(), *screen);
   if (auto* progress = Need(progressBar, "progressBar")) progress->SetActive(false);
 }
 

@@ -94,6 +94,7 @@ bool WinPanel::PayRow(const engine::Ref<engine::Text>& money, const char* moneyF
 }
 
 void WinPanel::CountCash() {
+  cashCounted_ = true;
   if (auto* label = world().FindComponent<UICashText>()) label->SetMoney();
 }
 

@@ -42,6 +42,8 @@ class WinPanel : public engine::Behaviour {
 
   float shownUnlock() const { return un; }
   bool revealing() const { return revelation; }
+  // Whether the reveal has reached the cash count (with or without a cash label to count).
+  bool cashCounted() const { return cashCounted_; }
 
  private:
   engine::Routine Reveal();
@@ -57,4 +59,5 @@ class WinPanel : public engine::Behaviour {
   float un = 0;
   float stored_ = 0;  // what the save holds once the panel has lowered it: the bar drains to it
   bool revelation = false;
+  bool cashCounted_ = false;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/SceneSources.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
+#include "game/characters/EmojiController.h"
 #include "game/core/Eventos.h"
 #include "game/core/SceneContract.h"
 #include "game/level/GameCtrl.h"
@@ -87,14 +88,19 @@ void CheckResourceRoots(engine::Content& content, std::vector<std::string>& erro
     bool has = false;
     for (const auto& c : proto->components()) has = has || c->type() == type;
     if (!has) errors.push_back(file + ": the root has no " + n.component + "; expected one, since " + n.why);
+    // Bubbles show their sprite's picture: one without is a blank disc over a head.
+    if (const auto* bubble = proto->GetComponentInChildren<EmojiController>(true))
+      for (size_t k = 0; k < bubble->listEmojis.size(); ++k)
+        if (const auto& face = bubble->listEmojis[k]; face && face->image.empty())
+          errors.push_back(file + ": listEmojis/" + std::to_string(k) + ": the sprite \"" + face->assetName +
+                           "\" has no image; expected an \"image\" (an SVG file under content/sprites/)");
   }
   scratch.Quit();
 }
 
 // Every record is listed by some level director, or its option never shows, and says whether
 // it gets a button, which decides how it can be chosen at all.
-void CheckRecords(const engine::Content& content, const std::set<std::string>& listed,
-                  std::vector<std::string>& errors) {
+void CheckRecords(engine::Content& content, const std::set<std::string>& listed, std::vector<std::string>& errors) {
   const engine::TypeInfo* kind = content.types().Find(Eventos::kKind);
   if (!kind) return;
   for (const auto& [name, fields] : content.LoadedAssets(*kind)) {
@@ -104,6 +110,12 @@ void CheckRecords(const engine::Content& content, const std::set<std::string>& l
     if (!listed.count(name))
       errors.push_back(at + ": the record \"" + name +
                        "\" is in no level director's lstEventos; expected it listed there, or its option never shows");
+    // A button shows its record's sprite as its icon: a sprite without a picture is a blank one.
+    std::string error;
+    if (const auto* rec = dynamic_cast<const Eventos*>(content.FindAsset(*kind, name, error)))
+      if (rec->ButtonType && rec->main && rec->main->image.empty())
+        errors.push_back(at + "/main: the button's sprite \"" + rec->main->assetName +
+                         "\" has no image; expected an \"image\" (an SVG file under content/sprites/) for its icon");
     if (std::find(fields.begin(), fields.end(), "ButtonType") == fields.end())
       errors.push_back(at +
                        ": the record has no ButtonType; expected true (an option button) or false (chosen by "

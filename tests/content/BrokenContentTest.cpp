@@ -220,6 +220,34 @@ std::vector<BrokenCase> Cases() {
          return std::vector<std::string>{c.Path("records/level01.json") +
                                          ": /stop1-laser/idToma: expected each key once in an object"};
        }},
+      // Icons: a button or bubble sprite needs a picture, and a picture must be an SVG of the content.
+      {"ButtonSpriteWithoutImage",
+       [](const Copy& c) {
+         c.Edit("sprites/buttons.json", [](Json& j) { j["laser"].erase("image"); });
+         return std::vector<std::string>{c.Path("records/level01.json") +
+                                         ": /stop1-laser/main: the button's sprite \"buttons/laser\" has no image"};
+       }},
+      {"BubbleSpriteWithoutImage",
+       [](const Copy& c) {
+         c.Edit("sprites/emoji.json", [](Json& j) { j["cry"].erase("image"); });
+         return std::vector<std::string>{c.Path("templates/Exclamations.json") +
+                                         ": listEmojis/1: the sprite \"emoji/cry\" has no image"};
+       }},
+      {"SpriteImageMissing",
+       [](const Copy& c) {
+         fs::remove(c.Path("sprites/icons/coin.svg"));
+         return std::vector<std::string>{c.Path("sprites/hud.json") + ": /coin"};
+       }},
+      {"SpriteImageOutsideContent",
+       [](const Copy& c) {
+         c.Edit("sprites/hud.json", [](Json& j) { j["coin"]["image"] = "../../etc/passwd.svg"; });
+         return std::vector<std::string>{c.Path("sprites/hud.json") + ": /coin"};
+       }},
+      {"SpriteImageNotAnSvg",
+       [](const Copy& c) {
+         std::ofstream(c.Path("sprites/icons/coin.svg")) << "PNG not really";
+         return std::vector<std::string>{c.Path("sprites/hud.json") + ": /coin"};
+       }},
       {"MalformedJson",
        [](const Copy& c) {
          const std::string text = c.Text("records/level02.json");

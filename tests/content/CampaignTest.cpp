@@ -24,6 +24,8 @@
 #include "game/level/GameCtrl.h"
 #include "game/level/Gameplay.h"
 #include "game/level/Rewards.h"
+#include "game/level/WinFanfare.h"
+#include "game/level/WinPanel.h"
 #include "game/props/BricksController.h"
 #include "game/props/ContainerController.h"
 #include "game/props/DeadPropTrigger.h"
@@ -199,6 +201,13 @@ TEST(Campaign, RightAnswersWinEveryLevelPassingEveryStop) {
       EXPECT_EQ(banners[r->frame], 1) << "stop " << r->Int("stop") << " answered right without praise";
     }
     EXPECT_EQ(right, plan.stops);
+    // The banner names what was completed: the campaign after the build's last level.
+    for (int f = 0; f < 5; ++f) game.Step();
+    const auto* fanfare = game.world->FindComponent<WinFanfare>();
+    ASSERT_TRUE(fanfare && fanfare->title);
+    const bool last = plan.scene == static_cast<int>(Shipped().sceneNames().size()) - 1;
+    EXPECT_EQ(fanfare->title->text, last ? "CAMPAIGN COMPLETE" : "LEVEL COMPLETE");
+    EXPECT_TRUE(fanfare->title->gameObject().activeInHierarchy());
   }
 }
 
@@ -308,12 +317,37 @@ TEST(Campaign, TheGiveUpFlagEndsTheLevelThroughTheHerosStopGame) {
     lost = Gameplay::i->lose && Gameplay::i->lose->activeInHierarchy();
   }
   EXPECT_TRUE(lost);
+  // Drawn over the lose screen, the flag would take the press meant for RETRY.
+  EXPECT_FALSE(flag->activeInHierarchy()) << "the give-up flag still shows over the lose screen";
   EXPECT_TRUE(PlayerController::i->dead);
   EXPECT_NEAR(PlayerController::i->transform().position().z, z, 0.5f) << "he ran on after giving up";
   EXPECT_EQ(Gameplay::i->stopsPassed(), 0);
   bool called = false;
   for (const auto* r : game.world->runLog().OfKind("call")) called = called || r->Str("operation") == "StopGame";
   EXPECT_TRUE(called);
+}
+
+TEST(Campaign, TheGiveUpFlagIsGoneOnceTheWinScreenShows) {
+  const auto& names = Shipped().sceneNames();
+  const int scene = static_cast<int>(std::find(names.begin(), names.end(), "level13") - names.begin());
+  ASSERT_LT(scene, static_cast<int>(names.size()));
+  Game game(scene);
+  const LevelPlan plan = game.Plan();
+  engine::SceneObject* flag = game.world->Find("Give up");
+  ASSERT_NE(flag, nullptr);
+  std::vector<int> answers;
+  for (const auto& [stop, s] : plan.byStop) answers.push_back(s.right);
+  ASSERT_TRUE(game.Play(answers).won);
+  EXPECT_FALSE(flag->activeInHierarchy());
+  // The continue button pops in and a press on it is its own, not the flag's.
+  for (int f = 0; f < 60 * 3; ++f) game.Step();
+  engine::SceneObject* next = Gameplay::i->win->GetComponent<WinPanel>()->next.get();
+  ASSERT_NE(next, nullptr);
+  engine::UiInput& input = engine::UiInput::Of(*game.world);
+  const engine::Rect rect = input.ScreenRect(*next->GetComponent<engine::RectTransform>());
+  EXPECT_EQ(input.ReceiverAt(rect.center()), next);
+  // Big enough for a thumb: at least half the canvas wide once popped in.
+  EXPECT_GE(rect.size().x, 1080 * 0.5f);
 }
 
 // In the harbour (idLevel 999) rocket punches burst on the crate wall the smugglers hide behind,

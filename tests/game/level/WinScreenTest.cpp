@@ -12,6 +12,7 @@
 #include "game/level/GameCtrl.h"
 #include "game/level/Rewards.h"
 #include "game/level/UICashText.h"
+#include "game/level/WinFanfare.h"
 #include "game/level/WinPanel.h"
 #include "tests/game/level/LevelWorld.h"
 
@@ -345,4 +346,76 @@ TEST(WinScreen, AMissingEnemyCountEndsTheRevealAfterTheHostageCount) {
   EXPECT_EQ(s.panel->next->transform().localScale(), engine::Vec3(0));
   EXPECT_EQ(GameCtrl::Instance->cash, 700);
 }
+}  // namespace
+
+namespace {
+
+// The fanfare on the same screen: confetti once the banner has landed, a coin flight per money
+// row while the cash counts, every piece gone again, and the reveal's times untouched.
+struct FanfareCase {
+  const char* name;
+  int inocents, enemies;
+  int rowsPaid;       // money rows that send coins
+  double coinsStart;  // the cash count
+};
+void PrintTo(const FanfareCase& c, std::ostream* os) { *os << c.name; }
+class Fanfare : public ::testing::TestWithParam<FanfareCase> {};
+
+TEST_P(Fanfare, ConfettiWhenTheBannerLandsAndCoinsWhileTheCashCounts) {
+  const FanfareCase& c = GetParam();
+  RewardSettings r;
+  r.inocents = c.inocents;
+  r.enemies = c.enemies;
+  WinScene s(r);
+  engine::Sprite coin;
+  WinFanfare& fanfare = s.screen->AddComponent<WinFanfare>();
+  fanfare.coin = engine::Ref<engine::Sprite>(&coin);
+  s.Show();
+  double burstAt = -1, coinsAt = -1;
+  int mostCoins = 0;
+  for (int f = 0; f <= static_cast<int>(4.0 / kFrame); ++f) {
+    if (burstAt < 0 && fanfare.confettiShown() > 0) {
+      burstAt = s.Since();
+      EXPECT_GE(s.panel->win->transform().localScale().x, WinPanel::kBannerScale * WinFanfare::kLanded);
+      EXPECT_EQ(fanfare.confettiShown(), fanfare.confettiPieces);
+    }
+    if (coinsAt < 0 && fanfare.coinsSent()) coinsAt = s.Since();
+    mostCoins = std::max(mostCoins, fanfare.coinsFlying());
+    s.lw.Step();
+  }
+  // The elastic pop reaches its scale well inside its second.
+  EXPECT_GT(burstAt, 0);
+  EXPECT_LT(burstAt, WinPanel::kPopSeconds * 0.5);
+  EXPECT_NEAR(coinsAt, c.coinsStart, 1.5 * kFrame);
+  EXPECT_EQ(mostCoins, c.rowsPaid * fanfare.coinsPerRow);
+  EXPECT_EQ(fanfare.confettiShown(), 0) << "confetti left on the screen";
+  EXPECT_EQ(fanfare.coinsFlying(), 0) << "coins left on the screen";
+  int pieces = 0;
+  for (const engine::Transform* child : s.screen->transform().children())
+    pieces += child->gameObject().name() == "Confetti" || child->gameObject().name() == "Coin";
+  EXPECT_EQ(pieces, 0);
+  EXPECT_EQ(GameCtrl::Instance->cash, c.inocents * 50 + c.enemies * 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(WinScreen, Fanfare,
+                         ::testing::Values(FanfareCase{"BothRows", 2, 3, 2, 1.5},
+                                           FanfareCase{"EnemiesOnly", 0, 3, 1, 1.0},
+                                           FanfareCase{"Neither", 0, 0, 0, 0.5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WinScreen, TheFanfareLeavesTheRevealTimesAsTheyAre) {
+  WinScene s(RewardSettings{});
+  engine::Sprite coin;
+  s.screen->AddComponent<WinFanfare>().coin = engine::Ref<engine::Sprite>(&coin);
+  s.Show();
+  const Timeline got = Record(s, 3.5);
+  const double tol = 1.5 * kFrame;
+  EXPECT_NEAR(got.banner, 0, tol);
+  EXPECT_NEAR(got.newWorld, 0.5, tol);
+  EXPECT_NEAR(got.hostages, 1.0, tol);
+  EXPECT_NEAR(got.enemies, 1.5, tol);
+  EXPECT_NEAR(got.cash, 1.5, tol);
+  EXPECT_NEAR(got.next, 2.5, tol);
+}
+
 }  // namespace

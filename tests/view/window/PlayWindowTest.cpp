@@ -9,9 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/Player.h"
 #include "app/Session.h"
 #include "engine/core/World.h"
 #include "engine/services/Camera.h"
@@ -25,6 +28,7 @@
 #include "game/core/Eventos.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Gameplay.h"
+#include "game/level/WinFanfare.h"
 #include "game/view/GamePainters.h"
 
 namespace {
@@ -59,6 +63,7 @@ struct Shot {
 
 class PlayWindow : public testing::Test {
  protected:
+  virtual int Scene() const { return 1; }
   void SetUp() override {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     dataDir_ = std::filesystem::temp_directory_path() / ("ff-window-" + std::to_string(::getpid()));
@@ -67,7 +72,7 @@ class PlayWindow : public testing::Test {
     options.command = "play";
     options.contentDir = std::string(FF_SOURCE_DIR) + "/content";
     options.dataDir = dataDir_.string();
-    options.scene = 1;
+    options.scene = Scene();
     std::vector<std::string> errors;
     ASSERT_TRUE(session_.Open(options, errors)) << (errors.empty() ? "" : errors.front());
     engine::Window::Settings settings;
@@ -236,6 +241,85 @@ TEST_F(PlayWindow, FirstStopIsDrawnWhereItsRectsAreAndTheRightClickPasses) {
   Frame(true);
   EXPECT_EQ(g.selectedOption() > 0, true) << "the click selected nothing";
   EXPECT_TRUE(shot_.At(markerAt).Near(g.pass, 8)) << "marker shows " << shot_.At(markerAt);
+}
+
+// A level past the tutorial, played by the correct policy: no hand or hint lies over a button.
+class PlayWindowLevel2 : public PlayWindow {
+ protected:
+  int Scene() const override { return 2; }
+};
+
+TEST_F(PlayWindowLevel2, ButtonsShowTheirIconsAndTheWinScreenItsConfetti) {
+  engine::World& world = *session_.world;
+  std::ostringstream said;
+  Player player(Player::Policy::Correct, 1, 1, said);
+  int stopsChecked = 0, shownFor = 0, lastStop = 0;
+  bool confettiChecked = false;
+  for (int f = 0; f < 60 * 90 && !confettiChecked; ++f) {
+    Gameplay* g = Gameplay::i.get();
+    const bool shown = g && g->timeStopOpen() && !g->optionButtons().empty() && g->optionButtons().front().button &&
+                       g->optionButtons().front().button->activeInHierarchy();
+    shownFor = shown && g->currentStop() == lastStop ? shownFor + 1 : 0;
+    if (shown) lastStop = g->currentStop();
+    // The buttons' pop has settled and the player has not tapped yet.
+    if (shownFor == 25) {
+      Frame(true);
+      ++stopsChecked;
+      for (const auto& option : g->optionButtons()) {
+        ASSERT_TRUE(option.button);
+        const auto* image = option.button->GetComponent<engine::Image>();
+        ASSERT_TRUE(image && image->sprite) << option.button->name();
+        const Color fill = image->sprite->color;
+        const engine::Rect r = ScreenRect(*option.button);
+        // The picture's box: the middle of the upper part, above the caption.
+        std::set<int> colours;
+        int points = 0, unlike = 0;
+        for (float y = r.max.y - r.size().y * 0.15f; y > r.max.y - r.size().y * 0.6f; y -= 2)
+          for (float x = r.min.x + r.size().x * 0.22f; x < r.max.x - r.size().x * 0.22f; x += 2) {
+            const Rgb c = shot_.At(Pixel({x, y}));
+            colours.insert((c.r / 16) << 8 | (c.g / 16) << 4 | (c.b / 16));
+            ++points;
+            unlike += !c.Near(fill, 12);
+          }
+        EXPECT_GT(colours.size(), 6u) << option.button->name() << ": no picture in the icon's box at stop " << lastStop;
+        EXPECT_GT(unlike, points / 8) << option.button->name() << ": the icon's box is mostly the button's colour";
+      }
+    }
+    // The burst is up, before the player taps CONTINUE.
+    if (auto* fanfare = world.FindComponent<WinFanfare>(); fanfare && fanfare->burst()) {
+      for (int k = 0; k < 12; ++k) Frame();
+      Frame(true);
+      int onCanvas = 0, seen = 0;
+      std::set<int> hues;
+      for (const engine::Transform* child : fanfare->gameObject().transform().children()) {
+        if (child->gameObject().name() != "Confetti") continue;
+        const auto* piece = child->gameObject().GetComponent<engine::Image>();
+        const engine::Rect r = ScreenRect(child->gameObject());
+        if (!piece || r.min.x < 0 || r.max.x > 1080 || r.min.y < 0 || r.max.y > 1920) continue;
+        ++onCanvas;
+        // Pieces overlap: one is seen when some of its own pixels show its colour.
+        bool visible = false;
+        const Vec2 in = r.size() * 0.3f;
+        for (const Vec2 p : {r.center(), r.min + in, r.max - in, Vec2{r.min.x + in.x, r.max.y - in.y},
+                             Vec2{r.max.x - in.x, r.min.y + in.y}})
+          visible = visible || shot_.At(Pixel(p)).Near(piece->color, 16);
+        if (visible) {
+          ++seen;
+          hues.insert(static_cast<int>(piece->color.r * 8) << 8 | static_cast<int>(piece->color.g * 8) << 4 |
+                      static_cast<int>(piece->color.b * 8));
+        }
+      }
+      EXPECT_GT(onCanvas, 20) << "the confetti flew off the screen";
+      EXPECT_GE(seen, onCanvas / 2) << "confetti pieces are not drawn where they are";
+      EXPECT_GE(hues.size(), 5u) << "the confetti is not in many colours";
+      confettiChecked = true;
+      break;
+    }
+    player.Tick(world);
+    Frame();
+  }
+  EXPECT_EQ(stopsChecked, Gameplay::i ? Gameplay::i->totalEvents : -1) << said.str();
+  EXPECT_TRUE(confettiChecked) << "the level was not won: " << said.str();
 }
 
 }  // namespace
