@@ -32,7 +32,7 @@ using engine::Vec3;
 namespace staging {
 namespace {
 
-constexpr float kMoved = 0.3f;    // a prop shifted further than this was touched, not jittering
+constexpr float kMoved = 1.0f;    // a prop shifted less than this was only nudged by the edge of a blast
 constexpr float kAtRest = 0.05f;  // units per second: a prop slower than this waits to be touched
 
 // The lowest and highest canvas rows `object` and its active children cover.
@@ -69,7 +69,17 @@ Vec3 Middle(const SceneObject& o) {
   return sum / static_cast<float>(colliders.size());
 }
 
-bool IsScenery(const engine::Collider& c) { return c.simulated() && !c.isTrigger() && !c.attachedRigidbody(); }
+// Solid, without a body, and part of no character or prop: a wall, a floor, a stall.
+bool IsScenery(const engine::Collider& c) {
+  if (!c.simulated() || c.isTrigger() || c.attachedRigidbody()) return false;
+  const SceneObject& o = c.gameObject();
+  if (o.GetComponentInParent<PlayerController>() || o.GetComponentInParent<EnemyController>() ||
+      o.GetComponentInParent<InocentController>())
+    return false;
+  for (const engine::Transform* t = &o.transform(); t; t = t->parent())
+    if (IsProp(t->gameObject())) return false;
+  return true;
+}
 
 bool Within(const SceneObject& o, const SceneObject& root) {
   for (const engine::Transform* t = &o.transform(); t; t = t->parent())
@@ -184,8 +194,7 @@ void StopStaging::Observe(const engine::RunLog::Record& r) {
     Mark(r.Str("character"));
   else if (r.kind == "death" && r.Str("tag") == contract::tag::Enemy) Mark(r.Str("object"));
   else if (r.kind == "hostage" && r.Str("state") == "freed") Mark(r.Str("object"));
-  else if (r.kind == "explode" || r.kind == "fall" || r.kind == "loose" || r.kind == "drop" || r.kind == "demolish")
-    Mark(r.Str("object"));
+  else if (r.kind == "explode" || r.kind == "fall" || r.kind == "loose" || r.kind == "drop") Mark(r.Str("object"));
 }
 
 void StopStaging::Close() {
