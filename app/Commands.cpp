@@ -221,10 +221,11 @@ int NewLevel(const Options& options) {
   std::vector<std::string> ignored;
   const auto content = engine::Content::Open(request.contentDir, types, ignored);
   const size_t scene = content ? content->sceneNames().size() - 1 : 0;
+  const std::string in = options.contentDir.empty() ? "" : " --content '" + options.contentDir + "'";
   std::cout << "level scene " << scene << " of the build; try it with\n"
-            << "  freezeframe check\n"
-            << "  freezeframe run --policy correct --scene " << scene << " --data-dir \"$(mktemp -d)\"\n"
-            << "  freezeframe verify --scene " << scene << "\n";
+            << "  freezeframe check" << in << "\n"
+            << "  freezeframe run --policy correct --scene " << scene << in << " --data-dir \"$(mktemp -d)\"\n"
+            << "  freezeframe verify --scene " << scene << in << "\n";
   return 0;
 }
 

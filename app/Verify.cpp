@@ -20,15 +20,13 @@
 #include "engine/data/Content.h"
 #include "game/characters/InocentController.h"
 #include "game/core/Eventos.h"
+#include "game/hero/PlayerController.h"
 #include "game/level/Gameplay.h"
 #include "game/rules/ContentRules.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-// Levels take well under a minute; a play still going after five has no end.
-constexpr long kPlayFrames = 60L * 60 * 5;
-constexpr const char* kPlayCap = "5 minutes of play";
 
 // Reads the level's stops and options from its director, built but not awoken.
 bool ReadPlan(engine::Content& content, int scene, VerifyLevel& level, std::vector<std::string>& errors) {
@@ -42,6 +40,7 @@ bool ReadPlan(engine::Content& content, int scene, VerifyLevel& level, std::vect
   for (const auto& o : world.objects()) {
     if (!o->alive()) continue;
     if (!director) director = o->GetComponent<Gameplay>();
+    if (level.hero.empty() && o->GetComponent<PlayerController>()) level.hero = o->name();
     level.hostages += o->GetComponent<InocentController>() ? 1 : 0;
   }
   if (!director) {
@@ -89,7 +88,7 @@ struct Logged {
 };
 
 // Fills `play` from the run's log, up to the level's result.
-Logged ReadLog(const std::string& path, VerifyPlay& play) {
+Logged ReadLog(const std::string& path, const std::string& hero, VerifyPlay& play) {
   Logged logged;
   std::ifstream in(path);
   std::set<std::string> freed, dead;
@@ -106,12 +105,13 @@ Logged ReadLog(const std::string& path, VerifyPlay& play) {
     } else if (kind == "death") {
       ++play.deaths;
       const std::string tag = r.value("tag", "");
-      if (tag == "Player") play.heroDied = true;
+      if (tag == "Player" || r.value("object", "") == hero) play.heroDied = true;
       if (tag == "Inocent" && dead.insert(r.value("object", "")).second)
         play.hostagesDead.push_back({r.value("object", ""), play.lastStop});
     } else if (kind == "hostage") {
       const std::string who = r.value("object", ""), state = r.value("state", "");
       if (state == "freed") freed.insert(who);
+      if (state == "lost") freed.erase(who);
       if (state == "dead" && dead.insert(who).second) play.hostagesDead.push_back({who, play.lastStop});
     } else if (kind == "level") {
       play.ended = true;
@@ -124,6 +124,12 @@ Logged ReadLog(const std::string& path, VerifyPlay& play) {
   }
   play.hostagesFreed = static_cast<int>(freed.size());
   return logged;
+}
+
+// "5 minutes of play", "300 frames of play".
+std::string PlayTime(long frames) {
+  return frames % 3600 == 0 ? std::to_string(frames / 3600) + " minutes of play"
+                            : std::to_string(frames) + " frames of play";
 }
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -140,7 +146,7 @@ void Play(const VerifySetup& setup, const std::string& contentDir, const VerifyL
   std::vector<std::string> argv{setup.program, "run",
                                 "--policy",    "correct",
                                 "--scene",     std::to_string(level.scene),
-                                "--frames",    std::to_string(kPlayFrames),
+                                "--frames",    std::to_string(setup.playFrames),
                                 "--content",   contentDir,
                                 "--data-dir",  dir + "/data",
                                 "--events",    events};
@@ -151,8 +157,9 @@ void Play(const VerifySetup& setup, const std::string& contentDir, const VerifyL
   if (r.status != 0) {
     play.failed = "exit status " + std::to_string(r.status) + (r.err.empty() ? "" : ": " + FirstLine(r.err));
   } else {
-    const Logged logged = ReadLog(events, play);
-    if (faults)
+    const Logged logged = ReadLog(events, level.hero, play);
+    // The stops are judged on a right path that holds; one that does not is its own fault.
+    if (faults && play.won)
       for (int stop = 1; stop <= level.stops; ++stop) {
         StopView view{level.file, level.name, stop, {}, -1, events, traced ? trace : std::string()};
         if (auto it = logged.opened.find(stop); it != logged.opened.end()) view.openedAt = it->second;
@@ -165,7 +172,7 @@ void Play(const VerifySetup& setup, const std::string& contentDir, const VerifyL
 }
 
 // The faults of one play, each naming the scene file and the stop.
-void Judge(const VerifyLevel& level, const VerifyPlay& p, std::vector<std::string>& faults) {
+void Judge(const VerifySetup& setup, const VerifyLevel& level, const VerifyPlay& p, std::vector<std::string>& faults) {
   if (!p.skipped.empty()) return;
   const std::string at = level.file + ": stop " + std::to_string(std::max(p.lastStop, 1)) + ": ";
   const std::string who = p.stop == 0 ? "the right answers (" + p.answers + ")"
@@ -177,7 +184,8 @@ void Judge(const VerifyLevel& level, const VerifyPlay& p, std::vector<std::strin
   }
   if (!p.ended) {
     faults.push_back((p.stop ? level.file + ": stop " + std::to_string(p.stop) + ": " : at) + who +
-                     ": the level never ends (still going after " + kPlayCap + "); expected a win or a loss");
+                     ": the level never ends (still going after " + PlayTime(setup.playFrames) +
+                     "); expected a win or a loss");
     return;
   }
   if (p.stop != 0) return;
@@ -231,7 +239,7 @@ VerifyReport VerifyLevels(const VerifySetup& setup) {
     Play(setup, content->dir(), *j.level, *j.play, j.play->stop == 0 ? &j.stopFaults : nullptr);
   });
   for (const VerifyLevel& level : report.levels) {
-    for (const VerifyPlay& play : level.plays) Judge(level, play, report.faults);
+    for (const VerifyPlay& play : level.plays) Judge(setup, level, play, report.faults);
     for (const Job& j : jobs)
       if (j.level == &level) report.faults.insert(report.faults.end(), j.stopFaults.begin(), j.stopFaults.end());
   }

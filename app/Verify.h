@@ -30,6 +30,7 @@ struct VerifyPlay {
 struct VerifyLevel {
   int scene = 0;
   std::string name, file;
+  std::string hero;  // the hero's object name (his tag changes with his form)
   int stops = 0, hostages = 0;
   bool tutorial = false;
   std::vector<VerifyPlay> plays;  // the right answers first, then by stop and option
@@ -47,7 +48,9 @@ struct VerifySetup {
   std::string contentDir;
   int scene = -1;       // -1: every level of the build
   std::string program;  // the freezeframe executable that plays each answer
-  int jobs = 0;         // plays at once; 0: one per processor
+  int jobs = 0;
+  long playFrames = 60L * 60 * 5;  // a play still going after these frames never ends (five minutes)         // plays
+                                   // at once; 0: one per processor
 };
 
 // Plays every level's right answers and each wrong answer on its own, in parallel child
