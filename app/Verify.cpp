@@ -122,6 +122,7 @@ Logged ReadLog(const std::string& path, const std::string& hero, VerifyPlay& pla
       break;
     }
   }
+  for (const std::string& who : dead) freed.erase(who);
   play.hostagesFreed = static_cast<int>(freed.size());
   return logged;
 }

@@ -18,7 +18,7 @@ struct VerifyPlay {
   int lastStop = 0;  // the last stop that opened
   int deaths = 0;    // everyone who died, the hero included
   bool heroDied = false;
-  int hostagesFreed = 0;
+  int hostagesFreed = 0;  // freed and still alive at the end
   struct Death {
     std::string name;
     int afterStop = 0;  // the last stop opened before it

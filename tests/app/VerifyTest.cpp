@@ -80,6 +80,18 @@ TEST(Verify, ALevelThatCannotBeWonAsAuthoredFailsNamingItsFileAndStop) {
        "/scenes/level02.json: stop 2: the right answers (1:1,2:2): the level is lost (stops 2/2, the hero died); "
        "expected a win",
        1},
+      // The lit keg goes off while she waits beside it, though the hero wins.
+      {"a hostage by the lit keg",
+       "scenes/level09.json",
+       R"("totalInocents": 1,)",
+       R"("totalInocents": 2,)",
+       {"--scene", "9"},
+       "/scenes/level09.json: stop 1: the right answers (1:2,2:1): hostage 'Ivy' dies; expected every hostage to "
+       "live on the right path",
+       1,
+       R"({"id": "zoe",)",
+       R"({"id": "ivy", "name": "Ivy", "template": "Hostage", "position": [-1.5, 0, 19], "rotation": [0, 90, 0],
+           "set": {"InocentController": {"hero": "#hero"}}}, {"id": "zoe",)"},
       // The tutorial holds time at a stop until a tap: a right answer with no button never comes.
       {"a tutorial won only by the time-out",
        "records/level01.json",
