@@ -94,8 +94,9 @@ const std::vector<OptionSpec>& OptionTable() {
        [](Options& o, const std::string& v, std::string& why) { return ParseAnswers(v, o.answers, why); }},
       {"--levels", "N", "run play", "levels to play to their end before stopping (run: default 1; play: with a policy)",
        Whole(1, kMaxLevels, [](Options& o, uint64_t n) { o.levels = static_cast<int>(n); })},
-      {"--scene", "N", "run play verify",
-       "after the boot scene, open level scene N of the build instead of the saved one",
+      {"--scene", "N", "run play", "after the boot scene, open level scene N of the build instead of the saved one",
+       Whole(1, INT_MAX, [](Options& o, uint64_t n) { o.scene = static_cast<int>(n); })},
+      {"--scene", "N", "verify", "verify only level scene N of the build (default: every level)",
        Whole(1, INT_MAX, [](Options& o, uint64_t n) { o.scene = static_cast<int>(n); })},
       {"--seed", "N", "run play", "seed of the game's random numbers and of the random policy (default 1)",
        Whole(0, UINT64_MAX, [](Options& o, uint64_t n) { o.seed = n; })},
@@ -151,10 +152,16 @@ bool Accepts(const OptionSpec& spec, const std::string& command) {
   return false;
 }
 
-const OptionSpec* FindOption(const std::string& name) {
-  for (const auto& spec : OptionTable())
-    if (name == spec.name) return &spec;
-  return nullptr;
+// The spec of `name` for `command` (an option may mean a little else to another command), else
+// any spec of that name, else null.
+const OptionSpec* FindOption(const std::string& name, const std::string& command) {
+  const OptionSpec* any = nullptr;
+  for (const auto& spec : OptionTable()) {
+    if (name != spec.name) continue;
+    if (Accepts(spec, command)) return &spec;
+    if (!any) any = &spec;
+  }
+  return any;
 }
 
 bool KnownCommand(const std::string& name) {
@@ -281,7 +288,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       out.help = true;
       continue;
     }
-    const OptionSpec* option = FindOption(a);
+    const OptionSpec* option = FindOption(a, out.command);
     // new-level's one word that is no option: the level's name (judged when it is written).
     if (!option && out.command == "new-level" && a.rfind('-', 0) != 0 && out.levelName.empty()) {
       out.levelName = a;
