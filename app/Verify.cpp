@@ -85,6 +85,7 @@ bool ReadPlan(engine::Content& content, int scene, VerifyLevel& level, std::vect
 struct Logged {
   std::map<int, std::vector<long>> opened;
   std::map<int, long> answered;
+  std::set<int> right;  // stops answered right
 };
 
 // Fills `play` from the run's log, up to the level's result.
@@ -102,6 +103,7 @@ Logged ReadLog(const std::string& path, const std::string& hero, VerifyPlay& pla
       logged.opened[play.lastStop].push_back(frame);
     } else if (kind == "select") {
       logged.answered.emplace(r.value("stop", 0), frame);
+      if (r.value("correct", false)) logged.right.insert(r.value("stop", 0));
     } else if (kind == "death") {
       ++play.deaths;
       const std::string tag = r.value("tag", "");
@@ -155,10 +157,12 @@ void Play(const VerifySetup& setup, const std::string& contentDir, const VerifyL
   const bool traced = faults && StopChecksReadTrace();
   if (traced) argv.insert(argv.end(), {"--trace", trace});
   const ChildResult r = RunChild(argv, dir);
+  const Logged logged = ReadLog(events, level.hero, play);
+  for (int stop = level.stops; stop >= 1; --stop)
+    if (!logged.right.count(stop)) play.firstMissed = stop;
   if (r.status != 0) {
     play.failed = "exit status " + std::to_string(r.status) + (r.err.empty() ? "" : ": " + FirstLine(r.err));
   } else {
-    const Logged logged = ReadLog(events, level.hero, play);
     // The stops are judged on a right path that holds; one that does not is its own fault.
     if (faults && play.won)
       for (int stop = 1; stop <= level.stops; ++stop) {
@@ -180,7 +184,7 @@ void Judge(const VerifySetup& setup, const VerifyLevel& level, const VerifyPlay&
                                       : "option " + std::to_string(p.option) + " \"" + p.nombre + "\" (" + p.record +
                                             ", the right answers elsewhere)";
   if (!p.failed.empty()) {
-    faults.push_back(level.file + ": " + who + ": the play failed, " + p.failed);
+    faults.push_back(at + who + ": the play failed, " + p.failed);
     return;
   }
   if (!p.ended) {
@@ -194,8 +198,11 @@ void Judge(const VerifySetup& setup, const VerifyLevel& level, const VerifyPlay&
     faults.push_back(at + who + ": the level is lost (stops " + std::to_string(p.stopsPassed) + "/" +
                      std::to_string(p.stops) + (p.heroDied ? ", the hero died" : "") + "); expected a win");
   else if (p.stopsPassed != p.stops || p.stops != level.stops)
-    faults.push_back(level.file + ": " + who + ": won with stops " + std::to_string(p.stopsPassed) + "/" +
-                     std::to_string(p.stops) + "; expected every stop passed");
+    faults.push_back(
+        level.file + ": stop " + std::to_string(std::max(p.firstMissed, 1)) + ": " + who + ": won with stops " +
+        std::to_string(p.stopsPassed) + "/" + std::to_string(p.stops) +
+        (p.stops != level.stops ? " (the director's totalEvents is " + std::to_string(level.stops) + ")" : "") +
+        "; expected every stop passed");
   for (const VerifyPlay::Death& d : p.hostagesDead)
     faults.push_back(level.file + ": stop " + std::to_string(std::max(d.afterStop, 1)) + ": " + who + ": hostage '" +
                      d.name + "' dies; expected every hostage to live on the right path");

@@ -15,8 +15,9 @@ struct VerifyPlay {
   std::string failed;  // the run itself failed (its exit status and message)
   double seconds = 0;  // game seconds from the scene load to the result
   int stopsPassed = 0, stops = 0;
-  int lastStop = 0;  // the last stop that opened
-  int deaths = 0;    // everyone who died, the hero included
+  int lastStop = 0;     // the last stop that opened
+  int firstMissed = 0;  // the first stop of the level not answered right; 0 when none
+  int deaths = 0;       // everyone who died, the hero included
   bool heroDied = false;
   int hostagesFreed = 0;  // freed and still alive at the end
   struct Death {
