@@ -193,6 +193,8 @@ bool WriteNewLevel(const NewLevelRequest& request, std::vector<std::string>& wri
     errors.push_back(buildPath + ": /scenes: expected a list of scene names");
   if (!errors.empty()) return false;
 
+  fs::create_directories(dir + "/records", ec);
+  fs::create_directories(dir + "/scenes", ec);
   std::vector<std::string> made;
   const auto undo = [&](const std::string& failed) {
     errors.push_back(failed + ": cannot write it; nothing was added");
