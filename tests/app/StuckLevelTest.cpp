@@ -57,40 +57,40 @@ TEST_P(StuckLevel, TheRunFailsSayingWhatTheDirectorAndTheHeroWereDoing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, StuckLevel,
-                         ::testing::Values(
-                             // The director's animator is what calls StartGame at the end of its intro; at speed 0 it
-                             // never gets there (an animator without one is refused by the content check).
-                             StuckCase{
-                                 "NeverStarted",
-                                 "scenes/level02.json",
-                                 R"("set": { "Gameplay": {)",
-                                 R"("set": { "Animator": { "speed": 0 }, "Gameplay": {)",
-                                 {"--policy", "correct", "--scene", "2"},
-                                 "level02",
-                                 {"never started (nothing called StartGame)", "no stop reached", "no end flag set"},
-                                 {"alive", "heading for waypoint 1 of", "animator state '"},
-                                 {"time scale 1.0"}},
-                             // The tutorial's first stop holds time until a tap, and this policy never taps.
-                             StuckCase{"HeldAtATutorialStop",
-                                       "",
-                                       "",
-                                       "",
-                                       {"--policy", "timeout"},
-                                       "level01",
-                                       {"started;", "stop 1 of ", " open, a tutorial stop", "0 answered right"},
-                                       {"alive", "in a time stop (waiting for an option)"},
-                                       {"time scale 0.0 (game time stands still)"}},
-                             // A lose screen whose button does not restart the level.
-                             StuckCase{"LostWithNoWayBack",
-                                       "templates/LevelDirector.json",
-                                       R"("operation": "Restart")",
-                                       R"("operation": "EnemyAttack")",
-                                       {"--policy", "wrong"},
-                                       "level01",
-                                       {"started;", "gameOver (a stop was failed)", "lose screen shown"},
-                                       {"dead"},
-                                       {"time scale "}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Causes, StuckLevel,
+    ::testing::Values(
+        // The director's animator is what calls StartGame at the end of its intro; at speed 0 it
+        // never gets there (an animator without one is refused by the content check).
+        StuckCase{"NeverStarted",
+                  "scenes/level02.json",
+                  R"("set": { "Gameplay": {)",
+                  R"("set": { "Animator": { "controller": { "asset": "hero/levelStart" }, "speed": 0 }, "Gameplay": {)",
+                  {"--policy", "correct", "--scene", "2"},
+                  "level02",
+                  {"never started (nothing called StartGame)", "no stop reached", "no end flag set"},
+                  {"alive", "heading for waypoint 1 of", "animator state '"},
+                  {"time scale 1.0"}},
+        // The tutorial's first stop holds time until a tap, and this policy never taps.
+        StuckCase{"HeldAtATutorialStop",
+                  "",
+                  "",
+                  "",
+                  {"--policy", "timeout"},
+                  "level01",
+                  {"started;", "stop 1 of ", " open, a tutorial stop", "0 answered right"},
+                  {"alive", "in a time stop (waiting for an option)"},
+                  {"time scale 0.0 (game time stands still)"}},
+        // A lose screen whose button does not restart the level.
+        StuckCase{"LostWithNoWayBack",
+                  "templates/LevelDirector.json",
+                  R"("operation": "Restart")",
+                  R"("operation": "EnemyAttack")",
+                  {"--policy", "wrong"},
+                  "level01",
+                  {"started;", "gameOver (a stop was failed)", "lose screen shown"},
+                  {"dead"},
+                  {"time scale "}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
