@@ -8,12 +8,15 @@
 #include <iostream>
 #include <memory>
 
+#include "app/ChildRun.h"
 #include "app/ContentFolder.h"
 #include "app/EventLog.h"
+#include "app/NewLevel.h"
 #include "app/Player.h"
 #include "app/Session.h"
 #include "app/StuckLevel.h"
 #include "app/Trace.h"
+#include "app/Verify.h"
 #include "engine/core/Log.h"
 #include "game/rules/ContentRules.h"
 
@@ -163,6 +166,66 @@ int CheckContent(const Options& options) {
     return 1;
   }
   std::cout << "content ok: " << dir << "\n";
+  return 0;
+}
+
+int VerifyContent(const Options& options) {
+  VerifySetup setup;
+  setup.contentDir = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
+  setup.scene = options.scene;
+  setup.jobs = options.jobs;
+  setup.program = OwnExecutable();
+  if (setup.program.empty()) {
+    std::cerr << "freezeframe verify: cannot find its own executable to play the levels with\n";
+    return 1;
+  }
+  const VerifyReport report = VerifyLevels(setup);
+  if (report.badScene) {
+    std::cerr << "freezeframe verify: option --scene: " << report.errors.front() << ", got '" << options.scene
+              << "'\n'freezeframe verify --help' lists the options\n";
+    return 2;
+  }
+  if (!report.errors.empty()) {
+    PrintErrors(report.errors);
+    std::cerr << report.errors.size() << " content error(s) in " << setup.contentDir << "; nothing played\n";
+    return 1;
+  }
+  size_t plays = 0;
+  for (const VerifyLevel& level : report.levels) {
+    std::cout << FormatLevel(level);
+    for (const VerifyPlay& p : level.plays) plays += p.skipped.empty() ? 1 : 0;
+  }
+  PrintErrors(report.faults);
+  char summary[160];
+  std::snprintf(summary, sizeof summary, "%zu level(s), %zu play(s) in %.1f s", report.levels.size(), plays,
+                report.wallSeconds);
+  if (!report.faults.empty()) {
+    std::cerr << report.faults.size() << " fault(s) in " << setup.contentDir << ": " << summary << "\n";
+    return 1;
+  }
+  std::cout << "verify ok: " << summary << "\n";
+  return 0;
+}
+
+int NewLevel(const Options& options) {
+  NewLevelRequest request{options.contentDir.empty() ? DefaultContentDir() : options.contentDir, options.levelName,
+                          options.fromScene};
+  std::vector<std::string> written, errors;
+  if (!WriteNewLevel(request, written, errors)) {
+    for (const std::string& e : errors) std::cerr << "freezeframe new-level: " << e << "\n";
+    return 1;
+  }
+  for (const std::string& w : written) std::cout << "wrote " << w << "\n";
+  engine::TypeRegistry types;
+  RegisterAllTypes(types);
+  std::vector<std::string> ignored;
+  const auto content = engine::Content::Open(request.contentDir, types, ignored);
+  const size_t scene = content ? content->sceneNames().size() - 1 : 0;
+  const std::string in = options.contentDir.empty() ? "" : " --content '" + options.contentDir + "'";
+  std::cout << "level scene " << scene << " of the build; try it with\n"
+            << "  freezeframe check" << in << "\n"
+            << "  freezeframe run --policy correct --scene " << scene << in << " --data-dir \"$(mktemp -d)\"\n"
+            << "  freezeframe verify --scene " << scene << in << "\n";
   return 0;
 }
 

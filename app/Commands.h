@@ -9,6 +9,8 @@ struct Session;
 // Each returns the process exit status.
 int RunHeadless(const Options& options);
 int CheckContent(const Options& options);
+int VerifyContent(const Options& options);
+int NewLevel(const Options& options);
 int PrintSchema(const Options& options);
 int PlayWindow(const Options& options);
 

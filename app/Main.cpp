@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
   engine::log::SetEchoLevel(options.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
   if (options.command == "run") return RunHeadless(options);
   if (options.command == "check") return CheckContent(options);
+  if (options.command == "verify") return VerifyContent(options);
+  if (options.command == "new-level") return NewLevel(options);
   if (options.command == "schema") return PrintSchema(options);
   return PlayWindow(options);
 }

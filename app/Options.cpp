@@ -30,6 +30,12 @@ const CommandSpec kCommands[] = {
      "opens the game window; mouse clicks and touches tap the buttons.\nkeys: F1 inspector, F5 reload content, P "
      "pause, . one frame, F11 full screen"},
     {"check", "loads every content file and applies the game's content rules; exit status 1 on any error"},
+    {"verify",
+     "plays every level's right answers and each wrong answer on its own (the right ones at the\n"
+     "other stops) and reports each; exit status 1 when a level cannot be won as authored"},
+    {"new-level",
+     "writes a new level that check and verify accept: its scene, its records and its line in\n"
+     "build.json (NAME: letters, digits, '-' and '_'); --from copies an existing scene's layout"},
     {"schema",
      "prints every component and asset type with its fields and operations (JSON), or\n"
      "writes a JSON Schema per content file kind for editors (--json-schema)"},
@@ -92,13 +98,15 @@ const std::vector<OptionSpec>& OptionTable() {
        Whole(1, kMaxLevels, [](Options& o, uint64_t n) { o.levels = static_cast<int>(n); })},
       {"--scene", "N", "run play", "after the boot scene, open level scene N of the build instead of the saved one",
        Whole(1, INT_MAX, [](Options& o, uint64_t n) { o.scene = static_cast<int>(n); })},
+      {"--scene", "N", "verify", "verify only level scene N of the build (default: every level)",
+       Whole(1, INT_MAX, [](Options& o, uint64_t n) { o.scene = static_cast<int>(n); })},
       {"--seed", "N", "run play", "seed of the game's random numbers and of the random policy (default 1)",
        Whole(0, UINT64_MAX, [](Options& o, uint64_t n) { o.seed = n; })},
       {"--frames", "N", "run play", "stop after N frames",
        Whole(0, kMaxFrames, [](Options& o, uint64_t n) { o.frames = static_cast<long>(n); })},
       {"--data-dir", "DIR", "run play", "folder of the save and the analytics log (default $XDG_DATA_HOME/freezeframe)",
        Text("a folder", &Options::dataDir)},
-      {"--content", "DIR", "run play check",
+      {"--content", "DIR", "run play check verify new-level",
        "content folder (default: the installed game's; for a binary of a build tree, the source tree's)",
        Text("a folder", &Options::contentDir)},
       {"--sdk-delay", "SECONDS", "run play", "time the publisher SDK takes to start (default 0.5)",
@@ -118,6 +126,10 @@ const std::vector<OptionSpec>& OptionTable() {
        Text("a file name", &Options::tracePath)},
       {"--trace-every", "N", "run", "with --trace, write only the frames whose number is a multiple of N",
        Whole(1, kMaxFrames, [](Options& o, uint64_t n) { o.traceEvery = static_cast<long>(n); })},
+      {"--jobs", "N", "verify", "plays at once (default: one per processor)",
+       Whole(1, 256, [](Options& o, uint64_t n) { o.jobs = static_cast<int>(n); })},
+      {"--from", "SCENE", "new-level", "copy the layout of this scene of the build (its name, like level02)",
+       Text("a scene name", &Options::fromScene)},
       {"--screenshot", "FILE.png", "play", "with --frames, save the last frame shown",
        Text("a file name", &Options::screenshot)},
       {"--record", "DIR", "play",
@@ -147,10 +159,16 @@ bool Accepts(const OptionSpec& spec, const std::string& command) {
   return false;
 }
 
-const OptionSpec* FindOption(const std::string& name) {
-  for (const auto& spec : OptionTable())
-    if (name == spec.name) return &spec;
-  return nullptr;
+// The spec of `name` for `command` (an option may mean a little else to another command), else
+// any spec of that name, else null.
+const OptionSpec* FindOption(const std::string& name, const std::string& command) {
+  const OptionSpec* any = nullptr;
+  for (const auto& spec : OptionTable()) {
+    if (name != spec.name) continue;
+    if (Accepts(spec, command)) return &spec;
+    if (!any) any = &spec;
+  }
+  return any;
 }
 
 bool KnownCommand(const std::string& name) {
@@ -161,6 +179,10 @@ bool KnownCommand(const std::string& name) {
 
 // Checks that need the whole command line.
 bool CheckCombination(const Options& o, std::string& error) {
+  if (o.command == "new-level" && o.levelName.empty()) {
+    error = "give the new level's NAME, like: freezeframe new-level rooftop";
+    return false;
+  }
   if (o.command == "run" && o.policy.empty()) {
     error = "choose who plays with --policy correct|wrong|random|timeout";
     return false;
@@ -244,7 +266,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
   if (first == "--help" || first == "-h" || first == "help") {
     out.help = true;
     if (args.size() > 1 && !KnownCommand(args[1])) {
-      error = first + " takes a command or nothing, got '" + args[1] + "' (expected run, play, check or schema)";
+      error = first + " takes a command or nothing, got '" + args[1] +
+              "' (expected run, play, check, verify, new-level or schema)";
       return false;
     }
     if (args.size() > 2) {
@@ -264,7 +287,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
   }
   if (!KnownCommand(first)) {
     error = (first.rfind('-', 0) == 0 ? "unknown option '" : "unknown command '") + first +
-            "' (expected run, play, check or schema)";
+            "' (expected run, play, check, verify, new-level or schema)";
     return false;
   }
   out.command = first;
@@ -276,7 +299,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       out.help = true;
       continue;
     }
-    const OptionSpec* option = FindOption(a);
+    const OptionSpec* option = FindOption(a, out.command);
+    // new-level's one word that is no option: the level's name (judged when it is written).
+    if (!option && out.command == "new-level" && a.rfind('-', 0) != 0 && out.levelName.empty()) {
+      out.levelName = a;
+      continue;
+    }
     if (!option || !Accepts(*option, out.command)) {
       error = where + (a.rfind('-', 0) == 0 ? "unknown option '" + a + "'" : "unexpected argument '" + a + "'");
       return false;
@@ -313,7 +341,7 @@ std::string UsageText(const std::string& command) {
   std::ostringstream s;
   for (const auto& c : kCommands) {
     if (command != c.name) continue;
-    std::string line = std::string("usage: freezeframe ") + c.name;
+    std::string line = std::string("usage: freezeframe ") + c.name + (command == "new-level" ? " NAME" : "");
     const size_t indent = line.size();
     for (const auto& o : OptionTable()) {
       if (!Accepts(o, command)) continue;
@@ -344,9 +372,9 @@ std::string UsageText(const std::string& command) {
   s << "usage: freezeframe <command> [options]\n\ncommands:\n";
   for (const auto& c : kCommands) {
     std::string what = c.what;
-    for (size_t p = what.find('\n'); p != std::string::npos; p = what.find('\n', p + 1)) what.insert(p + 1, 10, ' ');
+    for (size_t p = what.find('\n'); p != std::string::npos; p = what.find('\n', p + 1)) what.insert(p + 1, 12, ' ');
     std::string name = std::string("  ") + c.name;
-    name.resize(10, ' ');
+    name.resize(12, ' ');
     s << name << what << "\n";
   }
   s << "\n'freezeframe <command> --help' lists the options of a command; 'freezeframe --version'\n"

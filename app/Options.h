@@ -7,7 +7,7 @@
 
 // Command line of the freezeframe executable.
 struct Options {
-  std::string command;  // run, check, schema, play; empty with `help` or `version`
+  std::string command;  // run, check, verify, new-level, schema, play; empty with `help` or `version`
   std::string contentDir;
   std::string dataDir;
   std::string policy;          // correct, wrong, random, timeout; run needs one
@@ -17,6 +17,9 @@ struct Options {
   std::string recordDir;       // play: folder of PNGs of the frames shown
   std::string jsonSchemaDir;   // schema: folder to write the JSON Schema files to
   std::map<int, int> answers;  // run, play: option number to tap by stop number, both from 1
+  std::string levelName;       // new-level: the new scene's name
+  std::string fromScene;       // new-level: the scene whose layout it copies, "" for the starter level
+  int jobs = 0;                // verify: plays at once; 0: one per processor
   uint64_t seed = 1;
   long frames = -1;  // -1: until the levels are played
   int levels = -1;   // -1: not given (run plays one level)

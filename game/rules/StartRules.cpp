@@ -49,11 +49,18 @@ void CheckLevelStart(const engine::World& world, const engine::SceneSources& sou
   for (const auto& o : world.objects()) {
     if (!o->alive()) continue;
     for (const Gameplay* g : o->GetComponents<Gameplay>()) {
-      bool starts = false;
-      for (const engine::Animator* a : o->GetComponents<engine::Animator>())
-        if (const engine::AnimatorController* c = a->controller.get())
-          starts = Starts(*c, folder, sources, errors) || starts;
-      if (!starts)
+      int starts = 0;
+      for (const engine::Animator* a : o->GetComponents<engine::Animator>()) {
+        const engine::AnimatorController* c = a->controller.get();
+        if (!c || !Starts(*c, folder, sources, errors)) continue;
+        // The template brings one; a second (an old habit of adding it on the placement) lays
+        // out the progress bar twice.
+        if (++starts == 2)
+          errors.push_back(sources.Where(*a) + ": a second Animator starts the level director '" + o->name() +
+                           "' (its LevelDirector template already carries the one with hero/levelStart); "
+                           "expected one Animator that calls StartGame");
+      }
+      if (starts == 0)
         errors.push_back(sources.Where(*g) + ": nothing calls StartGame on the level director '" + o->name() +
                          "'; expected an Animator on it whose states, from the default one on, reach an event "
                          "calling StartGame within their length");

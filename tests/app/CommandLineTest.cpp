@@ -268,10 +268,11 @@ INSTANTIATE_TEST_SUITE_P(
                "templates/UILeftTop.json: /children/1/components/1/fontSize: expected a number"},
         Broken{"StopWithoutTimeOutOption", "scenes/level01.json", ", { \"asset\": \"level01/stop1-wait\" }", "",
                "scenes/level01.json: /objects/0/set/Gameplay/lstEventos: stop 1 has no record with idToma 3"},
-        // Without the director's animator nothing calls StartGame: the run would wait half an hour.
-        Broken{"LevelNothingStarts", "scenes/level02.json",
-               R"("components": [ { "type": "Animator", "controller": { "asset": "hero/levelStart" } } ] })",
-               R"("components": [] })", "scenes/level02.json: /objects/0: nothing calls StartGame"},
+        // With another controller on the director's animator nothing calls StartGame: the run would
+        // wait half an hour.
+        Broken{"LevelNothingStarts", "scenes/level02.json", R"("set": { "Gameplay": {)",
+               R"("set": { "Animator": { "controller": { "asset": "hud/shade" } }, "Gameplay": {)",
+               "scenes/level02.json: /objects/0: nothing calls StartGame"},
         // A record the director does not list never gets its button.
         Broken{"RecordListedNowhere", "scenes/level02.json", R"({ "asset": "level02/stop1-plead" }, )", "",
                "records/level02.json: /stop1-plead: the record \"level02/stop1-plead\" is in no level director's "

@@ -97,7 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"TwiceOnPlay", "play --content a --content b", "freezeframe play: option --content is given"},
         Rejected{"VersionWithMore", "--version extra", "--version takes nothing more, got 'extra'"},
         Rejected{"HelpOfAnUnknownCommand", "--help launch", "--help takes a command or nothing, got 'launch'"},
-        Rejected{"HelpWithMore", "help run extra", "help run takes nothing more, got 'extra'"}),
+        Rejected{"HelpWithMore", "help run extra", "help run takes nothing more, got 'extra'"},
+        Rejected{"NewLevelWithoutName", "new-level --from level02", "give the new level's NAME"},
+        Rejected{"NewLevelTwoNames", "new-level one two", "unexpected argument 'two'"},
+        Rejected{"NewLevelFromWithoutScene", "new-level one --from", "option --from needs a value"},
+        Rejected{"NewLevelScene", "new-level one --scene 2", "freezeframe new-level: unknown option '--scene'"},
+        Rejected{"VerifyJobsZero", "verify --jobs 0", "--jobs: expected a whole number from 1"},
+        Rejected{"VerifyPolicy", "verify --policy wrong", "freezeframe verify: unknown option '--policy'"},
+        Rejected{"VerifyStray", "verify level02", "unexpected argument 'level02'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, AnEmptyFolderOrFileNameIsAnError) {
@@ -151,6 +158,23 @@ TEST(CommandLine, GoodFormsGiveTheirValues) {
   EXPECT_EQ(o.scene, -1);
   EXPECT_EQ(o.seed, 1u);
   EXPECT_FALSE(o.verbose);
+}
+
+TEST(CommandLine, NewLevelTakesItsNameAnywhereAndVerifyItsScene) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(ParseOptions({"new-level", "--from", "level02", "roof_top-2", "--content", "c"}, o, error)) << error;
+  EXPECT_EQ(o.command, "new-level");
+  EXPECT_EQ(o.levelName, "roof_top-2");
+  EXPECT_EQ(o.fromScene, "level02");
+  EXPECT_EQ(o.contentDir, "c");
+  // The name is judged when the files are written, where the reason can be given in full.
+  ASSERT_TRUE(ParseOptions({"new-level", "../x"}, o, error)) << error;
+  EXPECT_EQ(o.levelName, "../x");
+  ASSERT_TRUE(ParseOptions({"verify", "--scene", "3", "--jobs", "2"}, o, error)) << error;
+  EXPECT_EQ(o.scene, 3);
+  EXPECT_EQ(o.jobs, 2);
+  EXPECT_TRUE(o.levelName.empty());
 }
 
 TEST(CommandLine, HelpAndVersionNeedNoOtherOption) {

@@ -62,16 +62,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The director's animator is what calls StartGame at the end of its intro; at speed 0 it
         // never gets there (an animator without one is refused by the content check).
-        StuckCase{
-            "NeverStarted",
-            "scenes/level02.json",
-            R"("components": [ { "type": "Animator", "controller": { "asset": "hero/levelStart" } } ] })",
-            R"("components": [ { "type": "Animator", "controller": { "asset": "hero/levelStart" }, "speed": 0 } ] })",
-            {"--policy", "correct", "--scene", "2"},
-            "level02",
-            {"never started (nothing called StartGame)", "no stop reached", "no end flag set"},
-            {"alive", "heading for waypoint 1 of", "animator state '"},
-            {"time scale 1.0"}},
+        StuckCase{"NeverStarted",
+                  "scenes/level02.json",
+                  R"("set": { "Gameplay": {)",
+                  R"("set": { "Animator": { "controller": { "asset": "hero/levelStart" }, "speed": 0 }, "Gameplay": {)",
+                  {"--policy", "correct", "--scene", "2"},
+                  "level02",
+                  {"never started (nothing called StartGame)", "no stop reached", "no end flag set"},
+                  {"alive", "heading for waypoint 1 of", "animator state '"},
+                  {"time scale 1.0"}},
         // The tutorial's first stop holds time until a tap, and this policy never taps.
         StuckCase{"HeldAtATutorialStop",
                   "",

@@ -284,11 +284,11 @@ std::vector<BrokenCase> Cases() {
        [](const Copy& c) {
          Json scene = c.Read(kL1);
          const size_t d = Instance(scene, "LevelDirector");
-         for (auto& comp : scene["objects"][d]["components"])
-           if (comp["type"] == "Animator") comp.erase("controller");
+         scene["objects"][d]["set"]["Animator"]["controller"] = nullptr;
          c.Write(kL1, scene);
-         return std::vector<std::string>{c.Path(kL1) + ": " + At(d) +
-                                         "/components/0: Animator controller is not set; expected a reference"};
+         return std::vector<std::string>{
+             c.Path(kL1) + ": " + At(d) +
+             "/set/Animator/controller: Animator controller is not set; expected a reference"};
        }},
       {"BuildListWithoutBoot",
        [](const Copy& c) {

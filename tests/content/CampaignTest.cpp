@@ -1,5 +1,6 @@
-// The whole campaign as a player meets it: every stop of every level answered right and each of
-// its wrong answers tried, a forty-level run of the built game, and the seed's part in a run.
+// The whole campaign as a player meets it: `verify` over the shipped content (every stop of every
+// level answered right, and each of its wrong answers tried), a forty-level run of the built game,
+// and the seed's part in a run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/Verify.h"
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/services/AnalyticsSdk.h"
@@ -178,19 +180,54 @@ TEST(Campaign, EveryStopHasARightAnswerAndAWrongOneAndTheTimeOutOption) {
   }
 }
 
+// `freezeframe verify` over the shipped content: what it proves of any content folder.
+const VerifyReport& Verified() {
+  static const VerifyReport report = [] {
+    VerifySetup setup;
+    setup.contentDir = std::string(FF_SOURCE_DIR) + "/content";
+    setup.program = FF_FREEZEFRAME;
+    return VerifyLevels(setup);
+  }();
+  return report;
+}
+
+const VerifyLevel* VerifiedLevel(const std::string& name) {
+  for (const VerifyLevel& level : Verified().levels)
+    if (level.name == name) return &level;
+  return nullptr;
+}
+
+TEST(Campaign, VerifyFindsEveryLevelWinnableAsAuthored) {
+  const VerifyReport& report = Verified();
+  ASSERT_TRUE(report.errors.empty()) << report.errors.front();
+  EXPECT_TRUE(report.faults.empty()) << report.faults.front();
+  EXPECT_EQ(report.levels.size(), Plans().size());
+}
+
 TEST(Campaign, RightAnswersWinEveryLevelPassingEveryStop) {
+  for (const LevelPlan& plan : Plans()) {
+    SCOPED_TRACE(plan.name);
+    const VerifyLevel* level = VerifiedLevel(plan.name);
+    ASSERT_NE(level, nullptr);
+    ASSERT_FALSE(level->plays.empty());
+    const VerifyPlay& right = level->plays.front();
+    EXPECT_TRUE(right.won);
+    EXPECT_EQ(right.stopsPassed, plan.stops);
+    EXPECT_EQ(right.lastStop, plan.stops);
+    EXPECT_FALSE(right.heroDied);
+    EXPECT_TRUE(right.hostagesDead.empty());
+    EXPECT_EQ(right.hostagesFreed, level->hostages) << "the right path frees every hostage";
+  }
+}
+
+// Every right answer is praised: one banner comes up in the frame it is picked.
+TEST(Campaign, EveryRightAnswerIsPraised) {
   for (const LevelPlan& plan : Plans()) {
     SCOPED_TRACE(plan.name);
     std::vector<int> answers;
     for (const auto& [stop, s] : plan.byStop) answers.push_back(s.right);
     Game game(plan.scene);
-    const Game::Outcome out = game.Play(answers);
-    EXPECT_TRUE(out.won);
-    EXPECT_EQ(out.passed, plan.stops);
-    EXPECT_EQ(static_cast<int>(out.openedStops.size()), plan.stops) << "every stop opens once";
-    ASSERT_TRUE(PlayerController::i);
-    EXPECT_FALSE(PlayerController::i->dead);
-    // Every right answer is praised: one banner comes up in the frame it is picked.
+    ASSERT_TRUE(game.Play(answers).won);
     std::map<long, int> banners;
     for (const auto* r : game.world->runLog().OfKind("spawn"))
       banners[r->frame] += r->Str("template") == "PraiseBanner";
@@ -211,32 +248,44 @@ TEST(Campaign, RightAnswersWinEveryLevelPassingEveryStop) {
   }
 }
 
+// Verify's plays: a deadly wrong answer ends the level at its stop; one that only fails its
+// marker lets the level be won, unless the power it sets loose kills the hero there.
 TEST(Campaign, EachWrongAnswerLosesOrFailsItsMarkerAsAuthored) {
   for (const LevelPlan& plan : Plans()) {
+    const VerifyLevel* level = VerifiedLevel(plan.name);
+    ASSERT_NE(level, nullptr) << plan.name;
+    size_t played = 0;
     for (const auto& [stop, s] : plan.byStop) {
       for (const Eventos* wrong : s.wrong) {
         SCOPED_TRACE(plan.name + " stop " + std::to_string(stop) + " option " + std::to_string(wrong->idToma) + " \"" +
                      wrong->nombre + "\"");
-        std::vector<int> answers;
-        for (const auto& [k, other] : plan.byStop) answers.push_back(k == stop ? wrong->idToma : other.right);
-        Game game(plan.scene);
-        const Game::Outcome out = game.Play(answers);
+        const auto it = std::find_if(level->plays.begin(), level->plays.end(),
+                                     [&](const VerifyPlay& p) { return p.stop == stop && p.option == wrong->idToma; });
+        ASSERT_NE(it, level->plays.end()) << "verify did not try it";
+        const VerifyPlay& out = *it;
+        if (!out.skipped.empty()) {
+          // Only what no player can pick: a tutorial's time-out, a disabled button.
+          EXPECT_TRUE(wrong->disabled || (plan.scene == 1 && !wrong->ButtonType)) << out.skipped;
+          continue;
+        }
+        ++played;
+        ASSERT_TRUE(out.ended) << out.failed;
         if (Deadly(*wrong)) {
-          EXPECT_TRUE(out.lost) << "a deadly answer let the hero through";
-          EXPECT_FALSE(out.won);
-          EXPECT_EQ(out.passed, stop - 1);
-          EXPECT_EQ(out.openedStops.back(), stop) << "the level ended at the stop answered wrong";
-        } else if (SetsPowerLoose(*wrong) && out.lost) {
+          EXPECT_FALSE(out.won) << "a deadly answer let the hero through";
+          EXPECT_EQ(out.stopsPassed, stop - 1);
+          EXPECT_EQ(out.lastStop, stop) << "the level ended at the stop answered wrong";
+        } else if (SetsPowerLoose(*wrong) && !out.won) {
           // A power used where it should not be may set off what kills the hero (a keg by
           // the target): then the level ends right there.
-          EXPECT_EQ(out.passed, stop - 1);
-          EXPECT_EQ(out.openedStops.back(), stop) << "the level ended at the stop answered wrong";
+          EXPECT_EQ(out.stopsPassed, stop - 1);
+          EXPECT_EQ(out.lastStop, stop) << "the level ended at the stop answered wrong";
         } else {
           EXPECT_TRUE(out.won) << "an answer that only fails its marker lost the level";
-          EXPECT_EQ(out.passed, plan.stops - 1);
+          EXPECT_EQ(out.stopsPassed, plan.stops - 1);
         }
       }
     }
+    EXPECT_GT(played, 0u) << plan.name;
   }
 }
 

@@ -172,17 +172,18 @@ TEST(LevelFlowRules, SomethingStartsEveryLevel) {
   const std::string none = "nothing calls StartGame on the level director";
   const struct {
     const char* name;
-    bool animator;
+    int animators;
     float introLength, runningLength, eventAt;
     const char* defaultState;
     std::vector<std::string> want;
   } cases[] = {
-      {"sound", true, 0.5f, 1, 0.5f, "intro", {}},
-      {"no animator", false, 0.5f, 1, 0.5f, "intro", {none}},
-      {"an intro of no length", true, 0, 1, 0, "intro", {"state 'intro' of the level's start has length 0"}},
-      {"a running state of no length", true, 0.5f, 0, 0.5f, "intro", {"state 'running' of the level's start"}},
-      {"the event past the intro's end", true, 0.5f, 1, 0.7f, "intro", {none}},
-      {"starting in the running state", true, 0.5f, 1, 0.5f, "running", {none}},
+      {"sound", 1, 0.5f, 1, 0.5f, "intro", {}},
+      {"no animator", 0, 0.5f, 1, 0.5f, "intro", {none}},
+      {"an intro of no length", 1, 0, 1, 0, "intro", {"state 'intro' of the level's start has length 0"}},
+      {"a running state of no length", 1, 0.5f, 0, 0.5f, "intro", {"state 'running' of the level's start"}},
+      {"the event past the intro's end", 1, 0.5f, 1, 0.7f, "intro", {none}},
+      {"starting in the running state", 1, 0.5f, 1, 0.5f, "running", {none}},
+      {"started twice", 2, 0.5f, 1, 0.5f, "intro", {"a second Animator starts the level director"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,7 +196,7 @@ TEST(LevelFlowRules, SomethingStartsEveryLevel) {
     start.defaultState = c.defaultState;
     start.states = {State("intro", c.introLength, "running"), State("running", c.runningLength, "", true)};
     start.states[0].events.push_back({c.eventAt, "StartGame", {}});
-    if (c.animator)
+    for (int k = 0; k < c.animators; ++k)
       g.gameObject().AddComponent<engine::Animator>().controller = engine::Ref<engine::AnimatorController>(&start);
     std::vector<std::string> errors;
     CheckLevelStart(*lw.world, kSources, errors);
