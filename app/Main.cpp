@@ -31,5 +31,6 @@ int main(int argc, char** argv) {
   if (options.command == "run") return RunHeadless(options);
   if (options.command == "check") return CheckContent(options);
   if (options.command == "schema") return PrintSchema(options);
+  if (options.command == "edit") return RunEditor(options);
   return PlayWindow(options);
 }
