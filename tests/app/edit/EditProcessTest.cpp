@@ -24,7 +24,8 @@ using Json = nlohmann::ordered_json;
 // The editor as a child process; the URL it prints tells the port and the token.
 class EditorProcess {
  public:
-  explicit EditorProcess(const std::string& content) {
+  explicit EditorProcess(const std::string& content, std::vector<std::string> extra = {},
+                         std::vector<std::string> env = {}) {
     int out[2];
     if (::pipe(out) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -32,10 +33,14 @@ class EditorProcess {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<std::string> args = {FF_APP_BINARY, "edit", "--content", content};
-    std::vector<char*> argv;
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, FF_APP_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, FF_APP_BINARY, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     std::string line;
@@ -56,6 +61,7 @@ class EditorProcess {
   }
 
   bool ready() const { return port_ > 0 && token_.size() == 64; }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_; }
   void Signal(int signal) const { ::kill(pid_, signal); }
   int Wait() {
     int status = 0;
@@ -135,6 +141,24 @@ TEST(EditProcess, StopsCleanlyOnInterruptAndTerminate) {
     editor.Signal(signal);
     EXPECT_EQ(editor.Wait(), 0) << "signal " << signal;
   }
+}
+
+TEST(EditProcess, OpensTheBrowserWithTheUrlAsOneArgumentNotThroughAShell) {
+  engine::test::TempDir dir;
+  const std::string content = apptest::CopyContent(dir.path());
+  // A stand-in for the desktop's opener that notes what it was given, one argument a line.
+  const std::string bin = dir / "bin", seen = dir / "seen";
+  std::filesystem::create_directories(bin);
+  apptest::WriteFile(bin + "/xdg-open",
+                     "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >>'" + seen + "'; done\n");
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  EditorProcess editor(content, {"--open"}, {"PATH=" + bin + ":/usr/bin:/bin"});
+  ASSERT_TRUE(editor.ready());
+  for (int i = 0; i < 200 && apptest::ReadFile(seen).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(apptest::ReadFile(seen), editor.url() + "\n");
+  editor.Signal(SIGTERM);
+  EXPECT_EQ(editor.Wait(), 0);
 }
 
 TEST(EditProcess, RefusesAFolderWithoutABuildList) {
