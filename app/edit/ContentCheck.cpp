@@ -91,7 +91,8 @@ bool CheckDraft(const fs::path& dir, const std::string& file, const std::string&
   const fs::path scratch(pattern);
   const fs::path copy = scratch / "content";
   std::error_code ec;
-  fs::copy(dir, copy, fs::copy_options::recursive, ec);
+  // Links are copied as links: the check follows them as it would in the folder itself.
+  fs::copy(dir, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
   bool ok = !ec;
   if (ok) {
     std::ofstream draft(copy / file, std::ios::binary | std::ios::trunc);

@@ -57,7 +57,11 @@ bool ConfinePath(const fs::path& root, std::string_view request, bool mustExist,
   const fs::file_status link = fs::symlink_status(candidate, ec);
   if (fs::exists(link)) {
     const fs::path resolved = fs::canonical(candidate, ec);
-    if (ec || !Within(resolved, base)) {
+    if (ec) {
+      error = shown + " is a symlink that leads nowhere";
+      return false;
+    }
+    if (!Within(resolved, base)) {
       error = shown + " leads outside the content folder (through a symlink)";
       return false;
     }
@@ -67,10 +71,6 @@ bool ConfinePath(const fs::path& root, std::string_view request, bool mustExist,
     }
     out = resolved;
     return true;
-  }
-  if (fs::is_symlink(link)) {
-    error = shown + " is a symlink that leads nowhere";
-    return false;
   }
   if (mustExist) {
     error = "there is no " + shown + " in the content folder";

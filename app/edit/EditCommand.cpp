@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#if defined(FF_SOURCE_EDITOR) && defined(FF_BUILD_DIR)
 bool Inside(const fs::path& path, const fs::path& dir) {
   std::error_code ec;
   const fs::path d = fs::weakly_canonical(dir, ec);
@@ -30,6 +31,7 @@ bool Inside(const fs::path& path, const fs::path& dir) {
   if (ec) return false;
   return std::mismatch(d.begin(), d.end(), p.begin(), p.end()).first == d.end();
 }
+#endif
 
 // The desktop's browser, started with an argument list: the URL never passes through a shell.
 void OpenBrowser(const std::string& url) {

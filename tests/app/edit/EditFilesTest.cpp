@@ -32,6 +32,7 @@ TEST_P(EditPathEscape, NeitherReadsNorWritesOutsideTheContent) {
   apptest::WriteFile(outside, "{ \"secret\": 1 }\n");
   ASSERT_EQ(::symlink(outside.c_str(), (editor.content() + "/scenes/leak.json").c_str()), 0);
   ASSERT_EQ(::symlink(editor.dir().path().c_str(), (editor.content() + "/up").c_str()), 0);
+  ASSERT_EQ(::symlink((editor.dir() / "x.json").c_str(), (editor.content() + "/scenes/gone.json").c_str()), 0);
 
   const auto read = editor.Get(std::string("/api/file?path=") + c.path);
   ASSERT_TRUE(read);
@@ -60,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"SymlinkedFile", "scenes/leak.json", "scenes/leak.json"},
                       EscapeCase{"SymlinkedFolder", "up/outside.json", "up/outside.json"},
                       EscapeCase{"SymlinkedFolderNewFile", "up/x.json", "up/x.json"},
+                      EscapeCase{"DanglingSymlink", "scenes/gone.json", "scenes/gone.json"},
                       EscapeCase{"HiddenBackup", "scenes/.level01.json.bak", "scenes/.level01.json.bak"},
                       EscapeCase{"NotJson", "audio/laser.wav", "audio/laser.wav"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -165,6 +167,30 @@ TEST(EditWrite, ASoundWriteReplacesTheFileAndKeepsOneBackup) {
   // Nothing but the file and its backup is left in the folder.
   for (const auto& entry : fs::directory_iterator(editor.content() + "/scenes"))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST(EditWrite, SavingAnUnchangedLevelChangesNoByte) {
+  Editor editor;
+  ASSERT_TRUE(editor.bound());
+  for (const Json& scene : Body(editor.Get("/api/scenes"))["scenes"]) {
+    const std::string file = scene["file"].get<std::string>();
+    const std::string before = editor.File(file);
+    // The page sends back every place and turn as it read them, as a designer's Save would.
+    Json edits = Json::array();
+    const Json doc = Json::parse(before);
+    for (size_t i = 0; i < doc["objects"].size(); ++i)
+      for (const char* field : {"position", "rotation", "scale"})
+        if (doc["objects"][i].contains(field))
+          edits.push_back(
+              {{"pointer", "/objects/" + std::to_string(i) + "/" + field}, {"value", doc["objects"][i][field]}});
+    const auto res =
+        editor.Post("/api/file", Json{{"path", file}, {"version", editor.VersionOf(file)}, {"edits", edits}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200) << file << ": " << res->body;
+    EXPECT_EQ(Body(res)["changed"], false) << file;
+    EXPECT_EQ(editor.File(file), before) << file;
+    EXPECT_FALSE(fs::exists(BackupPathOf(editor.content() + "/" + file))) << file << " was rewritten";
+  }
 }
 
 TEST(EditCheck, ListsTheProblemsOfADraftWithoutWritingIt) {
