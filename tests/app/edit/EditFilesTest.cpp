@@ -172,7 +172,9 @@ TEST(EditWrite, ASoundWriteReplacesTheFileAndKeepsOneBackup) {
 TEST(EditWrite, SavingAnUnchangedLevelChangesNoByte) {
   Editor editor;
   ASSERT_TRUE(editor.bound());
-  for (const Json& scene : Body(editor.Get("/api/scenes"))["scenes"]) {
+  const Json scenes = Body(editor.Get("/api/scenes"))["scenes"];
+  ASSERT_FALSE(scenes.empty());
+  for (const Json& scene : scenes) {
     const std::string file = scene["file"].get<std::string>();
     const std::string before = editor.File(file);
     // The page sends back every place and turn as it read them, as a designer's Save would.
