@@ -33,7 +33,9 @@ GuardVerdict GuardRequest(const RequestFacts& facts, const std::string& token, i
     return {403, "cross-origin requests are refused (the request came from '" + facts.origin.substr(0, 80) + "')"};
   if (!facts.fetchSite.empty() && facts.fetchSite != "same-origin" && facts.fetchSite != "none")
     return {403, "cross-origin requests are refused (Sec-Fetch-Site: " + facts.fetchSite.substr(0, 40) + ")"};
-  if (SameToken(CookieValue(facts.cookie, TokenCookieName(port)), token)) return {};
-  if (SameToken(facts.queryToken, token)) return {0, "", true};
-  return {403, "this editor needs its token: open the URL that 'freezeframe edit' printed"};
+  // A token in the URL is taken off it even when the cookie is already set.
+  const bool inUrl = SameToken(facts.queryToken, token);
+  if (!inUrl && !SameToken(CookieValue(facts.cookie, TokenCookieName(port)), token))
+    return {403, "this editor needs its token: open the URL that 'freezeframe edit' printed"};
+  return {0, "", inUrl};
 }

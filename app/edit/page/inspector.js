@@ -63,12 +63,15 @@ export function renderInspector(root, item, onChange) {
   if (Array.isArray(o.rotation)) vectorField(dl, 'rotation', `${item.pointer}/rotation`, o.rotation, onChange);
   if (Array.isArray(o.scale)) vectorField(dl, 'scale', `${item.pointer}/scale`, o.scale, onChange);
   row(dl, 'world', item.pos.map((n) => round(n)).join(', '));
+  dl.lastElementChild.dataset.world = '';
   root.append(dl);
 }
 
 // After a drag the fields show the new numbers without being rebuilt (the focus stays).
 export function refreshInspector(root, item) {
   if (!item) return;
+  const world = root.querySelector('[data-world]');
+  if (world) world.textContent = item.pos.map((n) => round(n)).join(', ');
   for (const input of root.querySelectorAll('input[data-pointer]')) {
     if (document.activeElement === input) continue;
     const [, field, k] = input.dataset.pointer.match(/\/(position|rotation|scale)\/(\d)$/) || [];

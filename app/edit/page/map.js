@@ -95,7 +95,10 @@ export class MapView {
     const hit = this.pick(sx, sy);
     this.canvas.focus();
     if (hit) this.onSelect(hit.pointer);
+    const [wx, wz] = this.toWorld(sx, sy);
     this.drag = { sx, sy, view: { ...this.view }, hit, moved: false, item: hit && hit.kind !== 'ground' ? hit : null };
+    // The object keeps its offset from the cursor, so grabbing its edge does not jump it.
+    if (hit) this.drag.offset = [hit.pos[0] - wx, hit.pos[2] - wz];
     e.preventDefault();
   }
 
@@ -106,6 +109,7 @@ export class MapView {
     if (!this.drag.moved) return;
     if (this.drag.item && this.drag.item.kind !== 'ground') {
       let [x, z] = this.toWorld(sx, sy);
+      [x, z] = [x + this.drag.offset[0], z + this.drag.offset[1]];
       if (!e.altKey) [x, z] = [Math.round(x / SNAP) * SNAP, Math.round(z / SNAP) * SNAP];
       this.onMove(this.drag.item, x, z);
       return;

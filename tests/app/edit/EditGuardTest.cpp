@@ -94,6 +94,10 @@ TEST(EditToken, TheUrlSetsTheCookieOnceAndLeavesTheAddressBar) {
   const auto scenes = editor.Get("/api/scenes", withCookie);
   ASSERT_TRUE(scenes);
   EXPECT_EQ(scenes->status, 200);
+  // Opened again from the printed URL, the token leaves the address bar again.
+  const auto again = editor.Get("/?token=" + edittest::kToken, withCookie);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 303);
   // A token one character off is no token.
   std::string near = edittest::kToken;
   near.back() = near.back() == 'a' ? 'b' : 'a';
