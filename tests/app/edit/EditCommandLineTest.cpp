@@ -13,6 +13,7 @@ struct OptionCase {
   int port;
   bool open;
 };
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
 
 class EditOptions : public ::testing::TestWithParam<OptionCase> {};
 
@@ -62,6 +63,7 @@ struct LineCase {
   int column;
   const char* message;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckLines : public ::testing::TestWithParam<LineCase> {};
 

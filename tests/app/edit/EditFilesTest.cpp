@@ -20,6 +20,7 @@ struct EscapeCase {
   const char* path;  // as sent in the URL (so still percent-encoded) and, decoded, in a write's body
   const char* decoded;
 };
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 
 class EditPathEscape : public ::testing::TestWithParam<EscapeCase> {};
 
@@ -110,6 +111,7 @@ struct BadWriteCase {
   const char* says;
   const char* pointer;  // of the problem the check reports, "" for none
 };
+void PrintTo(const BadWriteCase& c, std::ostream* os) { *os << c.name; }
 
 class EditBadWrite : public ::testing::TestWithParam<BadWriteCase> {};
 

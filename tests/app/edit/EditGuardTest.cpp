@@ -18,6 +18,7 @@ struct GuardCase {
   int status;
   const char* says;
 };
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
 
 httplib::Headers Breached(const Editor& editor, Breach breach) {
   httplib::Headers h = editor.PageHeaders();

@@ -87,6 +87,7 @@ struct EditCase {
   const char* value;
   const char* expected;  // null: the edit is refused
 };
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class JsonEditCases : public ::testing::TestWithParam<EditCase> {};
 
