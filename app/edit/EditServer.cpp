@@ -138,6 +138,8 @@ EditServer::~EditServer() = default;
 bool EditServer::Bind(int port, std::string& error) {
   server_->set_payload_max_length(config_.maxBody);
   server_->set_read_timeout(10, 0);
+  // A stop waits for idle browser connections; short keep-alive makes Ctrl-C quick.
+  server_->set_keep_alive_timeout(1);
   if (port == 0) {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ > 0) return true;

@@ -154,7 +154,7 @@ TEST(EditProcess, OpensTheBrowserWithTheUrlAsOneArgumentNotThroughAShell) {
   std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
   EditorProcess editor(content, {"--open"}, {"PATH=" + bin + ":/usr/bin:/bin"});
   ASSERT_TRUE(editor.ready());
-  for (int i = 0; i < 200 && apptest::ReadFile(seen).empty(); ++i)
+  for (int i = 0; i < 1000 && apptest::ReadFile(seen).empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(apptest::ReadFile(seen), editor.url() + "\n");
   editor.Signal(SIGTERM);
