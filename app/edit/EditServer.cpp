@@ -229,11 +229,11 @@ void EditServer::Scenes(httplib::Response& res) {
   doc = Json::parse(text);
   Json scenes = Json::array();
   if (doc.is_object() && doc.contains("scenes") && doc["scenes"].is_array()) {
-    int index = 0;
-    for (const Json& name : doc["scenes"]) {
-      if (!name.is_string()) continue;
-      scenes.push_back({{"index", index++}, {"name", name}, {"file", "scenes/" + name.get<std::string>() + ".json"}});
-    }
+    const Json& names = doc["scenes"];
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i].is_string())
+        scenes.push_back(
+            {{"index", i}, {"name", names[i]}, {"file", "scenes/" + names[i].get<std::string>() + ".json"}});
   }
   SendJson(res, 200, {{"scenes", scenes}, {"version", VersionOf(text)}});
 }

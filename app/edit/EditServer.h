@@ -22,7 +22,7 @@ struct EditServerConfig {
   size_t maxBody = size_t{4} << 20;
 };
 
-// The level editor's HTTP server: the page and the content API (README, "Editing levels").
+// The level editor's HTTP server: the page and the content API (README, "The level editor").
 // Every request passes GuardRequest; paths pass ConfinePath; writes are checked by the game's own
 // content check, refused when the file changed since the page read it, and written atomically.
 class EditServer {
