@@ -256,3 +256,10 @@ int PlayWindow(const Options&) {
   return 1;
 }
 #endif
+
+#ifndef FF_EDITOR
+int RunEditor(const Options&) {
+  std::cerr << "this build has no level editor; 'freezeframe edit' comes with the desktop build\n";
+  return 1;
+}
+#endif

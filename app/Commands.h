@@ -13,6 +13,8 @@ int VerifyContent(const Options& options);
 int NewLevel(const Options& options);
 int PrintSchema(const Options& options);
 int PlayWindow(const Options& options);
+// The level editor's server, until SIGINT or SIGTERM (app/edit/EditCommand.cpp).
+int RunEditor(const Options& options);
 
 // Prints why `session` did not open and returns the exit status: 2 when a command-line value
 // that only the content can judge is wrong (a --scene past the build's levels), else 1.

@@ -33,5 +33,6 @@ int main(int argc, char** argv) {
   if (options.command == "verify") return VerifyContent(options);
   if (options.command == "new-level") return NewLevel(options);
   if (options.command == "schema") return PrintSchema(options);
+  if (options.command == "edit") return RunEditor(options);
   return PlayWindow(options);
 }

@@ -39,6 +39,9 @@ const CommandSpec kCommands[] = {
     {"schema",
      "prints every component and asset type with its fields and operations (JSON), or\n"
      "writes a JSON Schema per content file kind for editors (--json-schema)"},
+    {"edit",
+     "serves the level editor on 127.0.0.1 and prints the URL to open in a browser (with its\n"
+     "access token); Ctrl-C stops it"},
 };
 
 using Setter = std::function<bool(Options&, const std::string& value, std::string& why)>;
@@ -106,7 +109,7 @@ const std::vector<OptionSpec>& OptionTable() {
        Whole(0, kMaxFrames, [](Options& o, uint64_t n) { o.frames = static_cast<long>(n); })},
       {"--data-dir", "DIR", "run play", "folder of the save and the analytics log (default $XDG_DATA_HOME/freezeframe)",
        Text("a folder", &Options::dataDir)},
-      {"--content", "DIR", "run play check verify new-level",
+      {"--content", "DIR", "run play check verify new-level edit",
        "content folder (default: the installed game's; for a binary of a build tree, the source tree's)",
        Text("a folder", &Options::contentDir)},
       {"--sdk-delay", "SECONDS", "run play", "time the publisher SDK takes to start (default 0.5)",
@@ -139,6 +142,10 @@ const std::vector<OptionSpec>& OptionTable() {
        Whole(1, kMaxFrames, [](Options& o, uint64_t n) { o.recordEvery = static_cast<long>(n); })},
       {"--json-schema", "DIR", "schema", "write scene, template, build and asset-kind JSON Schema files to DIR",
        Text("a folder", &Options::jsonSchemaDir)},
+      {"--port", "N", "edit", "listen on 127.0.0.1 port N (default: a free port)",
+       Whole(1, 65535, [](Options& o, uint64_t n) { o.port = static_cast<int>(n); })},
+      {"--open", nullptr, "edit", "open the editor in the desktop's browser (xdg-open)",
+       [](Options& o, const std::string&, std::string&) { return o.open = true; }},
       {"--verbose", nullptr, "run play", "print the engine's info lines too (on stderr)",
        [](Options& o, const std::string&, std::string&) { return o.verbose = true; }},
       {"--fullscreen", nullptr, "play", "fill the screen (F11 switches while playing)",
@@ -267,7 +274,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     out.help = true;
     if (args.size() > 1 && !KnownCommand(args[1])) {
       error = first + " takes a command or nothing, got '" + args[1] +
-              "' (expected run, play, check, verify, new-level or schema)";
+              "' (expected run, play, check, verify, new-level, schema or edit)";
       return false;
     }
     if (args.size() > 2) {
@@ -287,7 +294,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
   }
   if (!KnownCommand(first)) {
     error = (first.rfind('-', 0) == 0 ? "unknown option '" : "unknown command '") + first +
-            "' (expected run, play, check, verify, new-level or schema)";
+            "' (expected run, play, check, verify, new-level, schema or edit)";
     return false;
   }
   out.command = first;

@@ -7,7 +7,7 @@
 
 // Command line of the freezeframe executable.
 struct Options {
-  std::string command;  // run, check, verify, new-level, schema, play; empty with `help` or `version`
+  std::string command;  // run, check, verify, new-level, schema, play, edit; empty with `help` or `version`
   std::string contentDir;
   std::string dataDir;
   std::string policy;          // correct, wrong, random, timeout; run needs one
@@ -25,12 +25,14 @@ struct Options {
   int levels = -1;   // -1: not given (run plays one level)
   int scene = -1;    // -1: the scene the save names; else this level scene after the boot scene
   float sdkDelay = 0.5f;
+  int port = 0;             // edit: the port on 127.0.0.1; 0: a free one
   long traceEvery = 0;      // run: trace the frames whose number is a multiple of it; 0: all
   bool verbose = false;     // info lines of the engine log on stderr too
   bool fullscreen = false;  // play: fill the screen
   long recordEvery = 1;     // play: with --record, every Nth frame
   bool fixedStep = false;   // play: each frame steps 1/60 s as in run (--frames implies it)
   bool stats = false;       // frame time figures: per scene (run), at exit (play)
+  bool open = false;        // edit: open the URL in the desktop's browser
   bool help = false;
   bool version = false;
 };

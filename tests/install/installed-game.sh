@@ -46,6 +46,25 @@ out=$("${clean[@]}" "$game" run --policy correct --scene 2 --data-dir "$work/dat
   fail "run --content: $out"
 expect "scene 2 level02 won" "$out" "--content overriding the installed content"
 
+# The editor serves its page from the install: a mark added there comes back.
+page=$prefix/share/freezeframe/editor
+[ -f "$page/index.html" ] || fail "no editor page at $page"
+echo '<!-- installed page -->' >>"$page/index.html"
+"${clean[@]}" "$game" edit >"$work/edit.out" 2>"$work/edit.err" &
+editor=$!
+for _ in $(seq 100); do [ -s "$work/edit.out" ] && break; sleep 0.1; done
+url=$(head -n1 "$work/edit.out")
+[[ $url == http://127.0.0.1:*/?token=* ]] || { kill "$editor"; fail "edit printed no URL: $(cat "$work/edit.err")"; }
+# As a browser opens it: the token sets the cookie and the page follows without it.
+fetch='import sys, urllib.request as u, http.cookiejar as c
+print(u.build_opener(u.HTTPCookieProcessor(c.CookieJar())).open(sys.argv[1]).read().decode())'
+served=$(python3 -c "$fetch" "$url") ||
+  { kill "$editor"; fail "the installed editor did not serve its page"; }
+kill -TERM "$editor"
+wait "$editor" || fail "edit did not stop cleanly on SIGTERM: $(cat "$work/edit.err")"
+expect "<!-- installed page -->" "$served" "the installed editor's page"
+expect "editing $real_content" "$(cat "$work/edit.err")" "the installed editor's content"
+
 # Installed without its content, the game says where it looked, never falling back on the source.
 mv "$content" "$work/content-aside"
 if out=$("${clean[@]}" "$game" check 2>&1); then fail "check passed without the installed content: $out"; fi

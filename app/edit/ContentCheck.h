@@ -1,0 +1,31 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+class TypeRegistry;
+}
+
+// One problem `freezeframe check` reports, split for the page: the file relative to the content
+// folder, the JSON pointer ("" when the problem has no place in the file), the line and column
+// where the check gives them (0 when not), and what was expected.
+struct CheckProblem {
+  std::string file;
+  std::string pointer;
+  int line = 0;
+  int column = 0;
+  std::string message;
+};
+
+// Splits a check line "FILE: [line L, column C: ][POINTER: ]MESSAGE" (also "FILE:L:C: ...")
+// whose FILE lies under `dir`.
+CheckProblem ParseCheckLine(const std::string& line, const std::string& dir);
+
+// The game's own check (loader, every content rule, the build list) over the folder `dir`.
+std::vector<CheckProblem> CheckFolder(const std::filesystem::path& dir, const engine::TypeRegistry& types);
+
+// The same check as if `file` (relative to `dir`) held `text`: run over a private copy of the
+// folder, so nothing on disk changes. False with the reason in `error` when the copy cannot be made.
+bool CheckDraft(const std::filesystem::path& dir, const std::string& file, const std::string& text,
+                const engine::TypeRegistry& types, std::vector<CheckProblem>& out, std::string& error);
