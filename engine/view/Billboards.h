@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/view/CanvasViewport.h"
+#include "engine/view/LensFade.h"
 
 namespace engine {
 
@@ -8,7 +9,8 @@ class Camera;
 
 // Pictures in the 3D scene (emoji bubbles): every image outside a canvas is drawn facing the
 // viewer at its object's position, as big as its object's scale, with its sprite's colour,
-// a face that fits the sprite's name and its caption.
-void PaintBillboards(const World& world, const Camera& camera, const CanvasViewport& viewport);
+// a face that fits the sprite's name and its caption; faded, or left out, as it nears the lens.
+void PaintBillboards(const World& world, const Camera& camera, const CanvasViewport& viewport,
+                     const NearFade& fade = {});
 
 }  // namespace engine
