@@ -18,7 +18,9 @@
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/AnalyticsSink.h"
 #include "engine/services/KeyValueStore.h"
@@ -42,6 +44,7 @@ constexpr long kThrownFrames = 240;  // for a body a blast threw higher than its
 // One body from its death on, judged once it has had time to fall.
 struct Fall {
   std::string scene, name, cause, kind;
+  std::string model;  // "hulk" for a brute that fell in hulk form
   engine::Ref<engine::SceneObject> root;
   std::vector<engine::Ref<engine::Collider>> pieces;  // the ragdoll, the root's own collider left out
   engine::Ref<engine::SceneObject> head, torso;
@@ -124,12 +127,15 @@ bool Seen(const std::vector<Fall>& falls, const engine::SceneObject* o) {
   return std::any_of(falls.begin(), falls.end(), [&](const Fall& x) { return x.root == o; });
 }
 
-// The enemy's head (tagged as one) or its torso (the piece the others are jointed to).
+// The enemy's head (tagged as one, or the round piece) or its torso (the piece the others are
+// jointed to).
 const engine::SceneObject* EnemyPiece(const EnemyController& e, bool head) {
   for (const auto& c : e.ragdoll) {
     if (!c) continue;
     const engine::SceneObject& o = c->gameObject();
-    if (head ? o.CompareTag(contract::tag::EnemyHead) : o.name() == "Body") return &o;
+    if (head && (o.CompareTag(contract::tag::EnemyHead) || o.GetComponent<engine::SphereCollider>())) return &o;
+    const auto* joint = o.GetComponent<engine::Joint>();
+    if (!head && joint && joint->connectedBody) return &joint->connectedBody->gameObject();
   }
   return nullptr;
 }
@@ -152,6 +158,13 @@ void OnDeath(engine::World& world, const engine::RunLog::Record& r, const std::s
       if (!e || !e->dead) continue;
       falls.push_back(StartFall(scene, r.Str("cause"), e->type == EnemyType::Hulk ? "brute" : "enemy", *o, e->ragdoll,
                                 EnemyPiece(*e, true), EnemyPiece(*e, false), f));
+      // A brute killed in hulk form falls as the hulk.
+      if (e->hulk && e->hulk->activeSelf()) {
+        falls.back().model = "hulk";
+        for (const auto& piece : falls.back().pieces)
+          if (piece && piece->transform().parent() != &e->hulk->transform())
+            falls.back().fault = piece->gameObject().name() + " is not a piece of the hulk it was";
+      }
     } else if (tag == contract::tag::Inocent) {
       const auto* h = o->GetComponent<InocentController>();
       if (!h) continue;
@@ -220,8 +233,10 @@ void PrintFigures(const std::vector<Fall>& falls, const std::string& kind) {
   for (const auto& [scene, list] : byScene) {
     float head = 0, spread = 0;
     for (const Fall* fall : list) head = std::max(head, fall->lying), spread = std::max(spread, fall->spread);
-    std::cout << kind << " " << scene << ": " << list.size() << " fallen, highest head " << head << ", farthest piece "
-              << spread << "\n";
+    int hulks = 0;
+    for (const Fall* fall : list) hulks += fall->model == "hulk";
+    std::cout << kind << " " << scene << ": " << list.size() << " fallen" << (hulks ? " (a brute as its hulk)" : "")
+              << ", highest head " << head << ", farthest piece " << spread << "\n";
   }
 }
 
@@ -235,16 +250,18 @@ TEST(FallenBodies, EnemiesKilledByAPowerLieDownWholeWithinTwoSeconds) {
                                       (x.cause != "Power" && x.cause != "Dead");
                              }),
               falls.end());
-  int brutes = 0, overEdge = 0;
+  int brutes = 0, hulks = 0, overEdge = 0;
   for (const Fall& fall : falls) {
     overEdge += fall.overEdge;
     brutes += fall.kind == "brute";
+    hulks += fall.model == "hulk";
     EXPECT_TRUE(fall.fault.empty()) << fall.scene << " " << fall.name << " (" << fall.cause << "): " << fall.fault;
     EXPECT_GT(fall.length, 1.2f) << fall.scene << " " << fall.name << " did not stand before it died";
   }
   EXPECT_GT(falls.size(), 20u);
   EXPECT_LE(overEdge, 2) << "bodies that went over the edge of their ground are not judged lying down";
   EXPECT_GE(brutes, 1) << "no brute among them";
+  EXPECT_GE(hulks, 1) << "no brute killed in hulk form among them";
   PrintFigures(falls, "enemy");
 }
 
