@@ -166,7 +166,7 @@ void Renderer::DrawScene(Camera& camera) {
   scenery_.DrawShadows(view_, shadows);
 
   DrawMeshes(false, skip);
-  // Characters near the lens are drawn see-through after everything solid.
+  // Characters near the lens are drawn see-through after everything else.
   std::vector<std::pair<const CharacterView*, float>> near;
   for (size_t k = 0; k < characters.size(); ++k) {
     if (alphas[k] >= 1) figures_.Draw(view_, characters[k], time, painters_.dressers);
@@ -174,10 +174,17 @@ void Renderer::DrawScene(Camera& camera) {
   }
   effects_.DrawSolid(view_, world_, time);
   DrawMeshes(true, skip);
-  glDepthMask(GL_FALSE);
-  for (const auto& [c, alpha] : near) figures_.Draw(view_, *c, time, painters_.dressers, alpha);
-  glDepthMask(GL_TRUE);
   effects_.DrawGlow(view_, world_, time, style);
+  for (const auto& [c, alpha] : near) {
+    // Depth first, so that only the figure's front shows through, not the limbs behind its body.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_TRUE);
+    figures_.Draw(view_, *c, time, painters_.dressers, alpha);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    figures_.Draw(view_, *c, time, painters_.dressers, alpha);
+  }
+  glDepthMask(GL_TRUE);
 
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);
