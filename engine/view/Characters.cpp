@@ -64,8 +64,7 @@ float NearestDistance(const CharacterView& c, Vec3 eye) {
     float nearest = std::numeric_limits<float>::infinity();
     for (const SceneObject* p : c.pieces)
       if (p->activeInHierarchy())
-        nearest = std::min(
-            nearest, DistanceToBall(eye, p->transform().position(), 0.5f * glm::length(p->transform().lossyScale())));
+        nearest = std::min(nearest, DistanceToBox(eye, p->transform().localToWorld(), {0.5f, 0.5f, 0.5f}));
     return nearest;
   }
   // A standing figure is 1.9 units tall times its height, about 0.35 across times its bulk.

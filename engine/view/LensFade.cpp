@@ -25,6 +25,15 @@ float DistanceToSegment(Vec3 eye, Vec3 a, Vec3 b) {
   return glm::length(a + d * t - eye);
 }
 
+float DistanceToBox(Vec3 eye, const glm::mat4& boxToWorld, Vec3 half) {
+  if (std::abs(glm::determinant(boxToWorld)) < 1e-12f) return glm::length(Vec3(boxToWorld[3]) - eye);
+  // Clamped in the box's own space, the point is the nearest one for a box scaled along its axes.
+  const Vec3 local = Vec3(glm::inverse(boxToWorld) * Vec4(eye, 1));
+  const Vec3 h = glm::abs(half);
+  const Vec3 nearest = glm::clamp(local, -h, h);
+  return glm::length(Vec3(boxToWorld * Vec4(nearest, 1)) - eye);
+}
+
 float PartRadius(const FigurePart& part) {
   const float scale = std::max({ColumnLength(part.model, 0), ColumnLength(part.model, 1), ColumnLength(part.model, 2)});
   float local = 0;

@@ -32,6 +32,9 @@ float NearFadeAlpha(const NearFade& fade, float distance);
 float DistanceToBall(Vec3 eye, Vec3 center, float radius);
 // From `eye` to the nearest point of the segment a–b.
 float DistanceToSegment(Vec3 eye, Vec3 a, Vec3 b);
+// From `eye` to the nearest point of the box that `boxToWorld` makes of the cube [-half, half];
+// 0 inside it.
+float DistanceToBox(Vec3 eye, const glm::mat4& boxToWorld, Vec3 half);
 // The radius of a ball holding the part as drawn.
 float PartRadius(const FigurePart& part);
 // Whether the segment a–b meets the box that `boxToWorld` makes of the cube [-half, half].

@@ -49,11 +49,12 @@ void SetUpLighting() {
 
 bool Translucent(Color c) { return c.a < 1; }
 
-// Scenery: a solid box that nothing moves (no body on it or above it), the ground aside.
-bool StaticScenery(const SceneObject& o) {
+// Scenery: what nothing moves (no body on it or above it), the ground aside.
+bool Scenery(const SceneObject& o) { return !o.GetComponentInParent<Rigidbody>() && !o.CompareTag("Ground"); }
+
+bool Solid(const SceneObject& o) {
   const Collider* collider = o.GetComponent<Collider>();
-  return collider && collider->enabled() && !collider->isTrigger() && !o.GetComponentInParent<Rigidbody>() &&
-         !o.CompareTag("Ground");
+  return collider && collider->enabled() && !collider->isTrigger();
 }
 
 // What the driving camera rig looks at.
@@ -160,7 +161,7 @@ void Renderer::DrawScene(Camera& camera) {
     const SceneObject& o = mesh->gameObject();
     if (!mesh->visible() || skip.contains(&o) || mesh->shape == PrimitiveShape::Plane) continue;
     const Vec3 p = o.transform().position(), s = glm::abs(o.transform().lossyScale());
-    const float alpha = StaticScenery(o) ? 1 : MeshAlpha(o);
+    const float alpha = Scenery(o) ? 1 : MeshAlpha(o);
     shadows.push_back({p.x, p.y - s.y / 2, p.z, alpha * 0.6f * std::max(s.x, s.z)});
   }
   scenery_.DrawShadows(view_, shadows);
@@ -224,12 +225,14 @@ void Renderer::DrawMeshes(bool translucent, const std::unordered_set<const Scene
 float Renderer::MeshAlpha(const SceneObject& o) const {
   const LensFades& lens = content_->style.Lens();
   const Transform& t = o.transform();
-  if (StaticScenery(o)) {
-    const bool inTheWay = aim_ && SegmentCrossesBox(eye_, *aim_, t.localToWorld(), {0.5f, 0.5f, 0.5f});
-    return inTheWay ? lens.scenery.alpha : 1;
-  }
+  const glm::mat4 box = t.localToWorld();
+  const Vec3 half{0.5f, 0.5f, 0.5f};
   if (Under(o, focus_)) return 1;
-  return NearFadeAlpha(lens.nearFade, DistanceToBall(eye_, t.position(), 0.5f * glm::length(t.lossyScale())));
+  const float near = NearFadeAlpha(lens.nearFade, DistanceToBox(eye_, box, half));
+  if (!Scenery(o)) return near;
+  const float inTheWay = aim_ && SegmentCrossesBox(eye_, *aim_, box, half) ? lens.scenery.alpha : 1;
+  // Solid scenery the camera comes close to stays: only what stands in the way gives way.
+  return Solid(o) ? inTheWay : std::min(inTheWay, near);
 }
 
 }  // namespace engine

@@ -48,6 +48,20 @@ TEST(LensDistances, ToTheNearestPointOfABallOrASegment) {
   EXPECT_FLOAT_EQ(engine::DistanceToSegment({0, 0, 0}, {0, 4, 0}, {0, 4, 0}), 4) << "a point";
 }
 
+TEST(LensDistances, ToTheNearestPointOfABoxAsPlaced) {
+  // A sheet of water 60 by 90 and 0.4 deep: far from an eye 4 above it, whatever its size.
+  const glm::mat4 water = glm::scale(glm::translate(glm::mat4(1), {0, -0.2f, 0}), {60, 0.4f, 90});
+  const Vec3 half{0.5f, 0.5f, 0.5f};
+  EXPECT_NEAR(engine::DistanceToBox({5, 4, 10}, water, half), 4, 1e-4f);
+  EXPECT_NEAR(engine::DistanceToBox({5, -0.1f, 10}, water, half), 0, 1e-4f) << "inside it";
+  EXPECT_NEAR(engine::DistanceToBox({33, 0, 0}, water, half), 3, 1e-4f) << "off its side";
+  // A girder 16 long along x, turned to run along z.
+  const glm::mat4 girder = glm::scale(
+      glm::rotate(glm::translate(glm::mat4(1), {0, 5, 0}), glm::radians(90.0f), {0, 1, 0}), {16, 0.5f, 0.5f});
+  EXPECT_NEAR(engine::DistanceToBox({2.25f, 5, 7}, girder, half), 2, 1e-4f) << "beside it, near one end";
+  EXPECT_NEAR(engine::DistanceToBox({0, 5, 11}, girder, half), 3, 1e-4f) << "past its end";
+}
+
 TEST(LensDistances, APartReachesAsFarAsItsShapeUnderItsTransform) {
   const glm::mat4 twice = glm::scale(glm::mat4(1), Vec3{2});
   EXPECT_FLOAT_EQ(engine::PartRadius({FigurePart::Shape::Sphere, twice, {0.5f, 0.5f, 0.5f}, {}}), 1);
