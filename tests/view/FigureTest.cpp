@@ -254,10 +254,11 @@ TEST(Characters, NearestDistanceToTheLens) {
   EXPECT_NEAR(engine::NearestDistance(found[0], {0, 20, 0}), 20 - 1.9f * found[0].look.height, 1e-4f) << "above";
 
   c.head->transform().SetPosition({0, 0, -3});
+  // The head piece is a unit cube at (0, 0, -3): its nearest edge runs through (0, 0.5, -3.5).
   c.animator->SetEnabled(false);
   found = c.Find();
   ASSERT_TRUE(found[0].ragdoll);
-  EXPECT_NEAR(engine::NearestDistance(found[0], {0, 1, -5}), std::sqrt(5.0f) - 0.5f * std::sqrt(3.0f), 1e-4f)
+  EXPECT_NEAR(engine::NearestDistance(found[0], {0, 1, -5}), std::hypot(0.5f, 1.5f), 1e-4f)
       << "its head, thrown towards the eye";
 }
 
