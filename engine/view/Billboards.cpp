@@ -26,8 +26,9 @@ ImU32 ImColor4(Color c, float alpha = 1) {
 
 bool Has(const std::string& name, const char* part) { return name.find(part) != std::string::npos; }
 
-void Face(ImDrawList& list, ImVec2 c, float r, const std::string& name) {
-  const ImU32 ink = IM_COL32(40, 30, 20, 255);
+void Face(ImDrawList& list, ImVec2 c, float r, const std::string& name, float alpha) {
+  const int a = static_cast<int>(255 * alpha);
+  const ImU32 ink = IM_COL32(40, 30, 20, a);
   const float eyeY = c.y - r * 0.2f, eyeX = r * 0.35f;
   if (Has(name, "dead")) {
     for (float side : {-1.0f, 1.0f}) {
@@ -45,7 +46,7 @@ void Face(ImDrawList& list, ImVec2 c, float r, const std::string& name) {
   } else if (Has(name, "cry") || Has(name, "sad")) {
     list.PathArcTo({m.x, m.y + r * 0.2f}, r * 0.3f, 3.5f, 5.9f);
     list.PathStroke(ink, 0, r * 0.09f);
-    list.AddCircleFilled({c.x - eyeX, eyeY + r * 0.3f}, r * 0.08f, IM_COL32(80, 160, 255, 255));
+    list.AddCircleFilled({c.x - eyeX, eyeY + r * 0.3f}, r * 0.08f, IM_COL32(80, 160, 255, a));
   } else if (Has(name, "wtf") || Has(name, "surprise") || Has(name, "shock")) {
     list.AddCircle(m, r * 0.15f, ink, 0, r * 0.08f);
   } else if (Has(name, "confus") || Has(name, "think")) {
@@ -56,7 +57,8 @@ void Face(ImDrawList& list, ImVec2 c, float r, const std::string& name) {
 }
 }  // namespace
 
-void PaintBillboards(const World& world, const Camera& camera, const CanvasViewport& viewport, SpriteImages& images) {
+void PaintBillboards(const World& world, const Camera& camera, const CanvasViewport& viewport, SpriteImages& images,
+                     const NearFade& fade) {
   if (viewport.scale <= 0) return;
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   const float focal =
@@ -70,18 +72,19 @@ void PaintBillboards(const World& world, const Camera& camera, const CanvasViewp
     const Vec3 scale = glm::abs(o.transform().lossyScale());
     const float worldRadius = 0.5f * std::min(std::max(scale.x, scale.y), 3.0f);
     const float r = worldRadius * focal / screen.z * viewport.scale;
-    if (r < 1) continue;
+    const float near = NearFadeAlpha(fade, DistanceToBall(camera.transform().position(), at, worldRadius));
+    if (r < 1 || !Shown(near)) continue;
     const Vec2 p = viewport.ToWindow({screen.x, screen.y});
     const ImVec2 c{p.x, p.y};
     const Color tint = image->sprite
                            ? Color{image->sprite->color.r * image->color.r, image->sprite->color.g * image->color.g,
                                    image->sprite->color.b * image->color.b, image->sprite->color.a * image->color.a}
                            : image->color;
-    const float alpha = tint.a;
+    const float alpha = tint.a * near;
     list.AddTriangleFilled({c.x - r * 0.25f, c.y + r * 0.8f}, {c.x + r * 0.2f, c.y + r * 0.8f},
                            {c.x - r * 0.3f, c.y + r * 1.35f}, IM_COL32(255, 255, 255, static_cast<int>(240 * alpha)));
     list.AddCircleFilled(c, r * 1.12f, IM_COL32(255, 255, 255, static_cast<int>(240 * alpha)));
-    list.AddCircleFilled(c, r, ImColor4(tint));
+    list.AddCircleFilled(c, r, ImColor4(tint, near));
     const SpriteImages::Texture& pic = image->sprite ? images.Of(*image->sprite) : SpriteImages::Texture{};
     if (pic.id) {
       const float fit = 2 * r * 0.92f / static_cast<float>(std::max(pic.width, pic.height));
@@ -93,13 +96,13 @@ void PaintBillboards(const World& world, const Camera& camera, const CanvasViewp
       std::string name = image->sprite ? image->sprite->assetName : "";
       std::transform(name.begin(), name.end(), name.begin(),
                      [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-      Face(list, c, r, name);
+      Face(list, c, r, name, near);
     }
     if (image->sprite && !image->sprite->caption.empty()) {
       const float size = std::max(10.0f, r * 0.5f);
       const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0, image->sprite->caption.c_str());
       list.AddText(ImGui::GetFont(), size, {c.x - extent.x / 2, c.y - r * 1.15f - extent.y},
-                   IM_COL32(255, 255, 255, 255), image->sprite->caption.c_str());
+                   IM_COL32(255, 255, 255, static_cast<int>(255 * near)), image->sprite->caption.c_str());
     }
   }
 }

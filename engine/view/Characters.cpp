@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
@@ -10,6 +11,7 @@
 #include "engine/services/SkinnedMeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/view/LensFade.h"
 #include "engine/view/PoseLibrary.h"
 #include "engine/view/ViewStyle.h"
 
@@ -56,6 +58,21 @@ Color MaterialColor(const std::vector<const SceneObject*>& pieces) {
 
 bool OnCanvas(const SceneObject& o) { return o.GetComponent<RectTransform>() || o.GetComponentInParent<Canvas>(); }
 }  // namespace
+
+float NearestDistance(const CharacterView& c, Vec3 eye) {
+  if (c.ragdoll && !c.pieces.empty()) {
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const SceneObject* p : c.pieces)
+      if (p->activeInHierarchy())
+        nearest = std::min(nearest, DistanceToBox(eye, p->transform().localToWorld(), {0.5f, 0.5f, 0.5f}));
+    return nearest;
+  }
+  // A standing figure is 1.9 units tall times its height, about 0.35 across times its bulk.
+  const Vec3 feet = Vec3(c.root[3]);
+  const Vec3 up = glm::length(Vec3(c.root[1])) > 1e-6f ? glm::normalize(Vec3(c.root[1])) : Vec3{0, 1, 0};
+  const float height = 1.9f * c.look.height, radius = 0.35f * c.look.bulk * c.look.height;
+  return std::max(0.0f, DistanceToSegment(eye, feet + up * radius, feet + up * (height - radius)) - radius);
+}
 
 Pose PoseOf(const Animator& animator, const PoseLibrary& poses) {
   const AnimatorState* state = animator.currentState();

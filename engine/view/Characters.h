@@ -36,6 +36,10 @@ std::vector<CharacterView> FindCharacters(const World& world, const PoseLibrary&
 // The objects whose own renderers a character's drawing replaces: its model pieces.
 std::unordered_set<const SceneObject*> FigurePieces(const std::vector<CharacterView>& characters);
 
+// From `eye` to the nearest of the character as drawn: a standing figure's upright body, a
+// ragdoll's pieces.
+float NearestDistance(const CharacterView& c, Vec3 eye);
+
 // The pose an animator's current state and time give; standing when nothing fits.
 Pose PoseOf(const Animator& animator, const PoseLibrary& poses);
 

@@ -107,7 +107,11 @@ void EffectPainter::CollectGlow(const World& world, float time, Parts& parts) co
 void EffectPainter::DrawSolid(const glm::mat4& view, const World& world, float time) {
   Parts parts;
   CollectSolid(world, time, parts);
+  const Parts near = TakeFaded(parts, eye_, fade_);
   DrawParts(view, parts);
+  glDepthMask(GL_FALSE);
+  DrawParts(view, near);
+  glDepthMask(GL_TRUE);
 
   // Lines (the rope) as round strands of their width, lit like everything else.
   for (const LineRenderer* line : world.FindComponents<LineRenderer>()) {
@@ -131,7 +135,9 @@ void EffectPainter::DrawGlow(const glm::mat4& view, const World& world, float ti
   glDisable(GL_LIGHTING);
   Parts parts;
   CollectGlow(world, time, parts);
+  const Parts near = TakeFaded(parts, eye_, fade_);
   DrawParts(view, parts);
+  DrawParts(view, near);
   for (const ParticleEffect* fx : world.FindComponents<ParticleEffect>())
     if (fx->isActiveAndEnabled() && fx->isPlaying()) DrawBurst(view, *fx, style);
   glEnable(GL_LIGHTING);
@@ -151,8 +157,10 @@ void EffectPainter::DrawBurst(const glm::mat4& view, const ParticleEffect& fx, c
   const float size = std::clamp(glm::length(o.transform().lossyScale()) / 1.732f, 0.5f, 4.0f);
   const float fade = 1 - t;
   auto ball = [&](Vec3 p, float r, Color col) {
+    const float near = NearAlpha(p, r);
+    if (!Shown(near)) return;
     Load(view, T(p));
-    SetColor(col);
+    SetColor(Faded(col, near));
     shapes::Sphere(std::max(r, 0.01f));
   };
   switch (style.Burst(o.name())) {
@@ -170,9 +178,11 @@ void EffectPainter::DrawBurst(const glm::mat4& view, const ParticleEffect& fx, c
     case BurstLook::Flash:
       ball(at, size * 0.5f * (1 + t), {1, 0.95f, 0.6f, fade * fade});
       for (uint32_t k = 0; k < 6; ++k) {
+        const float near = NearAlpha(at, size * (0.6f + 0.4f * t));
+        if (!Shown(near)) break;
         Load(view,
              T(at) * R(60.0f * k, {0, 0, 1}) * R(30.0f * k, {0, 1, 0}) * S({0.05f, size * (0.6f + 0.4f * t), 0.05f}));
-        SetColor({1, 0.85f, 0.3f, fade});
+        SetColor(Faded({1, 0.85f, 0.3f, fade}, near));
         shapes::Box({1, 1, 1});
       }
       break;
@@ -195,8 +205,10 @@ void EffectPainter::DrawBurst(const glm::mat4& view, const ParticleEffect& fx, c
     case BurstLook::Rings:
       for (int k = 0; k < 3; ++k) {
         const float rt = std::fmod(t + k / 3.0f, 1.0f);
+        const float near = NearAlpha(at, size * (0.2f + 0.8f * rt));
+        if (!Shown(near)) continue;
         Load(view, T(at) * S({1, 0.15f, 1}));
-        SetColor({c.r, c.g, c.b, 0.5f * (1 - rt)});
+        SetColor({c.r, c.g, c.b, 0.5f * (1 - rt) * near});
         shapes::Sphere(size * (0.2f + 0.8f * rt));
       }
       break;

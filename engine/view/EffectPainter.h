@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/view/LensFade.h"
 #include "engine/view/PainterTable.h"
 
 namespace engine {
@@ -24,6 +25,12 @@ class EffectPainter {
   // The glowing parts of the same, drawn unlit after every solid.
   void CollectGlow(const World& world, float time, Parts& out) const;
 
+  // Where the camera is this frame: what comes nearer to it than `fade` says fades.
+  void SetLens(Vec3 eye, const NearFade& fade) {
+    eye_ = eye;
+    fade_ = fade;
+  }
+
   void DrawSolid(const glm::mat4& view, const World& world, float time);
   // Objects whose own renderers the painter's drawing replaces (a drawing instead of a placeholder ball).
   void Replaced(const World& world, std::unordered_set<const SceneObject*>& out) const;
@@ -33,7 +40,12 @@ class EffectPainter {
  private:
   void DrawBurst(const glm::mat4& view, const ParticleEffect& fx, const ViewStyle& style);
 
+  // How much of a drawing at `at` of `radius` shows, for its distance from the eye.
+  float NearAlpha(Vec3 at, float radius) const { return NearFadeAlpha(fade_, DistanceToBall(eye_, at, radius)); }
+
   const std::vector<EffectLook>& looks_;
+  Vec3 eye_{0, 0, 0};
+  NearFade fade_;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/view/Characters.h"
+#include "engine/view/LensFade.h"
 #include "engine/view/Shapes.h"
 
 namespace engine {
@@ -40,14 +41,22 @@ void DrawParts(const glm::mat4& view, const std::vector<FigurePart>& parts) {
 }
 
 void FigurePainter::Draw(const glm::mat4& view, const CharacterView& c, float time,
-                         const std::vector<CharacterDresser>& dressers) {
-  if (c.ragdoll) {
+                         const std::vector<CharacterDresser>& dressers, float alpha) {
+  if (c.ragdoll && alpha >= 1) {
     DrawRagdoll(view, c);
-    return;
+  } else if (c.ragdoll) {
+    CharacterView faded = c;
+    for (Color* col : {&faded.look.skin, &faded.look.shirt, &faded.look.pants, &faded.look.hair})
+      *col = Faded(*col, alpha);
+    DrawRagdoll(view, faded);
+  } else {
+    FigureAnchors at;
+    Parts parts = BuildFigure(c.root, c.pose, c.look, &at);
+    if (alpha < 1)
+      for (FigurePart& p : parts) p.color = Faded(p.color, alpha);
+    DrawParts(view, parts);
+    DrawDressed(view, c, at, time, dressers, alpha);
   }
-  FigureAnchors at;
-  DrawParts(view, BuildFigure(c.root, c.pose, c.look, &at));
-  DrawDressed(view, c, at, time, dressers);
 }
 
 void FigurePainter::DrawRagdoll(const glm::mat4& view, const CharacterView& c) {
@@ -83,15 +92,20 @@ void FigurePainter::DrawRagdoll(const glm::mat4& view, const CharacterView& c) {
 }
 
 void FigurePainter::DrawDressed(const glm::mat4& view, const CharacterView& c, const FigureAnchors& at, float time,
-                                const std::vector<CharacterDresser>& dressers) {
+                                const std::vector<CharacterDresser>& dressers, float alpha) {
   Parts solid, glow;
   for (const CharacterDresser& d : dressers)
     if (d.paint) d.paint(c, at, time, solid, glow);
+  if (alpha < 1)
+    for (Parts* parts : {&solid, &glow})
+      for (FigurePart& p : *parts) p.color = Faded(p.color, alpha);
   DrawParts(view, solid);
   if (glow.empty()) return;
+  GLboolean writes = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &writes);
   glDepthMask(GL_FALSE);
   DrawParts(view, glow);
-  glDepthMask(GL_TRUE);
+  glDepthMask(writes);
 }
 
 }  // namespace engine

@@ -13,11 +13,13 @@ struct CharacterView;
 // or wears, ragdolls from their pieces.
 class FigurePainter {
  public:
-  void Draw(const glm::mat4& view, const CharacterView& c, float time, const std::vector<CharacterDresser>& dressers);
+  // `alpha` below 1 draws the character see-through (the caller turns depth writes off).
+  void Draw(const glm::mat4& view, const CharacterView& c, float time, const std::vector<CharacterDresser>& dressers,
+            float alpha = 1);
 
  private:
   void DrawDressed(const glm::mat4& view, const CharacterView& c, const FigureAnchors& at, float time,
-                   const std::vector<CharacterDresser>& dressers);
+                   const std::vector<CharacterDresser>& dressers, float alpha);
   void DrawRagdoll(const glm::mat4& view, const CharacterView& c);
 };
 

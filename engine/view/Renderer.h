@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -48,6 +49,8 @@ class Renderer : public Subsystem {
  private:
   void DrawScene(Camera& camera);
   void DrawMeshes(bool translucent, const std::unordered_set<const SceneObject*>& skip);
+  // How much of a mesh's object shows: faded near the lens, or see-through as scenery in the way.
+  float MeshAlpha(const SceneObject& o) const;
 
   World& world_;
   Window& window_;
@@ -59,6 +62,11 @@ class Renderer : public Subsystem {
   FigurePainter figures_;
   EffectPainter effects_{painters_.effects};
   glm::mat4 view_{1};
+  // This frame's eye, what a rig aims the camera at (never faded) and the point aimed at
+  // (scenery between it and the eye fades).
+  Vec3 eye_{0, 0, 0};
+  const SceneObject* focus_ = nullptr;
+  std::optional<Vec3> aim_;
 };
 
 }  // namespace engine

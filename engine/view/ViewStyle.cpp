@@ -129,6 +129,40 @@ struct Reader {
     }
   }
 
+  void ReadNearFade(const Json& obj, NearFade& out) {
+    if (!obj.is_object()) {
+      Error("/nearFade", "expected an object with \"start\" and \"end\" distances");
+      return;
+    }
+    NearFade read = out;
+    bool ok = true;
+    for (const auto& [key, v] : obj.items()) {
+      const std::string here = "/nearFade/" + key;
+      if (key == "start") ok = ReadNumber(v, here, read.start, 0, 1000) && ok;
+      else if (key == "end") ok = ReadNumber(v, here, read.end, 0, 1000) && ok;
+      else Error(here, "expected one of start, end"), ok = false;
+    }
+    if (ok && !(read.start > read.end)) {
+      Error("/nearFade", "expected \"start\" farther than \"end\", got start " + std::to_string(read.start) +
+                             " and end " + std::to_string(read.end));
+      return;
+    }
+    if (ok) out = read;
+  }
+
+  void ReadSceneryFade(const Json& obj, SceneryFade& out) {
+    if (!obj.is_object()) {
+      Error("/sceneryFade", "expected an object with \"alpha\" and \"aimHeight\"");
+      return;
+    }
+    for (const auto& [key, v] : obj.items()) {
+      const std::string here = "/sceneryFade/" + key;
+      if (key == "alpha") ReadNumber(v, here, out.alpha, 0, 1);
+      else if (key == "aimHeight") ReadNumber(v, here, out.aimHeight, -100, 100);
+      else Error(here, "expected one of alpha, aimHeight");
+    }
+  }
+
   void ReadTags(const Json& obj, std::vector<std::pair<std::string, std::string>>& out) {
     if (!obj.is_object()) {
       Error("/tags", "expected an object of tag and character kind pairs");
@@ -210,6 +244,10 @@ void ViewStyle::AddText(const std::string& file, const std::string& text, std::v
       r.ReadBursts(v, burstWords_);
     } else if (key == "scenery") {
       r.ReadScenery(v, "/scenery", defaultScenery_);
+    } else if (key == "nearFade") {
+      r.ReadNearFade(v, lens_.nearFade);
+    } else if (key == "sceneryFade") {
+      r.ReadSceneryFade(v, lens_.scenery);
     } else if (key == "scenes" && v.is_object()) {
       for (const auto& [scene, colors] : v.items()) {
         SceneryColors s = defaultScenery_;
@@ -219,7 +257,8 @@ void ViewStyle::AddText(const std::string& file, const std::string& text, std::v
     } else {
       r.Error("/" + key, key == "figures" || key == "scenes"
                              ? "expected an object"
-                             : "expected \"figures\", \"tags\", \"bursts\", \"scenery\" or \"scenes\"");
+                             : "expected \"figures\", \"tags\", \"bursts\", \"scenery\", \"scenes\", "
+                               "\"nearFade\" or \"sceneryFade\"");
     }
   }
 }

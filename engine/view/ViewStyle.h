@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/view/FigureRig.h"
+#include "engine/view/LensFade.h"
 
 namespace engine {
 
@@ -26,8 +27,8 @@ enum class BurstLook { Explosion, Flash, Dust, Sparks, Rings, Puff };
 
 // How the window dresses what the scene holds, from content/look.json: figure looks by
 // character kind (a kind after a '/' refines the one before it), the kind a tag makes a
-// character, burst looks by words in an effect's name and scenery colours by scene name, over
-// built-in defaults.
+// character, burst looks by words in an effect's name, scenery colours by scene name and how
+// things near the lens fade, over built-in defaults (no fading).
 class ViewStyle {
  public:
   // A missing file keeps the defaults; errors name the file, the JSON pointer and what was expected.
@@ -42,6 +43,7 @@ class ViewStyle {
   const std::vector<std::pair<std::string, std::string>>& TagKinds() const { return tagKinds_; }
   // The first look, in BurstLook order, with a word that is a case-blind part of `effectName`; else Puff.
   BurstLook Burst(std::string_view effectName) const;
+  const LensFades& Lens() const { return lens_; }
 
  private:
   std::vector<std::pair<std::string, std::string>> tagKinds_;
@@ -49,6 +51,7 @@ class ViewStyle {
   std::map<std::string, FigureLook, std::less<>> looks_;
   std::map<std::string, SceneryColors, std::less<>> scenes_;
   SceneryColors defaultScenery_;
+  LensFades lens_;
   FigureLook defaultLook_;
 };
 

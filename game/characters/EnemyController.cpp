@@ -115,10 +115,14 @@ void EnemyController::OnEnable() {
 void EnemyController::RagdollActive(bool active) {
   if (!ragdollModel) return;
   // A brute's pieces are kinematic while it lives (the content check asks moving bodies under a
-  // hulk enemy to be), and are let go when it falls.
+  // hulk enemy to be), and are let go when it falls; the hulk's body, a trigger whose touch fells
+  // other enemies, turns solid to lie on the ground.
   if (active && KindOf(type).twoModels)
     for (const Ref<Collider>& c : ragdoll)
-      if (Rigidbody* body = c ? c->gameObject().GetComponent<Rigidbody>() : nullptr) body->SetIsKinematic(false);
+      if (Rigidbody* body = c ? c->gameObject().GetComponent<Rigidbody>() : nullptr) {
+        body->SetIsKinematic(false);
+        c->SetIsTrigger(false);
+      }
   SwitchRagdoll(ragdoll, ragdollModel->transform(), active);
 }
 
@@ -256,10 +260,17 @@ void EnemyController::DeadBy(std::string_view cause) {
   dead = true;
   RecordDeath(gameObject(), cause);
   if (!anim) return;
-  // A brute killed in hulk form falls as the model that carries its pieces.
+  // A brute killed in hulk form falls as the hulk, whose pieces are active only now; a hulk
+  // model without pieces gives way to the model that has them.
   if (ragdollModel == normalEnemy && normalEnemy && !normalEnemy->activeSelf()) {
-    if (hulk) hulk->SetActive(false);
-    normalEnemy->SetActive(true);
+    std::vector<Ref<Collider>> pieces = hulk ? GatherRagdoll(*hulk, gameObject()) : std::vector<Ref<Collider>>{};
+    if (!pieces.empty()) {
+      ragdoll = std::move(pieces);
+      ragdollModel = hulk;
+    } else {
+      if (hulk) hulk->SetActive(false);
+      normalEnemy->SetActive(true);
+    }
   }
   anim->SetEnabled(false);
   RagdollActive(true);

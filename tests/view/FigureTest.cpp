@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <set>
@@ -240,6 +241,25 @@ TEST(Characters, AnAnimatorWithNothingToShowIsNoCharacter) {
   rig.AddComponent<engine::Animator>().controller = &c.controller;
   c.world->Step(1.0f / 60);
   EXPECT_EQ(c.Find().size(), 1u);
+}
+
+// How near the lens a character comes: a standing figure by its upright body, a ragdoll by its
+// nearest piece.
+TEST(Characters, NearestDistanceToTheLens) {
+  CharacterScene c("Enemy");
+  auto found = c.Find();
+  ASSERT_EQ(found.size(), 1u);
+  const float radius = 0.35f * found[0].look.bulk * found[0].look.height;
+  EXPECT_NEAR(engine::NearestDistance(found[0], {0, 1, -5}), 5 - radius, 1e-4f) << "level with its chest";
+  EXPECT_NEAR(engine::NearestDistance(found[0], {0, 20, 0}), 20 - 1.9f * found[0].look.height, 1e-4f) << "above";
+
+  c.head->transform().SetPosition({0, 0, -3});
+  // The head piece is a unit cube at (0, 0, -3): its nearest edge runs through (0, 0.5, -3.5).
+  c.animator->SetEnabled(false);
+  found = c.Find();
+  ASSERT_TRUE(found[0].ragdoll);
+  EXPECT_NEAR(engine::NearestDistance(found[0], {0, 1, -5}), std::hypot(0.5f, 1.5f), 1e-4f)
+      << "its head, thrown towards the eye";
 }
 
 }  // namespace

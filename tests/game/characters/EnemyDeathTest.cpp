@@ -103,6 +103,36 @@ TEST(EnemyDeath, AHulkDiesFromTheMessageAndFromAShock) {
   }
 }
 
+// Killed in hulk form, a brute falls as the hulk it is: the hulk's pieces let go, its trigger body
+// turns solid; a hulk model with no pieces gives way to the ordinary model, which has them.
+TEST(EnemyDeath, ABruteKilledInHulkFormFallsAsItsHulkOrElseAsItsOrdinaryModel) {
+  for (bool hulkHasPieces : {true, false}) {
+    SCOPED_TRACE(hulkHasPieces ? "hulk with pieces" : "hulk without pieces");
+    EnemyRig rig;
+    EnemyController& e = rig.Enemy("Brute", {0, 0, 10}, EnemyType::Hulk);
+    engine::SceneObject& body = rig.Piece(*e.normalEnemy, "Body", {0, 0.9f, 0});
+    body.GetComponent<Rigidbody>()->SetIsKinematic(true);
+    engine::SceneObject& hulkBody = e.hulk->transform().Find("HulkBody")->gameObject();
+    hulkBody.GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+    if (!hulkHasPieces) hulkBody.SetActive(false);
+    rig.Begin();
+    e.HulkMode();
+    rig.Step();
+    e.Dead();
+    engine::SceneObject& falling = hulkHasPieces ? hulkBody : body;
+    EXPECT_EQ(e.hulk->activeSelf(), hulkHasPieces);
+    EXPECT_EQ(e.normalEnemy->activeSelf(), !hulkHasPieces);
+    const Rigidbody& piece = *falling.GetComponent<Rigidbody>();
+    EXPECT_FALSE(piece.isKinematic());
+    EXPECT_TRUE(piece.useGravity());
+    EXPECT_TRUE(falling.GetComponent<engine::BoxCollider>()->enabled());
+    EXPECT_FALSE(falling.GetComponent<engine::BoxCollider>()->isTrigger());
+    const float y = falling.transform().position().y;
+    rig.StepSeconds(0.5);
+    EXPECT_LT(falling.transform().position().y, y - 0.3f) << "it falls";
+  }
+}
+
 TEST(EnemyDeath, AShockOnADeadEnemyStillBlowsItsBodyAway) {
   EnemyRig rig;
   EnemyController& e = rig.Enemy("Guard", {0, 0, 10});
