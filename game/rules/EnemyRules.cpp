@@ -29,7 +29,7 @@ struct EnemyCheck {
   void Root() {
     const engine::SceneObject& o = e.gameObject();
     if (!o.CompareTag(contract::tag::Enemy))
-      errors.push_back(sources.Where(o) + ": enemy '" + o.name() + "' is tagged \"" + o.tag() +
+      errors.push_back(sources.Where(o, "tag") + ": enemy '" + o.name() + "' is tagged \"" + o.tag() +
                        "\"; expected \"Enemy\", the tag by which powers find and kill it");
     if (!o.GetComponent<engine::Collider>())
       errors.push_back(sources.Where(o) + ": enemy '" + o.name() +

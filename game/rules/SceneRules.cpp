@@ -42,7 +42,7 @@ void CheckTags(const engine::World& world, const engine::SceneSources& sources, 
     if (std::find(tags.begin(), tags.end(), o->tag()) != tags.end()) continue;
     std::string names;
     for (const auto& t : tags) names += (names.empty() ? "" : ", ") + t;
-    errors.push_back(sources.Where(*o) + ": '" + PathOf(*o) + "' is tagged \"" + o->tag() +
+    errors.push_back(sources.Where(*o, "tag") + ": '" + PathOf(*o) + "' is tagged \"" + o->tag() +
                      "\", which no behaviour knows; expected one of " + names);
   }
 }

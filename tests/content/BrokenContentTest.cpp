@@ -13,6 +13,7 @@
 
 #include "tests/app/AppProcess.h"
 #include "tests/engine/services/TempDir.h"
+#include "tests/support/ErrorLines.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ enum class Reader { Game, Window };
 
 struct BrokenCase {
   std::string name;
-  // Breaks the copy; returns the lines (their start: "file: pointer: message...") check must print.
+  // Breaks the copy; returns the lines (their start: "file: pointer: message...", without the
+  // line, column and object name testsupport::Unplaced takes out) check must print.
   std::function<std::vector<std::string>(const Copy&)> breakIt;
   Reader reader = Reader::Game;
   bool asNobody = false;  // permission bits must hold, which they do not for root
@@ -224,7 +226,7 @@ std::vector<BrokenCase> Cases() {
        [](const Copy& c) {
          const std::string text = c.Text("records/level02.json");
          std::ofstream(c.Path("records/level02.json")) << text.substr(0, text.size() / 2);
-         return std::vector<std::string>{c.Path("records/level02.json") + ": line "};
+         return std::vector<std::string>{c.Path("records/level02.json") + ": expected valid JSON ("};
        }},
       {"DeepNesting",
        [](const Copy& c) {
@@ -358,7 +360,7 @@ std::vector<BrokenCase> Cases() {
          scene["objects"][wp]["tag"] = "Pth";
          c.Write(kL1, scene);
          return std::vector<std::string>{c.Path(kL1) + ": " + At(wp) +
-                                         ": 'wp1' is tagged \"Pth\", which no behaviour knows"};
+                                         "/tag: 'wp1' is tagged \"Pth\", which no behaviour knows"};
        }},
       {"DanglingReference",
        [](const Copy& c) {
@@ -502,8 +504,13 @@ TEST_P(BrokenContent, CheckAndRunExitOneNamingFileAndPointer) {
     EXPECT_EQ(r.status, 1) << r.err << r.out;
     const std::vector<std::string> lines = Lines(r);
     for (const auto& want : expected) {
+      // A line naming a place in a file names its line and column too.
+      const bool wantsPlace = want.find(".json: /") != std::string::npos;
       bool found = false;
-      for (const auto& line : lines) found = found || line.rfind(want, 0) == 0;
+      for (const auto& line : lines) {
+        bool placed = false;
+        found = found || (testsupport::Unplaced(line, &placed).rfind(want, 0) == 0 && (placed || !wantsPlace));
+      }
       EXPECT_TRUE(found) << "expected a line starting\n  " << want << "\ngot\n" << r.err << r.out;
     }
   }

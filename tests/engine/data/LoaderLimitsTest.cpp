@@ -82,7 +82,8 @@ std::vector<LimitCase> Cases() {
        templateChain,
        {"$/templates/T31.json: /children/0/template: expected templates nested at most 32 deep, got a longer chain "
         "from \"T0\" to \"T32\"",
-        "$/templates/T30.json: /children/0/template: expected a valid template, \"T31\" has errors"},
+        "$/templates/T30.json: /children/0/template: expected a valid template, \"T31\" has errors "
+        "(templates/T31.json)"},
        true},
       {"LongAssetChain",
        {{"records/recs.json", records},
