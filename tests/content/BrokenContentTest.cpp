@@ -518,3 +518,63 @@ TEST_P(BrokenContent, CheckAndRunExitOneNamingFileAndPointer) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BrokenContent, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A mistake in a file many levels use, and the one line it must give at its own place.
+struct OneCauseCase {
+  const char* name;
+  const char* file;
+  const char* from;
+  const char* to;
+  const char* cause;           // "pointer: message" start in `file`
+  bool placementsFail = true;  // the scenes cannot load it: one line per placement, naming it
+};
+
+void PrintTo(const OneCauseCase& c, std::ostream* os) { *os << c.name; }
+
+class OneCauseOneError : public ::testing::TestWithParam<OneCauseCase> {};
+
+}  // namespace
+
+TEST_P(OneCauseOneError, ReportedOnceWhereItIsAndOncePerPlacement) {
+  const OneCauseCase& c = GetParam();
+  Copy copy;
+  copy.Replace(c.file, c.from, c.to);
+  const apptest::AppResult r = apptest::RunApp({"check", "--content", copy.root()});
+  EXPECT_EQ(r.status, 1);
+  std::vector<std::string> lines;
+  for (const auto& line : Lines(r))
+    if (line.rfind(copy.root(), 0) == 0) lines.push_back(line);
+  const std::string cause = copy.Path(c.file) + ": " + c.cause;
+  std::map<std::string, int> perFile;
+  int causes = 0;
+  for (const auto& line : lines) {
+    const std::string plain = testsupport::Unplaced(line);
+    if (plain.rfind(cause, 0) == 0) {
+      ++causes;
+      continue;
+    }
+    EXPECT_NE(line.find(" has errors"), std::string::npos) << "a line that does not name the broken file: " << line;
+    EXPECT_EQ(line.find("\"#hero"), std::string::npos) << line;
+    ++perFile[plain.substr(0, plain.find(": "))];
+  }
+  EXPECT_EQ(causes, 1) << r.err;
+  for (const auto& [file, n] : perFile) EXPECT_EQ(n, 1) << file << "\n" << r.err;
+  if (c.placementsFail) {
+    EXPECT_EQ(perFile.count(copy.Path(kL1)), 1u) << "the first level places the hero\n" << r.err;
+  } else {
+    EXPECT_EQ(lines.size(), 1u) << r.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OneCauseOneError,
+    ::testing::Values(OneCauseCase{"TemplateField", "templates/Hero.json", "\"speed\": 6,", "\"speed\": \"fast\",",
+                                   "/components/2/speed: expected a number, got \"fast\""},
+                      // Every level loads it, and only the template is wrong.
+                      OneCauseCase{"TemplateTag", "templates/Hero.json", "\"tag\": \"Player\"", "\"tag\": \"Playr\"",
+                                   "/tag: 'Hero' is tagged \"Playr\", which no behaviour knows", false},
+                      OneCauseCase{"ControllerTheTemplateUses", "animations/hero.json", "\"length\": 1.0,",
+                                   "\"length\": \"x\",", "/normal/states/0/length: expected a number, got \"x\""}),
+    [](const auto& info) { return std::string(info.param.name); });

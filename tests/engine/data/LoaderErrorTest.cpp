@@ -133,6 +133,18 @@ std::vector<ErrorCase> Cases() {
        {"$/templates/T.json: /components/0/count: expected an integer, got \"x\"",
         "$/scenes/s.json: /objects/0/template: expected a valid template, \"T\" has errors (templates/T.json)",
         "$/scenes/s.json: /objects/1/template: expected a valid template, \"T\" has errors (templates/T.json)"}},
+      // The copy's ids are lost with it; references to them are not more mistakes, a missing id still is.
+      {"ReferencesToABrokenTemplatesCopy",
+       {{"templates/T.json", R"({"components": [{"type": "Mover", "count": "x"}]})"},
+        {"scenes/s.json", R"({"objects": [{"id": "hero", "template": "T", "children": [{"id": "chest"}]},
+                                          {"components": [{"type": "Mover", "target": "#hero"},
+                                                          {"type": "Mover", "target": "#chest"},
+                                                          {"type": "Mover", "target": "#hero/Arm"},
+                                                          {"type": "Mover", "target": "#nobody"}]}]})"}},
+       {"$/templates/T.json: /components/0/count: expected an integer, got \"x\"",
+        "$/scenes/s.json: /objects/0/template: expected a valid template, \"T\" has errors (templates/T.json)",
+        "$/scenes/s.json: /objects/1/components/3/target: expected the id of an object in this file, got "
+        "\"#nobody\""}},
       {"BadAssetReferences",
        {{"records/recs.json", R"({"a": {"value": "x"}, "b": {"text": "bad"}, "c": {"next": "#a"}})"},
         {"scenes/s.json",
