@@ -20,6 +20,14 @@ class PointerWalk {
     std::string label;    // that object's name, id or template; empty when none
   };
 
+  std::optional<std::string> TopLevelString(const std::string& key) const {
+    const size_t root = SkipSpace(0);
+    if (root >= text_.size() || text_[root] != '{') return {};
+    const auto member = FindKey(root, key);
+    if (!member || member->second >= text_.size() || text_[member->second] != '"') return {};
+    return Decode(member->second, SkipString(member->second));
+  }
+
   Found Walk(const std::vector<std::string>& tokens, const std::vector<size_t>& ends) {
     Found found;
     size_t pos = SkipSpace(0);
@@ -184,6 +192,12 @@ bool EndsWith(const std::string& s, std::string_view tail) {
 }
 
 }  // namespace
+
+namespace data {
+std::optional<std::string> TopLevelString(const std::string& text, const std::string& key) {
+  return PointerWalk(text).TopLevelString(key);
+}
+}  // namespace data
 
 std::vector<std::string> WithPositions(std::vector<std::string> errors) {
   std::map<std::string, std::optional<std::string>> texts;  // read once per file, only when reported

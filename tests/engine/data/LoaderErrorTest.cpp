@@ -12,7 +12,7 @@ namespace {
 struct ErrorCase {
   const char* name;
   std::map<std::string, std::string> files;  // scenes/s.json is the only scene unless build.json is given
-  std::vector<std::string> expected;         // "$" stands for the content folder
+  std::vector<std::string> expected;         // "$/" stands for the content folder's "/"
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
@@ -163,6 +163,18 @@ std::vector<ErrorCase> Cases() {
         // The validator goes on through every asset of the folder, used or not.
         "$/records/recs.json: /b: expected a text other than \"bad\"",
         "$/records/recs.json: /c/next: expected {\"asset\": \"file/key\"} or null, got \"#a\""}},
+      // Links that lead to the file's own schema (the build's, the installed one, a URL) pass.
+      {"SchemaLinksThatLeadElsewhere",
+       {{"build.json", R"({"$schema": "../build/schema/build.schema.json", "scenes": ["s"]})"},
+        {"scenes/s.json", R"({"$schema": "../build/schema/scene.schema.json", "objects": []})"},
+        {"templates/A.json", R"({"$schema": "../../schema/template.schema.json"})"},
+        {"templates/B.json", R"({"$schema": "https://example.org/x/scene.schema.json"})"},
+        {"records/r.json", R"({"$schema": "https://example.org/x/records.schema.json"})"}},
+       {"$/scenes/s.json: /$schema: expected the link to the scene schema (\"../../build/schema/scene.schema.json\", "
+        "from this file's folder), got \"../build/schema/scene.schema.json\"; tools/link-schema repairs it",
+        "$/templates/B.json: /$schema: expected the link to the template schema "
+        "(\"../../build/schema/template.schema.json\", from this file's folder), got "
+        "\"https://example.org/x/scene.schema.json\"; tools/link-schema repairs it"}},
       {"SceneNotAnObject",
        {{"scenes/s.json", "[]"}},
        {"$/scenes/s.json: expected an object {\"objects\": [...]}, got an empty array"}},
@@ -172,8 +184,9 @@ std::vector<ErrorCase> Cases() {
   };
 }
 
+// "$/" is the content folder's place; a "$schema" stays.
 std::string Expand(std::string text, const std::string& root) {
-  for (size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at + root.size()))
+  for (size_t at = text.find("$/"); at != std::string::npos; at = text.find("$/", at + root.size()))
     text.replace(at, 1, root);
   return text;
 }

@@ -111,7 +111,8 @@ std::vector<LimitCase> Cases() {
         "$/scenes/s.json: /objects/0/components/2/path: Mover path entry 1 is null; expected a reference",
         "$/scenes/s.json: /objects/1: Leash to is not set; expected a reference"}},
       {"SchemaLinkAcceptedOnlyAtTheTop",
-       {{"scenes/s.json", R"({"$schema": "../schema/scene.json", "objects": [{"name": "a", "$schema": "x"}]})"},
+       {{"scenes/s.json",
+         R"({"$schema": "../../build/schema/scene.schema.json", "objects": [{"name": "a", "$schema": "x"}]})"},
         {"templates/T.json", R"({"$schema": 5})"}},
        {"$/scenes/s.json: /objects/0/$schema: unknown key (expected one of: id, name, tag, active, position, rotation, "
         "scale, components, children, template, set)",
