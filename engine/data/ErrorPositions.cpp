@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -9,10 +10,11 @@ namespace engine {
 namespace {
 
 // Reads a file already parsed once: a lenient walk that finds where a JSON pointer's members
-// start. Anything unexpected ends the walk at the deepest place found so far.
+// start. Anything unexpected ends the walk at the deepest place found so far. The containers
+// met are indexed once, so many errors in one big file cost about one pass over it.
 class PointerWalk {
  public:
-  explicit PointerWalk(const std::string& text) : text_(text) {}
+  explicit PointerWalk(std::string text) : text_(std::move(text)) {}
 
   struct Found {
     size_t offset = 0;    // where the deepest member found starts (its key, for an object member)
@@ -28,7 +30,7 @@ class PointerWalk {
     return Decode(member->second, SkipString(member->second));
   }
 
-  Found Walk(const std::vector<std::string>& tokens, const std::vector<size_t>& ends) {
+  Found Walk(const std::vector<std::string>& tokens, const std::vector<size_t>& ends) const {
     Found found;
     size_t pos = SkipSpace(0);
     found.offset = pos;
@@ -42,9 +44,9 @@ class PointerWalk {
       pos = member->second;
       const bool objectSlot = text_[found.offset] != '"' && (parentKey == "objects" || parentKey == "children");
       if (objectSlot)
-        if (std::string label = Label(pos); !label.empty()) {
+        if (const std::string& label = Label(pos); !label.empty()) {
           found.labelEnd = ends[i];
-          found.label = std::move(label);
+          found.label = label;
         }
       parentKey = tokens[i];
     }
@@ -100,46 +102,66 @@ class PointerWalk {
     std::string key;
     size_t keyAt, valueAt;
   };
-  // Every member of the object at `pos`, in file order.
-  std::vector<Member> Members(size_t pos) const {
-    std::vector<Member> out;
+  struct Members {
+    std::vector<Member> all;             // in file order
+    std::map<std::string, size_t> last;  // key -> its last entry, as a parser keeping the last would
+  };
+  // The members of the object at `pos`.
+  const Members& MembersAt(size_t pos) const {
+    auto [it, fresh] = objects_.try_emplace(pos);
+    if (!fresh) return it->second;
+    Members& out = it->second;
     pos = SkipSpace(pos + 1);
     while (pos < text_.size() && text_[pos] == '"') {
       const size_t keyEnd = SkipString(pos);
       const size_t colon = SkipSpace(keyEnd);
       if (colon >= text_.size() || text_[colon] != ':') break;
       const size_t value = SkipSpace(colon + 1);
-      out.push_back({Decode(pos, keyEnd), pos, value});
+      out.last[Decode(pos, keyEnd)] = out.all.size();
+      out.all.push_back({Decode(pos, keyEnd), pos, value});
       pos = SkipSpace(SkipValue(value));
       if (pos >= text_.size() || text_[pos] != ',') break;
       pos = SkipSpace(pos + 1);
     }
     return out;
   }
+  // Where each element of the array at `pos` starts.
+  const std::vector<size_t>& ElementsAt(size_t pos) const {
+    auto [it, fresh] = arrays_.try_emplace(pos);
+    if (!fresh) return it->second;
+    pos = SkipSpace(pos + 1);
+    while (pos < text_.size() && text_[pos] != ']') {
+      it->second.push_back(pos);
+      pos = SkipSpace(SkipValue(pos));
+      if (pos >= text_.size() || text_[pos] != ',') break;
+      pos = SkipSpace(pos + 1);
+    }
+    return it->second;
+  }
   std::optional<std::pair<size_t, size_t>> FindKey(size_t pos, const std::string& key) const {
-    std::optional<std::pair<size_t, size_t>> found;
-    // The last of equal keys, as a parser keeping the last would (the loader refuses them anyway).
-    for (const Member& m : Members(pos))
-      if (m.key == key) found = std::make_pair(m.keyAt, m.valueAt);
-    return found;
+    const Members& members = MembersAt(pos);
+    const auto it = members.last.find(key);
+    if (it == members.last.end()) return {};
+    const Member& m = members.all[it->second];
+    return std::make_pair(m.keyAt, m.valueAt);
   }
   std::optional<std::pair<size_t, size_t>> FindIndex(size_t pos, const std::string& token) const {
     if (token.empty() || token.size() > 9 || token.find_first_not_of("0123456789") != std::string::npos) return {};
     const size_t index = std::stoul(token);
-    pos = SkipSpace(pos + 1);
-    for (size_t i = 0; pos < text_.size() && text_[pos] != ']'; ++i) {
-      if (i == index) return std::make_pair(pos, pos);
-      pos = SkipSpace(SkipValue(pos));
-      if (pos >= text_.size() || text_[pos] != ',') return {};
-      pos = SkipSpace(pos + 1);
-    }
-    return {};
+    const std::vector<size_t>& elements = ElementsAt(pos);
+    if (index >= elements.size()) return {};
+    return std::make_pair(elements[index], elements[index]);
   }
   // How a designer knows the object at `pos`: its name, else its id, else its template.
-  std::string Label(size_t pos) const {
+  const std::string& Label(size_t pos) const {
+    auto [it, fresh] = labels_.try_emplace(pos);
+    if (fresh) it->second = FindLabel(pos);
+    return it->second;
+  }
+  std::string FindLabel(size_t pos) const {
     if (pos >= text_.size() || text_[pos] != '{') return {};
     std::map<std::string, std::string> known;
-    for (const Member& m : Members(pos))
+    for (const Member& m : MembersAt(pos).all)
       if ((m.key == "name" || m.key == "id" || m.key == "template") && m.valueAt < text_.size() &&
           text_[m.valueAt] == '"')
         known[m.key] = Decode(m.valueAt, SkipString(m.valueAt));
@@ -148,22 +170,29 @@ class PointerWalk {
     return {};
   }
 
-  const std::string& text_;
-};
-
-// 1-based line and column (in characters) of byte `offset`.
-std::pair<size_t, size_t> LineColumn(const std::string& text, size_t offset) {
-  size_t line = 1, column = 1;
-  for (size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      ++column;
+ public:
+  // 1-based line and column (in characters) of byte `offset`.
+  std::pair<size_t, size_t> LineColumn(size_t offset) const {
+    offset = std::min(offset, text_.size());
+    if (lineStarts_.empty()) {
+      lineStarts_.push_back(0);
+      for (size_t i = 0; i < text_.size(); ++i)
+        if (text_[i] == '\n') lineStarts_.push_back(i + 1);
     }
+    const size_t line = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset) - lineStarts_.begin();
+    size_t column = 1;
+    for (size_t i = lineStarts_[line - 1]; i < offset; ++i)
+      if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++column;
+    return {line, column};
   }
-  return {line, column};
-}
+
+ private:
+  const std::string text_;
+  mutable std::map<size_t, Members> objects_;
+  mutable std::map<size_t, std::vector<size_t>> arrays_;
+  mutable std::vector<size_t> lineStarts_;
+  mutable std::map<size_t, std::string> labels_;
+};
 
 // Splits "/a/b~1c" into its unescaped tokens, with where each ends in the pointer.
 bool SplitPointer(const std::string& pointer, std::vector<std::string>& tokens, std::vector<size_t>& ends) {
@@ -194,13 +223,13 @@ bool EndsWith(const std::string& s, std::string_view tail) {
 }  // namespace
 
 namespace data {
-std::optional<std::string> TopLevelString(const std::string& text, const std::string& key) {
-  return PointerWalk(text).TopLevelString(key);
+std::optional<std::string> TopLevelString(std::string text, const std::string& key) {
+  return PointerWalk(std::move(text)).TopLevelString(key);
 }
 }  // namespace data
 
 std::vector<std::string> WithPositions(std::vector<std::string> errors) {
-  std::map<std::string, std::optional<std::string>> texts;  // read once per file, only when reported
+  std::map<std::string, std::optional<PointerWalk>> files;  // read once per file, only when reported
   for (std::string& line : errors) {
     const size_t colon = line.find(": ");
     if (colon == std::string::npos) continue;
@@ -222,15 +251,13 @@ std::vector<std::string> WithPositions(std::vector<std::string> errors) {
     std::vector<std::string> tokens;
     std::vector<size_t> ends;
     if (!SplitPointer(pointer, tokens, ends)) continue;
-    auto [it, fresh] = texts.try_emplace(file);
-    if (fresh) {
-      std::string text;
-      if (ReadText(file, text)) it->second = std::move(text);
-    }
+    auto [it, fresh] = files.try_emplace(file);
+    if (fresh)
+      if (std::string text; ReadText(file, text)) it->second.emplace(std::move(text));
     if (!it->second) continue;
-    const std::string& text = *it->second;
-    const auto found = PointerWalk(text).Walk(tokens, ends);
-    const auto [l, c] = LineColumn(text, found.offset);
+    const PointerWalk& walk = *it->second;
+    const auto found = walk.Walk(tokens, ends);
+    const auto [l, c] = walk.LineColumn(found.offset);
     std::string shown = pointer;
     if (!found.label.empty()) shown.insert(found.labelEnd, " ('" + found.label + "')");
     line = file + ":" + std::to_string(l) + ":" + std::to_string(c) + ": " + shown + rest.substr(end);

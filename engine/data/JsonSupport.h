@@ -50,7 +50,7 @@ bool ReadJsonFile(const std::string& path, const Diag& diag, Json& out);
 bool ParseJson(const std::string& text, const Diag& diag, Json& out);
 // The string value of the root object's member `key` in JSON `text`, found without parsing the
 // rest; none when the text has no such member.
-std::optional<std::string> TopLevelString(const std::string& text, const std::string& key);
+std::optional<std::string> TopLevelString(std::string text, const std::string& key);
 // Every content file's "$schema" link (the editor's) must lead, from the file's folder, to its
 // kind's schema: "<kind>.schema.json" in the build's or the installed schema folder, both beside
 // `dir`, or to an existing file of that name; a URL must end in that name. A file without one is fine.

@@ -29,7 +29,7 @@ void CheckFile(const fs::path& file, const fs::path& contentDir, const std::stri
                std::vector<std::string>& errors) {
   std::string text;
   if (ReadRegularFile(file.string(), kMaxFileBytes, text)) return;  // reported where it is read
-  const std::optional<std::string> link = TopLevelString(text, "$schema");
+  const std::optional<std::string> link = TopLevelString(std::move(text), "$schema");
   const std::string schema = kind + ".schema.json";
   if (!link || Leads(*link, file.parent_path(), contentDir, schema)) return;
   const fs::path rel = file.lexically_relative(contentDir);
