@@ -27,6 +27,9 @@ class SceneSources {
   std::string Where(const Component& component, std::string_view field = {}) const;
   // "file: /key/pointer" inside the asset named `assetName` ("file/key") of `folder`.
   std::string WhereAsset(std::string_view folder, std::string_view assetName, const std::string& pointer = {}) const;
+  // Whether `where` (as Where gives it) lies in the scene's own file, not in a template shared
+  // by every copy: a line placed there names the object the same way for each copy.
+  bool InSceneFile(const std::string& where) const { return where.rfind(file_ + ":", 0) == 0; }
   // Whether content wrote `field` of `component` (anywhere: scene, "set" or template).
   bool Wrote(const Component& component, std::string_view field) const;
 

@@ -570,11 +570,17 @@ TEST_P(OneCauseOneError, ReportedOnceWhereItIsAndOncePerPlacement) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OneCauseOneError,
-    ::testing::Values(OneCauseCase{"TemplateField", "templates/Hero.json", "\"speed\": 6,", "\"speed\": \"fast\",",
-                                   "/components/2/speed: expected a number, got \"fast\""},
-                      // Every level loads it, and only the template is wrong.
-                      OneCauseCase{"TemplateTag", "templates/Hero.json", "\"tag\": \"Player\"", "\"tag\": \"Playr\"",
-                                   "/tag: 'Hero' is tagged \"Playr\", which no behaviour knows", false},
-                      OneCauseCase{"ControllerTheTemplateUses", "animations/hero.json", "\"length\": 1.0,",
-                                   "\"length\": \"x\",", "/normal/states/0/length: expected a number, got \"x\""}),
+    ::testing::Values(
+        OneCauseCase{"TemplateField", "templates/Hero.json", "\"speed\": 6,", "\"speed\": \"fast\",",
+                     "/components/2/speed: expected a number, got \"fast\""},
+        // Every level loads it, and only the template is wrong.
+        OneCauseCase{"TemplateTag", "templates/Hero.json", "\"tag\": \"Player\"", "\"tag\": \"Playr\"",
+                     "/tag: its template tags it \"Playr\", which no behaviour knows", false},
+        // Placed under many names in many levels, targeted by the hero and counted by the rewards.
+        OneCauseCase{"EnemyTemplateTag", "templates/EnemyAttacker.json", "\"tag\": \"Enemy\"", "\"tag\": \"Props\"",
+                     "/tag: its template tags the enemy \"Props\"; expected \"Enemy\"", false},
+        OneCauseCase{"EnemyPartTag", "templates/EnemyAttacker.json", "\"tag\": \"EnemyHead\"", "\"tag\": \"EnemyHed\"",
+                     "/children/2/tag: its template tags it \"EnemyHed\", which no behaviour knows", false},
+        OneCauseCase{"ControllerTheTemplateUses", "animations/hero.json", "\"length\": 1.0,", "\"length\": \"x\",",
+                     "/normal/states/0/length: expected a number, got \"x\""}),
     [](const auto& info) { return std::string(info.param.name); });
