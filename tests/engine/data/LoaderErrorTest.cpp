@@ -159,7 +159,8 @@ std::vector<ErrorCase> Cases() {
         "$/records/nofile.json",
         "$/scenes/s.json: /objects/0/components/3/record: expected {\"asset\": \"file/key\"} or null, got \"recs/a\"",
         "$/records/recs.json: /a/value: expected an integer, got \"x\"",
-        "$/scenes/s.json: /objects/0/components/4/record/asset: expected a valid asset, \"recs/a\" has errors",
+        "$/scenes/s.json: /objects/0/components/4/record/asset: expected a valid asset, \"recs/a\" has errors "
+        "(records/recs.json)",
         // The validator goes on through every asset of the folder, used or not.
         "$/records/recs.json: /b: expected a text other than \"bad\"",
         "$/records/recs.json: /c/next: expected {\"asset\": \"file/key\"} or null, got \"#a\""}},
