@@ -21,6 +21,12 @@ std::string SceneSources::Where(const SceneObject& object) const {
   return it != objects_.end() ? it->second : Fallback(object);
 }
 
+std::string SceneSources::Where(const SceneObject& object, std::string_view property) const {
+  if (const auto it = properties_.find(&object); it != properties_.end())
+    if (const auto p = it->second.find(property); p != it->second.end()) return p->second;
+  return Where(object);
+}
+
 std::string SceneSources::Where(const Component& component, std::string_view field) const {
   const auto it = components_.find(&component);
   if (it == components_.end()) return Where(component.gameObject());
@@ -47,6 +53,10 @@ bool SceneSources::Wrote(const Component& component, std::string_view field) con
 
 void SceneSources::NoteObject(const SceneObject& object, std::string where) { objects_[&object] = std::move(where); }
 
+void SceneSources::NoteProperty(const SceneObject& object, std::string_view property, std::string where) {
+  properties_[&object][std::string(property)] = std::move(where);
+}
+
 void SceneSources::NoteComponent(const Component& component, std::string where) {
   components_[&component].where = std::move(where);
 }
@@ -68,6 +78,8 @@ std::vector<const Component*> Copied(const SceneObject& o) {
 void SceneSources::NoteInstance(const SceneObject& copy, const SceneObject& proto, const SceneSources& protoSources,
                                 const std::string& where) {
   objects_[&copy] = where;
+  if (const auto it = protoSources.properties_.find(&proto); it != protoSources.properties_.end())
+    properties_[&copy] = it->second;
   const auto from = Copied(proto);
   const auto to = Copied(copy);
   for (size_t k = 0; k < to.size(); ++k) {

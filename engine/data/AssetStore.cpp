@@ -103,7 +103,8 @@ void AssetStore::Build(Entry& entry, const TypeInfo& type, const std::string& na
   }
   if (!entry.errors.empty()) {
     entry.ok = false;
-    entry.why = "expected a valid asset, " + Quote(name) + " has errors";
+    entry.why = "expected a valid asset, " + Quote(name) + " has errors (" + type.assetFolder + "/" +
+                shownFile.substr(shownFile.rfind('/') + 1) + ")";
   }
 }
 

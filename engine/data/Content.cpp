@@ -237,6 +237,10 @@ std::vector<std::string> Content::Check(const SceneRule& rule) {
     if (t->isAsset) ++folderUsers[t->assetFolder];
   for (const auto& t : types_.all())
     if (t->isAsset && !t->assetFolder.empty() && folderUsers[t->assetFolder] == 1) assets_->CheckFolder(*t, errors);
+  std::vector<std::string> assetFolders;
+  for (const auto& [folder, users] : folderUsers)
+    if (!folder.empty()) assetFolders.push_back(folder);
+  data::CheckSchemaLinks(dir_, assetFolders, errors);
   return errors;
 }
 

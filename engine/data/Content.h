@@ -69,6 +69,12 @@ class Content {
 // null entries in lists of references. One error per field, placed by `sources`.
 void CheckPlacedFields(const World& world, const SceneSources& sources, std::vector<std::string>& errors);
 
+// `errors` as a designer reads them: "file: /pointer: message" becomes
+// "file:line:column: /pointer: message", the innermost object on the way named after its
+// pointer ("/objects/12 ('Thug')/set/..."), a syntax error's "line L, column C" the same way.
+// Reads the files named, so call it only to report.
+std::vector<std::string> WithPositions(std::vector<std::string> errors);
+
 // JSON description of every registered type: fields (name and type), operations and, for
 // assets, their folder and display label. Authoring tools read it.
 std::string Schema(const TypeRegistry& types);

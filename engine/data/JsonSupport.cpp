@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <unordered_set>
 
 namespace engine::data {
 
@@ -215,8 +216,12 @@ bool ReadJsonFile(const std::string& path, const Diag& diag, Json& out) {
 }
 
 void AppendUnique(std::vector<std::string>& into, const std::vector<std::string>& more) {
+  // Hashed, since a file of many mistakes gives as many lines.
+  std::unordered_set<std::string_view> seen(into.begin(), into.end());
+  std::vector<std::string> fresh;
   for (const auto& line : more)
-    if (std::find(into.begin(), into.end(), line) == into.end()) into.push_back(line);
+    if (seen.insert(line).second) fresh.push_back(line);
+  into.insert(into.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
 }
 
 }  // namespace engine::data

@@ -1,5 +1,6 @@
 // Private to engine/data: the JSON library and the error wording shared by the loader.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,15 @@ std::string FileProblem(const std::string& path, const std::string& shown);
 bool ReadJsonFile(const std::string& path, const Diag& diag, Json& out);
 // The same for text already in memory.
 bool ParseJson(const std::string& text, const Diag& diag, Json& out);
+// The string value of the root object's member `key` in JSON `text`, found without parsing the
+// rest; none when the text has no such member.
+std::optional<std::string> TopLevelString(std::string text, const std::string& key);
+// Every content file's "$schema" link (the editor's) must lead, from the file's folder, to its
+// kind's schema: "<kind>.schema.json" in the build's or the installed schema folder, both beside
+// `dir`, or to an existing file of that name; a URL must end in that name. A file without one is fine.
+void CheckSchemaLinks(const std::string& dir, const std::vector<std::string>& assetFolders,
+                      std::vector<std::string>& errors);
+
 // Adds `more` to `into`, skipping lines already there (a shared template or asset reports once).
 void AppendUnique(std::vector<std::string>& into, const std::vector<std::string>& more);
 

@@ -56,6 +56,7 @@ SceneObject* ObjectBuilder::Build(const Json& node, const std::string& pointer, 
   const int depth = DepthOf(parent) + 1;
   if (depth > kMaxObjectDepth) {
     diag_.Add(pointer, TooDeep());
+    NoteLost(node);
     return nullptr;
   }
   const auto tmpl = node.find("template");
@@ -65,9 +66,13 @@ SceneObject* ObjectBuilder::Build(const Json& node, const std::string& pointer, 
       return nullptr;
     }
     SceneObject* proto = reader_.hooks().loadTemplate(*tmpl, pointer + "/template");
-    if (!proto) return nullptr;
+    if (!proto) {
+      NoteLost(node);
+      return nullptr;
+    }
     if (depth - 1 + HeightOf(proto->transform()) > kMaxObjectDepth) {
       diag_.Add(pointer + "/template", TooDeep());
+      NoteLost(node);
       return nullptr;
     }
     obj = &world_.NewInstance(*proto, parent);
@@ -82,6 +87,9 @@ SceneObject* ObjectBuilder::Build(const Json& node, const std::string& pointer, 
   }
   if (!parent) roots_.push_back(obj);
   if (sources_ && tmpl == node.end()) sources_->NoteObject(*obj, Place(diag_.file, pointer));
+  if (sources_)
+    for (const char* key : {"name", "tag", "active", "position", "rotation", "scale"})
+      if (node.contains(key)) sources_->NoteProperty(*obj, key, Place(diag_.file, pointer + Token(key)));
 
   if (const auto id = node.find("id"); id != node.end()) {
     if (!id->is_string() || id->get_ref<const std::string&>().empty()) {
@@ -107,6 +115,13 @@ SceneObject* ObjectBuilder::Build(const Json& node, const std::string& pointer, 
       for (size_t i = 0; i < children->size(); ++i) Build((*children)[i], pointer + "/children" + Token(i), obj);
   }
   return obj;
+}
+
+void ObjectBuilder::NoteLost(const Json& node) {
+  if (!node.is_object()) return;
+  if (const auto id = node.find("id"); id != node.end() && id->is_string()) lostIds_.insert(id->get<std::string>());
+  if (const auto children = node.find("children"); children != node.end() && children->is_array())
+    for (const Json& child : *children) NoteLost(child);
 }
 
 void ObjectBuilder::ApplyPlacement(SceneObject& obj, const Json& node, const std::string& pointer) {
@@ -229,6 +244,7 @@ void ObjectBuilder::ResolveIds() {
     // "#id/Child/Path" reaches into an object's children, such as the parts of a template copy.
     const size_t slash = p.id.find('/');
     const auto it = ids_.find(p.id.substr(0, slash));
+    if (it == ids_.end() && lostIds_.count(p.id.substr(0, slash))) continue;
     if (it == ids_.end()) {
       diag_.Add(p.pointer, "expected the id of an object in this file, got " + Quote("#" + p.id));
       continue;

@@ -1,6 +1,7 @@
 // Private to engine/data: builds the object specs of one content file into a world.
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ class ObjectBuilder {
   void ApplySet(SceneObject& root, const Json& set, const std::string& pointer, const Json& templateName);
   void ReadEnabled(Component& c, const Json& node, const std::string& pointer);
   void NoteFields(const Component& c, const Json& node, const std::string& pointer, std::string_view skip);
+  void NoteLost(const Json& node);
 
   World& world_;
   Diag diag_;
@@ -38,6 +40,8 @@ class ObjectBuilder {
   FieldReader reader_;
   std::map<std::string, std::string> idPlaces_;  // id -> pointer of the object that declared it
   std::map<std::string, SceneObject*> ids_;
+  // Ids of objects not made because their template (or nesting) failed: already reported there.
+  std::set<std::string> lostIds_;
   std::vector<SceneObject*> roots_;
   SceneSources* sources_ = nullptr;
 };

@@ -50,7 +50,7 @@ SceneObject* TemplateLibrary::Get(const std::string& name, std::vector<std::stri
   // A failed prototype stays unused in the world's template store: templates are never updated.
   if (!entry.proto) {
     entry.failed = true;
-    entry.why = "expected a valid template, " + Quote(name) + " has errors";
+    entry.why = "expected a valid template, " + Quote(name) + " has errors (" + rel + ")";
     AppendUnique(errors, entry.errors);
     why = entry.why;
     return nullptr;

@@ -188,13 +188,13 @@ std::vector<std::string> ValidateContent(engine::Content& content) {
   bool allScenes = true;
   for (size_t i = 0; i < names.size(); ++i) allScenes = allScenes && factsOf(i).checked;
   if (allScenes) CheckRecords(content, listed, errors);
-  return errors;
+  return engine::WithPositions(std::move(errors));
 }
 
 std::vector<std::string> ValidateContent(const std::string& dir, const engine::TypeRegistry& types) {
   std::vector<std::string> errors;
   auto content = engine::Content::Open(dir, types, errors);
-  if (!content) return errors;
+  if (!content) return engine::WithPositions(std::move(errors));
   for (auto& e : ValidateContent(*content)) errors.push_back(e);
   return errors;
 }

@@ -12,7 +12,7 @@ class World;
 // Everything `freezeframe check` verifies, and what `run` and `play` verify before they start:
 // every file through the loader, then the level rules over every scene, then the build list
 // (the boot scene first, levels after it) and the roots of the resources loaded by name. Each problem is one line
-// "file: pointer: message"; none means the content is sound.
+// "file:line:column: pointer: message" (engine::WithPositions); none means the content is sound.
 std::vector<std::string> ValidateContent(engine::Content& content);
 // The same for the content folder `dir`, opening it first.
 std::vector<std::string> ValidateContent(const std::string& dir, const engine::TypeRegistry& types);

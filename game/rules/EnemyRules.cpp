@@ -1,5 +1,7 @@
 #include "game/rules/EnemyRules.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneSources.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -28,9 +30,15 @@ struct EnemyCheck {
 
   void Root() {
     const engine::SceneObject& o = e.gameObject();
-    if (!o.CompareTag(contract::tag::Enemy))
-      errors.push_back(sources.Where(o) + ": enemy '" + o.name() + "' is tagged \"" + o.tag() +
+    const auto& tags = o.world().types().tags();
+    const bool known = tags.empty() || std::find(tags.begin(), tags.end(), o.tag()) != tags.end();
+    if (!o.CompareTag(contract::tag::Enemy) && known) {  // an unknown tag is reported once on its own
+      const std::string where = sources.Where(o, "tag");
+      const std::string who =
+          sources.InSceneFile(where) ? "enemy '" + o.name() + "' is tagged" : "its template tags the enemy";
+      errors.push_back(where + ": " + who + " \"" + o.tag() +
                        "\"; expected \"Enemy\", the tag by which powers find and kill it");
+    }
     if (!o.GetComponent<engine::Collider>())
       errors.push_back(sources.Where(o) + ": enemy '" + o.name() +
                        "' has no collider on its root; expected the one that powers touch and that dies with it");

@@ -6,6 +6,7 @@
 
 #include "engine/core/SceneSources.h"
 #include "engine/core/World.h"
+#include "game/characters/EnemyController.h"
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Gameplay.h"
@@ -42,15 +43,19 @@ void CheckTags(const engine::World& world, const engine::SceneSources& sources, 
     if (std::find(tags.begin(), tags.end(), o->tag()) != tags.end()) continue;
     std::string names;
     for (const auto& t : tags) names += (names.empty() ? "" : ", ") + t;
-    errors.push_back(sources.Where(*o) + ": '" + PathOf(*o) + "' is tagged \"" + o->tag() +
-                     "\", which no behaviour knows; expected one of " + names);
+    // A template's mistake is one line for all its copies, however each placement names them.
+    const std::string where = sources.Where(*o, "tag");
+    const std::string who = sources.InSceneFile(where) ? "'" + PathOf(*o) + "' is tagged" : "its template tags it";
+    errors.push_back(where + ": " + who + " \"" + o->tag() + "\", which no behaviour knows; expected one of " + names);
   }
 }
 
 void CheckTargets(const PlayerController& hero, const engine::SceneSources& sources, std::vector<std::string>& errors) {
+  const std::vector<std::string>& tags = hero.gameObject().world().types().tags();
   for (size_t k = 0; k < hero.enemies.size(); ++k) {
     const engine::SceneObject* e = hero.enemies[k].get();
     if (!e || e->CompareTag(tag::Enemy) || e->CompareTag(tag::EnemyHead) || e->CompareTag(tag::Inocent)) continue;
+    if (!tags.empty() && std::find(tags.begin(), tags.end(), e->tag()) == tags.end()) continue;  // CheckTags has it
     errors.push_back(sources.Where(hero, "enemies") + "/" + std::to_string(k) + ": '" + PathOf(*e) + "' is tagged \"" +
                      e->tag() + "\"; expected a target tagged \"Enemy\", \"EnemyHead\" or \"Inocent\"");
   }
@@ -148,8 +153,12 @@ int Placed(const engine::World& world, contract::Name t) {
 
 void CheckRewards(const engine::World& world, const engine::SceneSources& sources, std::vector<std::string>& errors) {
   const int enemies = Placed(world, tag::Enemy), hostages = Placed(world, tag::Inocent);
+  // An enemy without its tag is reported by the enemy rules; the count would only repeat it.
+  bool enemiesTagged = true;
+  for (const EnemyController* e : All<EnemyController>(world))
+    enemiesTagged = enemiesTagged && e->gameObject().CompareTag(tag::Enemy);
   for (const Rewards* r : All<Rewards>(world)) {
-    if (r->totalEnemies != enemies)
+    if (enemiesTagged && r->totalEnemies != enemies)
       errors.push_back(sources.Where(*r, "totalEnemies") + ": totalEnemies is " + std::to_string(r->totalEnemies) +
                        " but the level places " + std::to_string(enemies) +
                        " enemies (objects tagged \"Enemy\"); expected the count it pays for");

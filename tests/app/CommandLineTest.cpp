@@ -8,6 +8,7 @@
 
 #include "tests/app/AppProcess.h"
 #include "tests/engine/services/TempDir.h"
+#include "tests/support/ErrorLines.h"
 #include "tests/support/RunLines.h"
 
 namespace {
@@ -224,7 +225,7 @@ struct Broken {
   const char* file;
   const char* find;  // "" replaces the whole file
   const char* replace;
-  const char* error;  // "file: pointer: message" fragment, after the content folder
+  const char* error;  // "file: pointer: message" fragment, after the content folder (testsupport::Unplaced)
 };
 
 void PrintTo(const Broken& c, std::ostream* os) { *os << c.name; }
@@ -241,18 +242,18 @@ TEST_P(BrokenContent, CheckRunAndPlayAllRefuseItWithFileAndPlace) {
 
   const AppResult check = RunApp({"check", "--content", content});
   EXPECT_EQ(check.status, 1);
-  EXPECT_EQ(Occurrences(check.err, error), 1u) << error << Lines(check.err);
+  EXPECT_EQ(Occurrences(testsupport::UnplacedLines(check.err), error), 1u) << error << Lines(check.err);
 
   const AppResult run = RunApp({"run", "--policy", "correct", "--content", content, "--data-dir", dir / "data"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(Occurrences(run.err, error), 1u) << error << Lines(run.err);
+  EXPECT_EQ(Occurrences(testsupport::UnplacedLines(run.err), error), 1u) << error << Lines(run.err);
 
 #ifdef FF_WINDOW
   // The window refuses it before it opens, display or not.
   const AppResult play = RunApp({"play", "--frames", "1", "--content", content, "--data-dir", dir / "data"});
   EXPECT_EQ(play.status, 1);
-  EXPECT_EQ(Occurrences(play.err, error), 1u) << error << Lines(play.err);
+  EXPECT_EQ(Occurrences(testsupport::UnplacedLines(play.err), error), 1u) << error << Lines(play.err);
 #endif
 }
 

@@ -13,6 +13,7 @@
 
 #include "tests/app/AppProcess.h"
 #include "tests/engine/services/TempDir.h"
+#include "tests/support/ErrorLines.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ enum class Reader { Game, Window };
 
 struct BrokenCase {
   std::string name;
-  // Breaks the copy; returns the lines (their start: "file: pointer: message...") check must print.
+  // Breaks the copy; returns the lines (their start: "file: pointer: message...", without the
+  // line, column and object name testsupport::Unplaced takes out) check must print.
   std::function<std::vector<std::string>(const Copy&)> breakIt;
   Reader reader = Reader::Game;
   bool asNobody = false;  // permission bits must hold, which they do not for root
@@ -252,7 +254,7 @@ std::vector<BrokenCase> Cases() {
        [](const Copy& c) {
          const std::string text = c.Text("records/level02.json");
          std::ofstream(c.Path("records/level02.json")) << text.substr(0, text.size() / 2);
-         return std::vector<std::string>{c.Path("records/level02.json") + ": line "};
+         return std::vector<std::string>{c.Path("records/level02.json") + ": expected valid JSON ("};
        }},
       {"DeepNesting",
        [](const Copy& c) {
@@ -386,7 +388,7 @@ std::vector<BrokenCase> Cases() {
          scene["objects"][wp]["tag"] = "Pth";
          c.Write(kL1, scene);
          return std::vector<std::string>{c.Path(kL1) + ": " + At(wp) +
-                                         ": 'wp1' is tagged \"Pth\", which no behaviour knows"};
+                                         "/tag: 'wp1' is tagged \"Pth\", which no behaviour knows"};
        }},
       {"DanglingReference",
        [](const Copy& c) {
@@ -530,8 +532,13 @@ TEST_P(BrokenContent, CheckAndRunExitOneNamingFileAndPointer) {
     EXPECT_EQ(r.status, 1) << r.err << r.out;
     const std::vector<std::string> lines = Lines(r);
     for (const auto& want : expected) {
+      // A line naming a place in a file names its line and column too.
+      const bool wantsPlace = want.find(".json: /") != std::string::npos;
       bool found = false;
-      for (const auto& line : lines) found = found || line.rfind(want, 0) == 0;
+      for (const auto& line : lines) {
+        bool placed = false;
+        found = found || (testsupport::Unplaced(line, &placed).rfind(want, 0) == 0 && (placed || !wantsPlace));
+      }
       EXPECT_TRUE(found) << "expected a line starting\n  " << want << "\ngot\n" << r.err << r.out;
     }
   }
@@ -539,3 +546,69 @@ TEST_P(BrokenContent, CheckAndRunExitOneNamingFileAndPointer) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BrokenContent, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A mistake in a file many levels use, and the one line it must give at its own place.
+struct OneCauseCase {
+  const char* name;
+  const char* file;
+  const char* from;
+  const char* to;
+  const char* cause;           // "pointer: message" start in `file`
+  bool placementsFail = true;  // the scenes cannot load it: one line per placement, naming it
+};
+
+void PrintTo(const OneCauseCase& c, std::ostream* os) { *os << c.name; }
+
+class OneCauseOneError : public ::testing::TestWithParam<OneCauseCase> {};
+
+}  // namespace
+
+TEST_P(OneCauseOneError, ReportedOnceWhereItIsAndOncePerPlacement) {
+  const OneCauseCase& c = GetParam();
+  Copy copy;
+  copy.Replace(c.file, c.from, c.to);
+  const apptest::AppResult r = apptest::RunApp({"check", "--content", copy.root()});
+  EXPECT_EQ(r.status, 1);
+  std::vector<std::string> lines;
+  for (const auto& line : Lines(r))
+    if (line.rfind(copy.root(), 0) == 0) lines.push_back(line);
+  const std::string cause = copy.Path(c.file) + ": " + c.cause;
+  std::map<std::string, int> perFile;
+  int causes = 0;
+  for (const auto& line : lines) {
+    const std::string plain = testsupport::Unplaced(line);
+    if (plain.rfind(cause, 0) == 0) {
+      ++causes;
+      continue;
+    }
+    EXPECT_NE(line.find(" has errors"), std::string::npos) << "a line that does not name the broken file: " << line;
+    EXPECT_EQ(line.find("\"#hero"), std::string::npos) << line;
+    ++perFile[plain.substr(0, plain.find(": "))];
+  }
+  EXPECT_EQ(causes, 1) << r.err;
+  for (const auto& [file, n] : perFile) EXPECT_EQ(n, 1) << file << "\n" << r.err;
+  if (c.placementsFail) {
+    EXPECT_EQ(perFile.count(copy.Path(kL1)), 1u) << "the first level places the hero\n" << r.err;
+  } else {
+    EXPECT_EQ(lines.size(), 1u) << r.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OneCauseOneError,
+    ::testing::Values(
+        OneCauseCase{"TemplateField", "templates/Hero.json", "\"speed\": 6,", "\"speed\": \"fast\",",
+                     "/components/2/speed: expected a number, got \"fast\""},
+        // Every level loads it, and only the template is wrong.
+        OneCauseCase{"TemplateTag", "templates/Hero.json", "\"tag\": \"Player\"", "\"tag\": \"Playr\"",
+                     "/tag: its template tags it \"Playr\", which no behaviour knows", false},
+        // Placed under many names in many levels, targeted by the hero and counted by the rewards.
+        OneCauseCase{"EnemyTemplateTag", "templates/EnemyAttacker.json", "\"tag\": \"Enemy\"", "\"tag\": \"Props\"",
+                     "/tag: its template tags the enemy \"Props\"; expected \"Enemy\"", false},
+        OneCauseCase{"EnemyPartTag", "templates/EnemyAttacker.json", "\"tag\": \"EnemyHead\"", "\"tag\": \"EnemyHed\"",
+                     "/children/2/tag: its template tags it \"EnemyHed\", which no behaviour knows", false},
+        OneCauseCase{"ControllerTheTemplateUses", "animations/hero.json", "\"length\": 1.0,", "\"length\": \"x\",",
+                     "/normal/states/0/length: expected a number, got \"x\""}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -12,7 +12,7 @@ namespace {
 struct ErrorCase {
   const char* name;
   std::map<std::string, std::string> files;  // scenes/s.json is the only scene unless build.json is given
-  std::vector<std::string> expected;         // "$" stands for the content folder
+  std::vector<std::string> expected;         // "$/" stands for the content folder's "/"
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
@@ -125,14 +125,26 @@ std::vector<ErrorCase> Cases() {
         {"scenes/s.json", R"({"objects": [{"template": "A"}]})"}},
        {"$/templates/B.json: /children/1/template: expected a template that does not contain itself, got the cycle A "
         "-> B -> A",
-        "$/templates/A.json: /children/0/template: expected a valid template, \"B\" has errors",
-        "$/scenes/s.json: /objects/0/template: expected a valid template, \"A\" has errors"}},
+        "$/templates/A.json: /children/0/template: expected a valid template, \"B\" has errors (templates/B.json)",
+        "$/scenes/s.json: /objects/0/template: expected a valid template, \"A\" has errors (templates/A.json)"}},
       {"ErrorInsideTemplate",
        {{"templates/T.json", R"({"components": [{"type": "Mover", "count": "x"}]})"},
         {"scenes/s.json", R"({"objects": [{"template": "T"}, {"template": "T"}]})"}},
        {"$/templates/T.json: /components/0/count: expected an integer, got \"x\"",
-        "$/scenes/s.json: /objects/0/template: expected a valid template, \"T\" has errors",
-        "$/scenes/s.json: /objects/1/template: expected a valid template, \"T\" has errors"}},
+        "$/scenes/s.json: /objects/0/template: expected a valid template, \"T\" has errors (templates/T.json)",
+        "$/scenes/s.json: /objects/1/template: expected a valid template, \"T\" has errors (templates/T.json)"}},
+      // The copy's ids are lost with it; references to them are not more mistakes, a missing id still is.
+      {"ReferencesToABrokenTemplatesCopy",
+       {{"templates/T.json", R"({"components": [{"type": "Mover", "count": "x"}]})"},
+        {"scenes/s.json", R"({"objects": [{"id": "hero", "template": "T", "children": [{"id": "chest"}]},
+                                          {"components": [{"type": "Mover", "target": "#hero"},
+                                                          {"type": "Mover", "target": "#chest"},
+                                                          {"type": "Mover", "target": "#hero/Arm"},
+                                                          {"type": "Mover", "target": "#nobody"}]}]})"}},
+       {"$/templates/T.json: /components/0/count: expected an integer, got \"x\"",
+        "$/scenes/s.json: /objects/0/template: expected a valid template, \"T\" has errors (templates/T.json)",
+        "$/scenes/s.json: /objects/1/components/3/target: expected the id of an object in this file, got "
+        "\"#nobody\""}},
       {"BadAssetReferences",
        {{"records/recs.json", R"({"a": {"value": "x"}, "b": {"text": "bad"}, "c": {"next": "#a"}})"},
         {"scenes/s.json",
@@ -147,10 +159,23 @@ std::vector<ErrorCase> Cases() {
         "$/records/nofile.json",
         "$/scenes/s.json: /objects/0/components/3/record: expected {\"asset\": \"file/key\"} or null, got \"recs/a\"",
         "$/records/recs.json: /a/value: expected an integer, got \"x\"",
-        "$/scenes/s.json: /objects/0/components/4/record/asset: expected a valid asset, \"recs/a\" has errors",
+        "$/scenes/s.json: /objects/0/components/4/record/asset: expected a valid asset, \"recs/a\" has errors "
+        "(records/recs.json)",
         // The validator goes on through every asset of the folder, used or not.
         "$/records/recs.json: /b: expected a text other than \"bad\"",
         "$/records/recs.json: /c/next: expected {\"asset\": \"file/key\"} or null, got \"#a\""}},
+      // Links that lead to the file's own schema (the build's, the installed one, a URL) pass.
+      {"SchemaLinksThatLeadElsewhere",
+       {{"build.json", R"({"$schema": "../build/schema/build.schema.json", "scenes": ["s"]})"},
+        {"scenes/s.json", R"({"$schema": "../build/schema/scene.schema.json", "objects": []})"},
+        {"templates/A.json", R"({"$schema": "../../schema/template.schema.json"})"},
+        {"templates/B.json", R"({"$schema": "https://example.org/x/scene.schema.json"})"},
+        {"records/r.json", R"({"$schema": "https://example.org/x/records.schema.json"})"}},
+       {"$/scenes/s.json: /$schema: expected the link to the scene schema (\"../../build/schema/scene.schema.json\", "
+        "from this file's folder), got \"../build/schema/scene.schema.json\"; tools/link-schema repairs it",
+        "$/templates/B.json: /$schema: expected the link to the template schema "
+        "(\"../../build/schema/template.schema.json\", from this file's folder), got "
+        "\"https://example.org/x/scene.schema.json\"; tools/link-schema repairs it"}},
       {"SceneNotAnObject",
        {{"scenes/s.json", "[]"}},
        {"$/scenes/s.json: expected an object {\"objects\": [...]}, got an empty array"}},
@@ -160,8 +185,9 @@ std::vector<ErrorCase> Cases() {
   };
 }
 
+// "$/" is the content folder's place; a "$schema" stays.
 std::string Expand(std::string text, const std::string& root) {
-  for (size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at + root.size()))
+  for (size_t at = text.find("$/"); at != std::string::npos; at = text.find("$/", at + root.size()))
     text.replace(at, 1, root);
   return text;
 }

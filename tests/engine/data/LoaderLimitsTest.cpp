@@ -82,7 +82,8 @@ std::vector<LimitCase> Cases() {
        templateChain,
        {"$/templates/T31.json: /children/0/template: expected templates nested at most 32 deep, got a longer chain "
         "from \"T0\" to \"T32\"",
-        "$/templates/T30.json: /children/0/template: expected a valid template, \"T31\" has errors"},
+        "$/templates/T30.json: /children/0/template: expected a valid template, \"T31\" has errors "
+        "(templates/T31.json)"},
        true},
       {"LongAssetChain",
        {{"records/recs.json", records},
@@ -110,7 +111,8 @@ std::vector<LimitCase> Cases() {
         "$/scenes/s.json: /objects/0/components/2/path: Mover path entry 1 is null; expected a reference",
         "$/scenes/s.json: /objects/1: Leash to is not set; expected a reference"}},
       {"SchemaLinkAcceptedOnlyAtTheTop",
-       {{"scenes/s.json", R"({"$schema": "../schema/scene.json", "objects": [{"name": "a", "$schema": "x"}]})"},
+       {{"scenes/s.json",
+         R"({"$schema": "../../build/schema/scene.schema.json", "objects": [{"name": "a", "$schema": "x"}]})"},
         {"templates/T.json", R"({"$schema": 5})"}},
        {"$/scenes/s.json: /objects/0/$schema: unknown key (expected one of: id, name, tag, active, position, rotation, "
         "scale, components, children, template, set)",

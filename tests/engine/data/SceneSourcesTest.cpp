@@ -22,11 +22,12 @@ TEST(SceneSources, NameTheNodeThatWroteEachPart) {
   RegisterTestTypes(types);
   ContentDir dir;
   dir.Write("build.json", R"({"scenes": ["s"]})");
-  dir.Write("templates/T.json", R"({"components": [{"type": "Walker", "laps": 3}],
-                                    "children": [{"name": "Arm", "components": [{"type": "Body"}]}]})");
+  dir.Write("templates/T.json", R"({"tag": "Enemy", "components": [{"type": "Walker", "laps": 3}],
+                                    "children": [{"name": "Arm", "tag": "Limb", "components": [{"type": "Body"}]}]})");
   dir.Write("scenes/s.json", R"({"objects": [
       {"name": "plain", "children": [{"name": "kid", "components": [{"type": "Body", "mass": 2}]}]},
-      {"name": "copy", "template": "T", "set": {"Walker": {"pace": 2}}}]})");
+      {"name": "copy", "template": "T", "set": {"Walker": {"pace": 2}}},
+      {"name": "retagged", "template": "T", "tag": "Boss"}]})");
   std::vector<std::string> errors;
   auto content = Content::Open(dir.root(), types, errors);
   ASSERT_TRUE(content);
@@ -49,6 +50,14 @@ TEST(SceneSources, NameTheNodeThatWroteEachPart) {
   EXPECT_FALSE(sources.Wrote(walker, "nothing"));
   const SceneObject& arm = Named(world, "Arm");
   EXPECT_EQ(sources.Where(arm), scene + ": /objects/1") << "a part of the copy is the instance";
+
+  // An object's own properties: where the tag was written, the template's unless the instance sets it.
+  const std::string tmpl = dir.root() + "/templates/T.json";
+  EXPECT_EQ(sources.Where(copy, "tag"), tmpl + ": /tag");
+  EXPECT_EQ(sources.Where(arm, "tag"), tmpl + ": /children/0/tag");
+  EXPECT_EQ(sources.Where(copy, "name"), scene + ": /objects/1/name");
+  EXPECT_EQ(sources.Where(Named(world, "retagged"), "tag"), scene + ": /objects/2/tag");
+  EXPECT_EQ(sources.Where(kid, "tag"), scene + ": /objects/0/children/0") << "unwritten: the object";
 
   EXPECT_EQ(sources.WhereAsset("records", "level01/stop1", "/idToma"),
             dir.root() + "/records/level01.json: /stop1/idToma");
