@@ -42,6 +42,19 @@ std::vector<CheckProblem> Parse(const std::vector<std::string>& lines, const std
   return out;
 }
 
+// The check names the object a pointer passes through ("/objects/12 ('Thug')/set"); the page
+// needs the pointer itself.
+std::string WithoutNames(std::string pointer) {
+  for (size_t at = pointer.find(" ('"); at != std::string::npos; at = pointer.find(" ('", at)) {
+    size_t close = pointer.find("')", at + 3);
+    while (close != std::string::npos && close + 2 < pointer.size() && pointer[close + 2] != '/')
+      close = pointer.find("')", close + 1);
+    if (close == std::string::npos) break;
+    pointer.erase(at, close + 2 - at);
+  }
+  return pointer;
+}
+
 }  // namespace
 
 CheckProblem ParseCheckLine(const std::string& line, const std::string& dir) {
@@ -69,7 +82,7 @@ CheckProblem ParseCheckLine(const std::string& line, const std::string& dir) {
   if (at < s.size() && s[at] == '/') {
     const size_t end = s.find(": ", at);
     if (end != std::string::npos) {
-      p.pointer = s.substr(at, end - at);
+      p.pointer = WithoutNames(s.substr(at, end - at));
       at = end + 2;
     }
   }

@@ -7,6 +7,7 @@
 #include "app/Verify.h"
 #include "tests/app/AppProcess.h"
 #include "tests/engine/services/TempDir.h"
+#include "tests/support/ErrorLines.h"
 
 namespace {
 
@@ -143,7 +144,9 @@ TEST(Verify, RefusesContentCheckRefusesAndASceneOutsideTheBuild) {
       apptest::CopyContent(dir.path(), "scenes/level02.json", "\"seconds\": 3.5", "\"seconds\": \"x\"");
   const AppResult broken = RunApp({"verify", "--content", content});
   EXPECT_EQ(broken.status, 1);
-  EXPECT_NE(broken.err.find(content + "/scenes/level02.json: /objects/0/set/Gameplay/seconds"), std::string::npos)
+  EXPECT_NE(
+      testsupport::UnplacedLines(broken.err).find(content + "/scenes/level02.json: /objects/0/set/Gameplay/seconds"),
+      std::string::npos)
       << broken.err;
   EXPECT_NE(broken.err.find("nothing played"), std::string::npos) << broken.err;
   EXPECT_EQ(broken.out, "");
