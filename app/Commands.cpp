@@ -14,6 +14,7 @@
 #include "app/NewLevel.h"
 #include "app/Player.h"
 #include "app/Session.h"
+#include "app/StagingLog.h"
 #include "app/StuckLevel.h"
 #include "app/Trace.h"
 #include "app/Verify.h"
@@ -80,9 +81,18 @@ int RunHeadless(const Options& options) {
     std::cerr << "freezeframe run: " << options.tracePath << ": cannot create the trace\n";
     return 1;
   }
+  StagingLog staging;
+  if (!options.stagingPath.empty()) {
+    if (!staging.Open(options.stagingPath)) {
+      std::cerr << "freezeframe run: " << options.stagingPath << ": cannot create the staging file\n";
+      return 1;
+    }
+    events.Observe([&staging](const engine::RunLog::Record& r) { staging.See(r); });
+  }
   Session session;
   std::vector<std::string> errors;
-  if (!session.Open(options, errors, options.eventsPath.empty() ? nullptr : &events))
+  const bool recorded = !options.eventsPath.empty() || !options.stagingPath.empty();
+  if (!session.Open(options, errors, recorded ? &events : nullptr))
     return SessionFailed(options, session, std::move(errors));
   engine::World& world = *session.world;
   Player::Policy policy = Player::Policy::Correct;
@@ -99,6 +109,7 @@ int RunHeadless(const Options& options) {
     const auto start = std::chrono::steady_clock::now();
     session.Step(kFrame);
     trace.Frame(world);
+    staging.AfterFrame(world);
     if (options.stats) {
       double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       if (world.scenesLoaded() != statsLoads) {
@@ -133,12 +144,14 @@ int RunHeadless(const Options& options) {
                                                                          : std::string("its level"))
                 << " neither ended nor moved on; " << player.levelsPlayed() << " of " << levels << " level(s) played\n";
       for (const std::string& line : DescribeStuckLevel(world)) std::cerr << "  " << line << "\n";
+      staging.Close();
       world.Quit();
       events.Close();
       trace.Close();
       return 1;
     }
   }
+  const bool stagingWritten = staging.Close();
   world.Quit();
   if (options.stats) stats.Print(world);
   if (!player.done())
@@ -150,6 +163,10 @@ int RunHeadless(const Options& options) {
   }
   if (!trace.Close()) {
     std::cerr << "freezeframe run: " << options.tracePath << ": cannot write the trace\n";
+    return 1;
+  }
+  if (!options.stagingPath.empty() && !stagingWritten) {
+    std::cerr << "freezeframe run: " << options.stagingPath << ": cannot write the staging file\n";
     return 1;
   }
   return 0;

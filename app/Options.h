@@ -13,6 +13,7 @@ struct Options {
   std::string policy;          // correct, wrong, random, timeout; run needs one
   std::string eventsPath;      // full event log (JSON lines), optional
   std::string tracePath;       // run: where things were, frame by frame (JSON lines), optional
+  std::string stagingPath;     // run: what each stop's answer acted on, where it was seen (JSON lines)
   std::string screenshot;      // play: PNG of the last frame shown (with --frames)
   std::string recordDir;       // play: folder of PNGs of the frames shown
   std::string jsonSchemaDir;   // schema: folder to write the JSON Schema files to

@@ -10,12 +10,10 @@ struct StopView {
   std::vector<long> openedAt;  // frames at which this stop opened
   long answeredAt = -1;        // frame of its select record, -1 when never answered
   std::string eventsFile;      // the play's run log
-  std::string traceFile;       // its trace; written only when StopChecksReadTrace()
+  std::string stagingFile;     // its staging file (run --staging): where the stop's targets were seen
 };
 
-// True when some per-stop check reads the right answers' trace (which makes those plays slower).
-bool StopChecksReadTrace();
-
-// Every per-stop check of `verify`: one fault line ("file: stop N: ...") per problem. Checks of
-// what a stop looks like (its targets on screen) belong here beside the others.
+// Every per-stop check of `verify`: one fault line ("file: stop N: ...") per problem: a stop that
+// does not open exactly once, and what its right answer acts on seen off the safe area, behind the
+// camera or behind scenery as its buttons appear.
 void CheckStop(const StopView& view, std::vector<std::string>& faults);

@@ -145,7 +145,7 @@ void Play(const VerifySetup& setup, const std::string& contentDir, const VerifyL
     play.failed = "cannot create a scratch folder in " + fs::temp_directory_path().string();
     return;
   }
-  const std::string dir = pattern, events = dir + "/events.jsonl", trace = dir + "/trace.jsonl";
+  const std::string dir = pattern, events = dir + "/events.jsonl", staging = dir + "/staging.jsonl";
   std::vector<std::string> argv{setup.program, "run",
                                 "--policy",    "correct",
                                 "--scene",     std::to_string(level.scene),
@@ -154,8 +154,8 @@ void Play(const VerifySetup& setup, const std::string& contentDir, const VerifyL
                                 "--data-dir",  dir + "/data",
                                 "--events",    events};
   if (!play.answers.empty()) argv.insert(argv.end(), {"--answers", play.answers});
-  const bool traced = faults && StopChecksReadTrace();
-  if (traced) argv.insert(argv.end(), {"--trace", trace});
+  // Only the right answers' play judges its stops, and only it needs to say where they were seen.
+  if (faults) argv.insert(argv.end(), {"--staging", staging});
   const ChildResult r = RunChild(argv, dir);
   const Logged logged = ReadLog(events, level.hero, play);
   for (int stop = level.stops; stop >= 1; --stop)
@@ -166,7 +166,7 @@ void Play(const VerifySetup& setup, const std::string& contentDir, const VerifyL
     // The stops are judged on a right path that holds; one that does not is its own fault.
     if (faults && play.won)
       for (int stop = 1; stop <= level.stops; ++stop) {
-        StopView view{level.file, level.name, stop, {}, -1, events, traced ? trace : std::string()};
+        StopView view{level.file, level.name, stop, {}, -1, events, staging};
         if (auto it = logged.opened.find(stop); it != logged.opened.end()) view.openedAt = it->second;
         if (auto it = logged.answered.find(stop); it != logged.answered.end()) view.answeredAt = it->second;
         CheckStop(view, *faults);

@@ -93,6 +93,14 @@ TEST(Verify, ALevelThatCannotBeWonAsAuthoredFailsNamingItsFileAndStop) {
        R"({"id": "zoe",)",
        R"({"id": "ivy", "name": "Ivy", "template": "Hostage", "position": [-1.5, 0, 19], "rotation": [0, 90, 0],
            "set": {"InocentController": {"hero": "#hero"}}}, {"id": "zoe",)"},
+      // The crate the punch blows away stands past the canvas's right margin as the buttons appear.
+      {"a target off the safe area",
+       "scenes/level05.json",
+       R"("name": "pallet2", "template": "WoodCrate", "position": [4.3, 1.05, 12.6])",
+       R"("name": "pallet2", "template": "WoodCrate", "position": [5.5, 1.05, 12.6])",
+       {"--scene", "5"},
+       "/scenes/level05.json: stop 1: 'pallet2' is seen at (",
+       1},
       // The tutorial holds time at a stop until a tap: a right answer with no button never comes.
       {"a tutorial won only by the time-out",
        "records/level01.json",
