@@ -119,7 +119,8 @@ Json ObjectSpecProperties(const TypeRegistry& types) {
 // What scenes and templates share: objects, components and template overrides.
 Json ObjectDefs(const TypeRegistry& types) {
   Json defs = Json::object();
-  Json anyComponent = Json::array();
+  Json byType = Json::array();
+  Json typeNames = Json::array();
   Json setPatterns = Json::object();
   for (const auto& t : types.all()) {
     if (t->isAsset) continue;
@@ -131,14 +132,15 @@ Json ObjectDefs(const TypeRegistry& types) {
     comp["required"] = {"type"};
     const std::string def = "component." + t->name;
     defs[def] = comp;
-    anyComponent.push_back({{"$ref", "#/$defs/" + def}});
+    // Chosen by "type", so a validator names the wrong field rather than trying every component.
+    byType.push_back({{"if", {{"properties", {{"type", {{"const", t->name}}}}}, {"required", {"type"}}}},
+                      {"then", {{"$ref", "#/$defs/" + def}}}});
+    typeNames.push_back(t->name);
     setPatterns["^(.+:)?" + Literal(t->name) + "$"] =
         FieldsObject(types, t->fields, {{"enabled", {{"type", "boolean"}}}});
   }
-  defs["component"] = {{"type", "object"},
-                       {"properties", {{"type", {{"type", "string"}}}}},
-                       {"required", {"type"}},
-                       {"anyOf", anyComponent}};
+  defs["component"] = {
+      {"type", "object"}, {"properties", {{"type", {{"enum", typeNames}}}}}, {"required", {"type"}}, {"allOf", byType}};
   defs["set"] = {{"type", "object"}, {"patternProperties", setPatterns}, {"additionalProperties", false}};
   defs["object"] = {{"type", "object"}, {"properties", ObjectSpecProperties(types)}, {"additionalProperties", false}};
   return defs;

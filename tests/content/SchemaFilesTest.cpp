@@ -76,11 +76,16 @@ TEST_F(SchemaFiles, RefuseWhatTheLoaderRefuses) {
   Replace(copy + "/scenes/level01.json", "\"template\": \"Hero\"", "\"template\": \"Hero\", \"colour\": 3");
   Replace(copy + "/build.json", "\"scenes\"", "\"levels\": [], \"scenes\"");
   Replace(copy + "/scenes/level02.json", "\"tag\": \"Path\"", "\"tag\": \"Pth\"");
+  Replace(copy + "/scenes/level03.json", "{ \"type\": \"GizmosSphere\", \"color\"",
+          "{ \"type\": \"GizmosSphere\", \"colour\"");
   const Result r = Shell(Validate(dir / "schema", copy));
   EXPECT_EQ(r.status, 1) << r.output;
   for (const char* line :
        {"records/level01.json: /stop1-laser: Additional properties are not allowed ('idTomo'",
         "records/level01.json: /stop1-laser/instances: 100 is greater than the maximum of 20",
-        "scenes/level01.json: /objects/", "build.json: : Additional properties are not allowed", "'Pth' is not one of"})
+        "scenes/level01.json: /objects/", "build.json: : Additional properties are not allowed", "'Pth' is not one of",
+        "/components/0: Additional properties are not allowed ('colour' was unexpected)"})
     EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+  // The component's schema is the one its "type" names, so the error is about the field.
+  EXPECT_EQ(r.output.find("is not valid under any of the given schemas"), std::string::npos) << r.output;
 }

@@ -12,6 +12,7 @@ from jsonschema import Draft202012Validator
 sch, content = sys.argv[1], sys.argv[2]
 kinds = {'scenes': 'scene', 'templates': 'template'}
 bad = 0
+validators = {}  # by schema file: checking a schema against the draft costs more than using it
 for path in sorted(glob.glob(content + '/**/*.json', recursive=True)):
     rel = os.path.relpath(path, content)
     top = rel.split(os.sep)[0]
@@ -29,10 +30,12 @@ for path in sorted(glob.glob(content + '/**/*.json', recursive=True)):
         print(f'{rel}: no schema {name}')
         bad += 1
         continue
-    with open(schema_file) as f:
-        schema = json.load(f)
-    Draft202012Validator.check_schema(schema)  # the schema itself is sound draft 2020-12
-    v = Draft202012Validator(schema)
+    v = validators.get(name)
+    if v is None:
+        with open(schema_file) as f:
+            schema = json.load(f)
+        Draft202012Validator.check_schema(schema)  # the schema itself is sound draft 2020-12
+        v = validators[name] = Draft202012Validator(schema)
     with open(path) as f:
         doc = json.load(f)
     # A file that names its schema names the right one: <repo>/build/schema/<kind>.schema.json.
