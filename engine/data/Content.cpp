@@ -9,6 +9,7 @@
 #include "engine/data/FieldReader.h"
 #include "engine/data/ObjectBuilder.h"
 #include "engine/data/TemplateLibrary.h"
+#include "engine/look/LookFiles.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -237,6 +238,8 @@ std::vector<std::string> Content::Check(const SceneRule& rule) {
     if (t->isAsset) ++folderUsers[t->assetFolder];
   for (const auto& t : types_.all())
     if (t->isAsset && !t->assetFolder.empty() && folderUsers[t->assetFolder] == 1) assets_->CheckFolder(*t, errors);
+  // The window's key poses and looks, read by the reader the window uses.
+  CheckLookFiles(dir_, errors);
   return errors;
 }
 

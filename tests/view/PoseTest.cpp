@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/view/Pose.h"
-#include "engine/view/PoseLibrary.h"
+#include "engine/look/Pose.h"
+#include "engine/look/PoseLibrary.h"
 
 namespace {
 using engine::Joint;

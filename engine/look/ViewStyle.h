@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/view/FigureRig.h"
+#include "engine/look/FigureRig.h"
 
 namespace engine {
 

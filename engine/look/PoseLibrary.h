@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/view/Pose.h"
+#include "engine/look/Pose.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/view/ViewStyle.h"
+#include "engine/look/ViewStyle.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +19,13 @@ std::string Lower(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+// A JSON pointer token: names like "hero/normal" hold a '/'.
+std::string Token(std::string_view key) {
+  std::string out;
+  for (char c : key) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
   return out;
 }
 
@@ -201,7 +208,7 @@ void ViewStyle::AddText(const std::string& file, const std::string& text, std::v
       for (const auto& [kind, look] : v.items()) {
         // A kind starts from the look of the kind it refines ("a/b" from "a").
         FigureLook base = Look(kind);
-        r.ReadLook(look, "/figures/" + kind, base);
+        r.ReadLook(look, "/figures/" + Token(kind), base);
         looks_[kind] = base;
       }
     } else if (key == "tags") {

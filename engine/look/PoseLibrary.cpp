@@ -1,4 +1,4 @@
-#include "engine/view/PoseLibrary.h"
+#include "engine/look/PoseLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +16,13 @@ std::string Lower(std::string_view s) {
   std::string out(s);
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+// A JSON pointer token: names like "hero/normal" hold a '/'.
+std::string Token(std::string_view key) {
+  std::string out;
+  for (char c : key) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
   return out;
 }
 
@@ -200,7 +207,7 @@ void PoseLibrary::AddFile(const std::string& file, const std::string& text, std:
         continue;
       }
       for (const auto& [controller, states] : value.items()) {
-        const std::string at = "/controllers/" + controller;
+        const std::string at = "/controllers/" + Token(controller);
         if (!states.is_object()) {
           r.Error(at, "expected an object of states, got " + Got(states));
           continue;
