@@ -4,6 +4,7 @@
 
 #include "engine/data/Content.h"
 #include "engine/data/JsonSupport.h"
+#include "engine/look/LookFiles.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -214,6 +215,7 @@ std::vector<std::pair<std::string, std::string>> JsonSchemas(const TypeRegistry&
                            {"additionalProperties", FieldsObject(types, t->fields)}});
     out.emplace_back(t->assetFolder + ".schema.json", asset.dump(1));
   }
+  for (auto& look : LookSchemas()) out.push_back(std::move(look));
   return out;
 }
 

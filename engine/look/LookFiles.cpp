@@ -8,4 +8,8 @@ void CheckLookFiles(const std::string& contentDir, std::vector<std::string>& err
   ViewContent::Load(contentDir, errors);
 }
 
+std::vector<std::pair<std::string, std::string>> LookSchemas() {
+  return {{"look.schema.json", ViewStyle::JsonSchema()}, {"poses.schema.json", PoseLibrary::JsonSchema()}};
+}
+
 }  // namespace engine

@@ -21,6 +21,8 @@ class PoseLibrary {
   // Reads one file's text; `file` is how errors name it. `posesRead`: its named poses are in.
   void AddFile(const std::string& file, const std::string& text, std::vector<std::string>& errors,
                bool posesRead = false);
+  // JSON Schema (draft 2020-12) of one pose file.
+  static std::string JsonSchema();
 
   // The track for `state` of controller `controller`; a fallback by name or tag; else null.
   const PoseTrack* Find(std::string_view controller, std::string_view state, std::string_view tag) const;

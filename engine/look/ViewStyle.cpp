@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/FileRead.h"
@@ -19,6 +20,64 @@ std::string Lower(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+// One setting of a look object: its key, what it does, and the member it sets.
+template <class S>
+struct Setting {
+  const char* name;
+  const char* doc;
+  float S::*number = nullptr;
+  float min = 0, max = 0;
+  Color S::*colour = nullptr;
+  bool S::*flag = nullptr;
+};
+
+// A new key of "figures" or of "scenery" and "scenes" is one row here: the reader and the
+// schema both walk these tables.
+const Setting<FigureLook> kFigureSettings[] = {
+    {.name = "height",
+     .doc = "times a standing height of 1.9 units",
+     .number = &FigureLook::height,
+     .min = 0.1f,
+     .max = 10},
+    {.name = "bulk", .doc = "widens torso and limbs (1 is plain)", .number = &FigureLook::bulk, .min = 0.1f, .max = 10},
+    {.name = "skin", .doc = "face and hands", .colour = &FigureLook::skin},
+    {.name = "shirt", .doc = "torso and arms", .colour = &FigureLook::shirt},
+    {.name = "pants", .doc = "hips and legs", .colour = &FigureLook::pants},
+    {.name = "shoes", .doc = "feet", .colour = &FigureLook::shoes},
+    {.name = "hair", .doc = "top of the head", .colour = &FigureLook::hair},
+    {.name = "cape", .doc = "a cape, drawn when opaque", .colour = &FigureLook::accent},
+    {.name = "gun", .doc = "a pistol in the right hand", .flag = &FigureLook::gun},
+    {.name = "mask", .doc = "a band over the eyes", .flag = &FigureLook::mask},
+    {.name = "suitFromMaterial",
+     .doc = "shirt and pants follow the model's material (its skin) instead of shirt and pants",
+     .flag = &FigureLook::suitFromMaterial},
+};
+const Setting<SceneryColors> kScenerySettings[] = {
+    {.name = "sky", .doc = "top of the sky", .colour = &SceneryColors::sky},
+    {.name = "horizon", .doc = "where the sky meets the land", .colour = &SceneryColors::horizon},
+    {.name = "road", .doc = "the road surface", .colour = &SceneryColors::road},
+    {.name = "verge", .doc = "land beside the road", .colour = &SceneryColors::verge},
+    {.name = "markings", .doc = "lane markings", .colour = &SceneryColors::markings},
+    {.name = "kerb", .doc = "kerb stones", .colour = &SceneryColors::kerb},
+    {.name = "skyline", .doc = "far blocks on the horizon", .colour = &SceneryColors::skyline},
+    {.name = "street",
+     .doc = "lane markings, kerbs and roadside trees; false for a pier, a roof, a floor",
+     .flag = &SceneryColors::street},
+};
+
+std::string Short(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
+}
+
+template <class S, size_t N>
+std::string Names(const Setting<S> (&table)[N]) {
+  std::string out;
+  for (const auto& row : table) out += (out.empty() ? "" : ", ") + std::string(row.name);
   return out;
 }
 
@@ -76,7 +135,7 @@ struct Reader {
 
   bool ReadNumber(const Json& v, const std::string& at, float& out, float min, float max) {
     if (!v.is_number() || v.get<float>() < min || v.get<float>() > max) {
-      Error(at, "expected a number in [" + std::to_string(min) + ", " + std::to_string(max) + "], got " + v.dump());
+      Error(at, "expected a number in [" + Short(min) + ", " + Short(max) + "], got " + v.dump());
       return false;
     }
     out = v.get<float>();
@@ -92,48 +151,28 @@ struct Reader {
     return true;
   }
 
-  void ReadLook(const Json& obj, const std::string& at, FigureLook& look) {
+  template <class S, size_t N>
+  void ReadSettings(const Json& obj, const std::string& at, const Setting<S> (&table)[N], S& into, const char* what) {
     if (!obj.is_object()) {
-      Error(at, "expected an object of look settings");
+      Error(at, std::string("expected an object of ") + what);
       return;
     }
     for (const auto& [key, v] : obj.items()) {
       const std::string here = at + "/" + key;
-      if (key == "height") ReadNumber(v, here, look.height, 0.1f, 10);
-      else if (key == "bulk") ReadNumber(v, here, look.bulk, 0.1f, 10);
-      else if (key == "skin") ReadColor(v, here, look.skin);
-      else if (key == "shirt") ReadColor(v, here, look.shirt);
-      else if (key == "pants") ReadColor(v, here, look.pants);
-      else if (key == "shoes") ReadColor(v, here, look.shoes);
-      else if (key == "hair") ReadColor(v, here, look.hair);
-      else if (key == "cape") ReadColor(v, here, look.accent);
-      else if (key == "gun") ReadBool(v, here, look.gun);
-      else if (key == "mask") ReadBool(v, here, look.mask);
-      else if (key == "suitFromMaterial") ReadBool(v, here, look.suitFromMaterial);
-      else
-        Error(here, "expected one of height, bulk, skin, shirt, pants, shoes, hair, cape, gun, mask, suitFromMaterial");
+      const auto row = std::find_if(std::begin(table), std::end(table), [&](const auto& r) { return key == r.name; });
+      if (row == std::end(table)) Error(here, "expected one of " + Names(table));
+      else if (row->number) ReadNumber(v, here, into.*(row->number), row->min, row->max);
+      else if (row->colour) ReadColor(v, here, into.*(row->colour));
+      else ReadBool(v, here, into.*(row->flag));
     }
   }
 
+  void ReadLook(const Json& obj, const std::string& at, FigureLook& look) {
+    ReadSettings(obj, at, kFigureSettings, look, "look settings");
+  }
+
   void ReadScenery(const Json& obj, const std::string& at, SceneryColors& s) {
-    if (!obj.is_object()) {
-      Error(at, "expected an object of scenery colours");
-      return;
-    }
-    for (const auto& [key, v] : obj.items()) {
-      const std::string here = at + "/" + key;
-      Color* slot = key == "sky"        ? &s.sky
-                    : key == "horizon"  ? &s.horizon
-                    : key == "road"     ? &s.road
-                    : key == "verge"    ? &s.verge
-                    : key == "markings" ? &s.markings
-                    : key == "kerb"     ? &s.kerb
-                    : key == "skyline"  ? &s.skyline
-                                        : nullptr;
-      if (slot) ReadColor(v, here, *slot);
-      else if (key == "street") ReadBool(v, here, s.street);
-      else Error(here, "expected one of sky, horizon, road, verge, markings, kerb, skyline, street");
-    }
+    ReadSettings(obj, at, kScenerySettings, s, "scenery colours");
   }
 
   void ReadTags(const Json& obj, std::vector<std::pair<std::string, std::string>>& out) {
@@ -204,6 +243,7 @@ void ViewStyle::AddText(const std::string& file, const std::string& text, std::v
     return;
   }
   for (const auto& [key, v] : doc.items()) {
+    if (key == "$schema" && v.is_string()) continue;  // the editor's schema link
     if (key == "figures" && v.is_object()) {
       for (const auto& [kind, look] : v.items()) {
         // A kind starts from the look of the kind it refines ("a/b" from "a").
@@ -229,6 +269,84 @@ void ViewStyle::AddText(const std::string& file, const std::string& text, std::v
                              : "expected \"figures\", \"tags\", \"bursts\", \"scenery\" or \"scenes\"");
     }
   }
+}
+
+namespace {
+Json ColourSchema(const char* doc, Color value) {
+  char hex[10];
+  std::snprintf(hex, sizeof hex, "#%02X%02X%02X", static_cast<int>(value.r * 255 + 0.5f),
+                static_cast<int>(value.g * 255 + 0.5f), static_cast<int>(value.b * 255 + 0.5f));
+  std::string shown = hex;
+  if (value.a < 1) {
+    std::snprintf(hex, sizeof hex, "%02X", static_cast<int>(value.a * 255 + 0.5f));
+    shown += hex;
+  }
+  return {{"$ref", "#/$defs/colour"}, {"description", doc}, {"default", shown}};
+}
+
+template <class S, size_t N>
+Json SettingsSchema(const Setting<S> (&table)[N], const char* doc) {
+  const S defaults{};
+  Json props = Json::object();
+  for (const auto& row : table) {
+    if (row.number)
+      props[row.name] = {{"type", "number"},
+                         {"minimum", row.min},
+                         {"maximum", row.max},
+                         {"description", row.doc},
+                         {"default", defaults.*(row.number)}};
+    else if (row.colour) props[row.name] = ColourSchema(row.doc, defaults.*(row.colour));
+    else props[row.name] = {{"type", "boolean"}, {"description", row.doc}, {"default", defaults.*(row.flag)}};
+  }
+  return {{"type", "object"}, {"description", doc}, {"properties", props}, {"additionalProperties", false}};
+}
+}  // namespace
+
+std::string ViewStyle::JsonSchema() {
+  const Json word = {{"type", "string"}, {"minLength", 1}};
+  Json bursts = Json::object();
+  for (const char* name : kBurstNames)
+    bursts[name] = {{"type", "array"},
+                    {"items", word},
+                    {"description", std::string("effects whose name holds one of these words (any case) burst as ") +
+                                        name + "; the first look in this order that matches wins"}};
+  const Json unit = {{"type", "number"}, {"minimum", 0}, {"maximum", 1}};
+  const Json colour = {{"anyOf",
+                        {{{"type", "array"}, {"items", unit}, {"minItems", 3}, {"maxItems", 4}},
+                         {{"type", "string"}, {"pattern", "^#([0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$"}}}},
+                       {"description", "\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)] in [0, 1]"}};
+  const Json doc = {
+      {"$schema", "https://json-schema.org/draft/2020-12/schema"},
+      {"title", "Freezeframe looks (look.json): how the window draws characters, bursts and scenery"},
+      {"type", "object"},
+      {"properties",
+       {{"$schema", {{"type", "string"}, {"description", "the schema of this file, for editors"}}},
+        {"figures",
+         {{"type", "object"},
+          {"description",
+           "figure looks by character kind; \"a/b\" starts from the look of \"a\", and \"figure\" is the look of "
+           "a kind nobody lists"},
+          {"additionalProperties", {{"$ref", "#/$defs/figure"}}}}},
+        {"tags",
+         {{"type", "object"},
+          {"description", "tag to character kind: a model under an object of the first listed tag is of its kind"},
+          {"additionalProperties", word}}},
+        {"bursts",
+         {{"type", "object"},
+          {"description", "burst looks of particle effects, chosen by words of the effect's name; else a puff"},
+          {"properties", bursts},
+          {"additionalProperties", false}}},
+        {"scenery", {{"$ref", "#/$defs/scenery"}, {"description", "the scenery of every scene not under \"scenes\""}}},
+        {"scenes",
+         {{"type", "object"},
+          {"description", "scenery by scene name, over \"scenery\""},
+          {"additionalProperties", {{"$ref", "#/$defs/scenery"}}}}}}},
+      {"additionalProperties", false},
+      {"$defs",
+       {{"colour", colour},
+        {"figure", SettingsSchema(kFigureSettings, "a character kind's look, over the look of the kind it refines")},
+        {"scenery", SettingsSchema(kScenerySettings, "the colours of a level's surroundings")}}}};
+  return doc.dump(1);
 }
 
 const FigureLook& ViewStyle::Look(std::string_view kind) const {

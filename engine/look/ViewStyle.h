@@ -33,6 +33,8 @@ class ViewStyle {
   // A missing file keeps the defaults; errors name the file, the JSON pointer and what was expected.
   static ViewStyle Load(const std::string& path, std::vector<std::string>& errors);
   void AddText(const std::string& file, const std::string& text, std::vector<std::string>& errors);
+  // JSON Schema (draft 2020-12) of look.json, from the tables the reader uses.
+  static std::string JsonSchema();
 
   // The look for `kind`, else for its part before the last '/', ..., else a plain figure.
   const FigureLook& Look(std::string_view kind) const;

@@ -59,7 +59,7 @@ class SchemaFiles : public ::testing::Test {
 }  // namespace
 
 TEST_F(SchemaFiles, OneSchemaPerContentFileKind) {
-  for (const char* name : {"scene", "template", "build", "records", "animations", "sprites", "audio"})
+  for (const char* name : {"scene", "template", "build", "records", "animations", "sprites", "audio", "look", "poses"})
     EXPECT_TRUE(fs::exists(dir / ("schema/" + std::string(name) + ".schema.json"))) << name;
 }
 
@@ -78,13 +78,20 @@ TEST_F(SchemaFiles, RefuseWhatTheLoaderRefuses) {
   Replace(copy + "/scenes/level02.json", "\"tag\": \"Path\"", "\"tag\": \"Pth\"");
   Replace(copy + "/scenes/level03.json", "{ \"type\": \"GizmosSphere\", \"color\"",
           "{ \"type\": \"GizmosSphere\", \"colour\"");
+  Replace(copy + "/look.json", "\"mask\": true},", "\"mask\": true, \"colour\": \"#FFFFFF\"},");
+  Replace(copy + "/look.json", "\"height\": 1.3,", "\"height\": 30,");
+  Replace(copy + "/animations/poses/hero.json", "{\"t\": 0, \"pose\": \"stand\"}",
+          "{\"t\": 0, \"pose\": \"stand\", \"elbow\": 3}");
   const Result r = Shell(Validate(dir / "schema", copy));
   EXPECT_EQ(r.status, 1) << r.output;
   for (const char* line :
        {"records/level01.json: /stop1-laser: Additional properties are not allowed ('idTomo'",
         "records/level01.json: /stop1-laser/instances: 100 is greater than the maximum of 20",
         "scenes/level01.json: /objects/", "build.json: : Additional properties are not allowed", "'Pth' is not one of",
-        "/components/0: Additional properties are not allowed ('colour' was unexpected)"})
+        "/components/0: Additional properties are not allowed ('colour' was unexpected)",
+        "look.json: /figures/hero: Additional properties are not allowed ('colour' was unexpected)",
+        "look.json: /figures/hulk/height: 30 is greater than the maximum of 10",
+        "animations/poses/hero.json: /controllers/hero/normal/idle/0: Additional properties are not allowed ('elbow'"})
     EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
   // The component's schema is the one its "type" names, so the error is about the field.
   EXPECT_EQ(r.output.find("is not valid under any of the given schemas"), std::string::npos) << r.output;

@@ -16,10 +16,9 @@ validators = {}  # by schema file: checking a schema against the draft costs mor
 for path in sorted(glob.glob(content + '/**/*.json', recursive=True)):
     rel = os.path.relpath(path, content)
     top = rel.split(os.sep)[0]
-    # The window's key poses and looks are not game content; the view checks them itself.
-    if rel == 'look.json' or rel.startswith(os.path.join('animations', 'poses') + os.sep):
-        continue
-    if rel in ('build.json', 'physics.json'):
+    if rel.startswith(os.path.join('animations', 'poses') + os.sep):
+        name = 'poses.schema.json'
+    elif rel in ('build.json', 'physics.json', 'look.json'):
         name = rel[:-len('.json')] + '.schema.json'
     elif top in kinds:
         name = kinds[top] + '.schema.json'
