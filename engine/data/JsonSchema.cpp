@@ -1,6 +1,8 @@
 // JSON Schema (draft 2020-12) of every content file kind, generated from the type registry so
 // editors complete and check what the loader accepts.
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/data/Content.h"
 #include "engine/data/JsonSupport.h"
@@ -19,7 +21,58 @@ Json Numbers(size_t n, Json item = {{"type", "number"}}) {
   return {{"type", "array"}, {"items", item}, {"minItems", n}, {"maxItems", n}};
 }
 
-Json FieldsObject(const TypeRegistry& types, const std::vector<FieldInfo>& fields, const Json& extra = Json::object());
+Json FieldsObject(const TypeRegistry& types, const std::vector<FieldInfo>& fields, const Json& extra = Json::object(),
+                  const void* owner = nullptr);
+
+// A float as written in content: the digits a float holds, not those of its double.
+double Short(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(v));
+  return std::strtod(text, nullptr);
+}
+
+// The value at `p` as content writes it; null when its kind has no plain JSON form.
+Json ValueOf(const FieldType& t, const void* p) {
+  switch (t.kind) {
+    case FieldKind::Bool: return *static_cast<const bool*>(p);
+    case FieldKind::Int: return *static_cast<const int*>(p);
+    case FieldKind::Float: return Short(*static_cast<const float*>(p));
+    case FieldKind::String: return *static_cast<const std::string*>(p);
+    case FieldKind::Vec2: {
+      const Vec2& v = *static_cast<const Vec2*>(p);
+      return {Short(v.x), Short(v.y)};
+    }
+    case FieldKind::Vec3: {
+      const Vec3& v = *static_cast<const Vec3*>(p);
+      return {Short(v.x), Short(v.y), Short(v.z)};
+    }
+    case FieldKind::Vec4: {
+      const Vec4& v = *static_cast<const Vec4*>(p);
+      return {Short(v.x), Short(v.y), Short(v.z), Short(v.w)};
+    }
+    case FieldKind::Color: {
+      const Color& c = *static_cast<const Color*>(p);
+      return {Short(c.r), Short(c.g), Short(c.b), Short(c.a)};
+    }
+    case FieldKind::Enum: {
+      const int value = t.getInt(p);
+      for (const auto& e : t.enumEntries)
+        if (e.value == value) return e.name;
+      return nullptr;
+    }
+    case FieldKind::List: {
+      Json list = Json::array();
+      for (size_t i = 0, n = t.size(p); i < n; ++i) {
+        Json item = ValueOf(*t.element, t.at(const_cast<void*>(p), i));
+        if (item.is_null()) return nullptr;
+        list.push_back(item);
+      }
+      return list;
+    }
+    case FieldKind::Ref: return nullptr;  // written as null, but a default reference says nothing
+    default: return nullptr;
+  }
+}
 
 Json TypeSchema(const TypeRegistry& types, const FieldType& t) {
   switch (t.kind) {
@@ -49,20 +102,8 @@ Json TypeSchema(const TypeRegistry& types, const FieldType& t) {
     case FieldKind::List: return {{"type", "array"}, {"items", TypeSchema(types, *t.element)}};
     case FieldKind::Struct: return FieldsObject(types, t.structInfo->fields);
     case FieldKind::Ref: {
-      if (t.refKind == RefKind::Asset) {
-        const TypeInfo* target = types.Find(t.refType);
-        Json asset = {{"type", "object"},
-                      {"properties", {{"asset", {{"type", "string"}, {"pattern", "^[A-Za-z0-9 _-]+/.+$"}}}}},
-                      {"required", {"asset"}},
-                      {"additionalProperties", false}};
-        if (target) asset["description"] = "a " + target->name + " asset: \"file/key\" of " + target->assetFolder + "/";
-        return {{"anyOf", {{{"type", "null"}}, asset}}};
-      }
-      Json tmpl = {{"type", "object"},
-                   {"properties", {{"template", {{"type", "string"}, {"pattern", kSafeName}}}}},
-                   {"required", {"template"}},
-                   {"additionalProperties", false}};
-      return {{"anyOf", {{{"type", "null"}}, {{"type", "string"}, {"pattern", "^#."}}, tmpl}}};
+      const TypeInfo* target = t.refKind == RefKind::Asset ? types.Find(t.refType) : nullptr;
+      return {{"$ref", target ? "#/$defs/asset." + target->name : std::string("#/$defs/objectRef")}};
     }
     case FieldKind::Arg: {
       Json object = {{"type", "object"},
@@ -75,21 +116,48 @@ Json TypeSchema(const TypeRegistry& types, const FieldType& t) {
   return Json::object();
 }
 
-Json FieldSchema(const TypeRegistry& types, const FieldInfo& f) {
-  Json j = TypeSchema(types, *f.type);
+// `owner`: a default-made object holding the field, for its default value.
+Json FieldSchema(const TypeRegistry& types, const FieldInfo& f, const void* owner) {
+  const void* value = owner ? f.access(const_cast<void*>(owner)) : nullptr;
+  Json j = f.type->kind == FieldKind::Struct && value ? FieldsObject(types, f.type->structInfo->fields, {}, value)
+                                                       : TypeSchema(types, *f.type);
   if (f.ranged) {
     j["minimum"] = f.min;
     j["maximum"] = f.max;
   }
+  std::string doc = f.doc;
+  if (f.required) doc += doc.empty() ? "required" : " (required)";
+  if (value && f.type->kind != FieldKind::Struct)
+    if (Json d = ValueOf(*f.type, value); !d.is_null()) {
+      // A default outside the range is no default: every use must set the field.
+      if (f.ranged && d.is_number() && (d.get<double>() < f.min || d.get<double>() > f.max))
+        doc += doc.empty() ? "must be set" : " (must be set)";
+      else j["default"] = d;
+    }
+  if (!doc.empty())
+    j["description"] = j.contains("description") ? doc + "; " + j["description"].get<std::string>() : doc;
+  if (!f.examples.empty()) {
+    Json examples = Json::array();
+    for (const auto& e : f.examples) examples.push_back(Json::parse(e));
+    j["examples"] = examples;
+  }
   return j;
 }
 
-Json FieldsObject(const TypeRegistry& types, const std::vector<FieldInfo>& fields, const Json& extra) {
+Json FieldsObject(const TypeRegistry& types, const std::vector<FieldInfo>& fields, const Json& extra,
+                  const void* owner) {
   Json props = extra;
   for (const auto& f : fields)
-    if (!props.contains(f.name)) props[f.name] = FieldSchema(types, f);  // component keys win; see "fields"
+    if (!props.contains(f.name)) props[f.name] = FieldSchema(types, f, owner);  // component keys win; see "fields"
   return {{"type", "object"}, {"properties", props}, {"additionalProperties", false}};
 }
+
+// A default-made instance of `t`, whose fields hold their defaults.
+struct Prototype {
+  explicit Prototype(const TypeInfo& t) : object(t.create()), fields(t.cast(object.get())) {}
+  std::unique_ptr<Object> object;
+  const void* fields;
+};
 
 // Escapes a type name for a regular expression.
 std::string Literal(const std::string& name) {
@@ -99,6 +167,28 @@ std::string Literal(const std::string& name) {
     out += c;
   }
   return out;
+}
+
+// The shapes of references, shared by every field that holds one.
+Json RefDefs(const TypeRegistry& types) {
+  Json tmpl = {{"type", "object"},
+               {"properties", {{"template", {{"type", "string"}, {"pattern", kSafeName}}}}},
+               {"required", {"template"}},
+               {"additionalProperties", false}};
+  Json defs = {{"objectRef",
+                {{"anyOf", {{{"type", "null"}}, {{"type", "string"}, {"pattern", "^#."}}, tmpl}},
+                 {"description", "null, \"#id\" of an object of this file, or {\"template\": \"Name\"}"}}}};
+  for (const auto& target : types.all()) {
+    if (!target->isAsset) continue;
+    Json asset = {{"type", "object"},
+                  {"properties", {{"asset", {{"type", "string"}, {"pattern", "^[A-Za-z0-9 _-]+/.+$"}}}}},
+                  {"required", {"asset"}},
+                  {"additionalProperties", false}};
+    defs["asset." + target->name] = {
+        {"anyOf", {{{"type", "null"}}, asset}},
+        {"description", "null or a " + target->name + " asset: {\"asset\": \"file/key\"} of " + target->assetFolder + "/"}};
+  }
+  return defs;
 }
 
 Json ObjectSpecProperties(const TypeRegistry& types) {
@@ -126,10 +216,12 @@ Json ObjectDefs(const TypeRegistry& types) {
   for (const auto& t : types.all()) {
     if (t->isAsset) continue;
     // A field named like a component key ("type", "enabled") is written inside "fields".
+    const Prototype proto(*t);
     Json comp = FieldsObject(types, t->fields,
                              {{"type", {{"const", t->name}}},
                               {"enabled", {{"type", "boolean"}}},
-                              {"fields", FieldsObject(types, t->fields)}});
+                              {"fields", FieldsObject(types, t->fields, Json::object(), proto.fields)}},
+                             proto.fields);
     comp["required"] = {"type"};
     const std::string def = "component." + t->name;
     defs[def] = comp;
@@ -138,12 +230,13 @@ Json ObjectDefs(const TypeRegistry& types) {
                       {"then", {{"$ref", "#/$defs/" + def}}}});
     typeNames.push_back(t->name);
     setPatterns["^(.+:)?" + Literal(t->name) + "$"] =
-        FieldsObject(types, t->fields, {{"enabled", {{"type", "boolean"}}}});
+        FieldsObject(types, t->fields, {{"enabled", {{"type", "boolean"}}}}, proto.fields);
   }
   defs["component"] = {
       {"type", "object"}, {"properties", {{"type", {{"enum", typeNames}}}}}, {"required", {"type"}}, {"allOf", byType}};
   defs["set"] = {{"type", "object"}, {"patternProperties", setPatterns}, {"additionalProperties", false}};
   defs["object"] = {{"type", "object"}, {"properties", ObjectSpecProperties(types)}, {"additionalProperties", false}};
+  defs.update(RefDefs(types));
   return defs;
 }
 
@@ -212,7 +305,8 @@ std::vector<std::pair<std::string, std::string>> JsonSchemas(const TypeRegistry&
                               "/<file>.json: key to fields)",
                           {{"type", "object"},
                            {"properties", {{"$schema", link}}},
-                           {"additionalProperties", FieldsObject(types, t->fields)}});
+                           {"additionalProperties", FieldsObject(types, t->fields, Json::object(), Prototype(*t).fields)},
+                           {"$defs", RefDefs(types)}});
     out.emplace_back(t->assetFolder + ".schema.json", asset.dump(1));
   }
   for (auto& look : LookSchemas()) out.push_back(std::move(look));
