@@ -3,7 +3,8 @@
 namespace engine {
 
 void SkinnedMeshRenderer::Describe(TypeBuilder<SkinnedMeshRenderer>& b) {
-  b.Field("materials", &SkinnedMeshRenderer::materials);
+  b.Field("materials", &SkinnedMeshRenderer::materials)
+      .Doc("the model's materials; the first is the suit the window may draw");
 }
 
 const Material& SkinnedMeshRenderer::material() const {

@@ -17,8 +17,14 @@ class Sprite : public Asset {
   float captionSize = 48;
 
   static void Describe(TypeBuilder<Sprite>& t) {
-    t.Field("color", &Sprite::color).Field("size", &Sprite::size);
-    t.Field("caption", &Sprite::caption).Field("captionSize", &Sprite::captionSize);
+    t.Field("color", &Sprite::color)
+        .Doc("the picture's flat colour")
+        .Field("size", &Sprite::size)
+        .Doc("native size, pixels");
+    t.Field("caption", &Sprite::caption)
+        .Doc("text drawn across the picture")
+        .Field("captionSize", &Sprite::captionSize)
+        .Doc("caption font size, pixels");
   }
 };
 
