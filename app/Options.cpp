@@ -96,8 +96,9 @@ const std::vector<OptionSpec>& OptionTable() {
        Whole(0, kMaxFrames, [](Options& o, uint64_t n) { o.frames = static_cast<long>(n); })},
       {"--data-dir", "DIR", "run play", "folder of the save and the analytics log (default $XDG_DATA_HOME/freezeframe)",
        Text("a folder", &Options::dataDir)},
-      {"--content", "DIR", "run play check",
-       "content folder (default: the installed game's; for a binary of a build tree, the source tree's)",
+      {"--content", "DIR", "run play check schema",
+       "content folder (default: the installed game's; for a binary of a build tree, the source tree's; "
+       "for schema: none, else the schema offers its templates, assets and scenes)",
        Text("a folder", &Options::contentDir)},
       {"--sdk-delay", "SECONDS", "run play", "time the publisher SDK takes to start (default 0.5)",
        [](Options& o, const std::string& v, std::string& why) {
@@ -118,7 +119,9 @@ const std::vector<OptionSpec>& OptionTable() {
        Whole(1, kMaxFrames, [](Options& o, uint64_t n) { o.traceEvery = static_cast<long>(n); })},
       {"--screenshot", "FILE.png", "play", "with --frames, save the last frame shown",
        Text("a file name", &Options::screenshot)},
-      {"--json-schema", "DIR", "schema", "write scene, template, build and asset-kind JSON Schema files to DIR",
+      {"--json-schema", "DIR", "schema",
+       "write the JSON Schema files of every content file kind (scene, template, build, physics, asset kinds, "
+       "looks, key poses) to DIR",
        Text("a folder", &Options::jsonSchemaDir)},
       {"--verbose", nullptr, "run play", "print the engine's info lines too (on stderr)",
        [](Options& o, const std::string&, std::string&) { return o.verbose = true; }},

@@ -1,8 +1,11 @@
 // JSON Schema (draft 2020-12) of every content file kind, generated from the type registry so
 // editors complete and check what the loader accepts.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 
 #include "engine/data/Content.h"
 #include "engine/data/JsonSupport.h"
@@ -120,7 +123,7 @@ Json TypeSchema(const TypeRegistry& types, const FieldType& t) {
 Json FieldSchema(const TypeRegistry& types, const FieldInfo& f, const void* owner) {
   const void* value = owner ? f.access(const_cast<void*>(owner)) : nullptr;
   Json j = f.type->kind == FieldKind::Struct && value ? FieldsObject(types, f.type->structInfo->fields, {}, value)
-                                                       : TypeSchema(types, *f.type);
+                                                      : TypeSchema(types, *f.type);
   if (f.ranged) {
     j["minimum"] = f.min;
     j["maximum"] = f.max;
@@ -169,29 +172,81 @@ std::string Literal(const std::string& name) {
   return out;
 }
 
+// What a content folder holds, offered as enums; empty without a folder.
+struct Facts {
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, const TypeInfo*>>>> templates;
+  std::map<std::string, std::vector<std::string>> assets;  // "file/key" names by asset type
+  std::vector<std::string> scenes;
+};
+
+std::vector<std::string> JsonStems(const std::string& folder) {
+  std::vector<std::string> stems;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.path().extension() == ".json" && data::IsSafeName(e.path().stem().string()))
+      stems.push_back(e.path().stem().string());
+  std::sort(stems.begin(), stems.end());
+  return stems;
+}
+
+Facts ReadFacts(const TypeRegistry& types, Content& content) {
+  Facts f;
+  f.templates = content.TemplateSetKeys();
+  f.scenes = JsonStems(content.dir() + "/scenes");
+  for (const auto& t : types.all()) {
+    if (!t->isAsset || t->assetFolder.empty()) continue;
+    std::vector<std::string>& names = f.assets[t->name];
+    for (const auto& stem : JsonStems(content.dir() + "/" + t->assetFolder)) {
+      std::vector<std::string> errors;  // the check reports them; unreadable files offer nothing
+      Json doc;
+      if (!data::ReadJsonFile(content.dir() + "/" + t->assetFolder + "/" + stem + ".json", {stem, &errors}, doc) ||
+          !doc.is_object())
+        continue;
+      for (const auto& [key, value] : doc.items()) names.push_back(stem + "/" + key);
+    }
+  }
+  return f;
+}
+
+Json TemplateName(const Facts& facts) {
+  Json name = {{"type", "string"}, {"pattern", kSafeName}};
+  if (!facts.templates.empty()) {
+    Json names = Json::array();
+    for (const auto& [n, keys] : facts.templates) names.push_back(n);
+    name = {{"enum", names}};
+  }
+  name["description"] = "the template (templates/<Name>.json) this object is a copy of";
+  return name;
+}
+
 // The shapes of references, shared by every field that holds one.
-Json RefDefs(const TypeRegistry& types) {
-  Json tmpl = {{"type", "object"},
-               {"properties", {{"template", {{"type", "string"}, {"pattern", kSafeName}}}}},
-               {"required", {"template"}},
-               {"additionalProperties", false}};
+Json RefDefs(const TypeRegistry& types, const Facts& facts) {
+  // One schema per shape rather than a choice among them, so a validator says what is wrong
+  // inside the one written (pattern applies to strings only, properties to objects only).
   Json defs = {{"objectRef",
-                {{"anyOf", {{{"type", "null"}}, {{"type", "string"}, {"pattern", "^#."}}, tmpl}},
+                {{"type", {"null", "string", "object"}},
+                 {"pattern", "^#."},
+                 {"properties", {{"template", TemplateName(facts)}}},
+                 {"required", {"template"}},
+                 {"additionalProperties", false},
                  {"description", "null, \"#id\" of an object of this file, or {\"template\": \"Name\"}"}}}};
   for (const auto& target : types.all()) {
     if (!target->isAsset) continue;
-    Json asset = {{"type", "object"},
-                  {"properties", {{"asset", {{"type", "string"}, {"pattern", "^[A-Za-z0-9 _-]+/.+$"}}}}},
-                  {"required", {"asset"}},
-                  {"additionalProperties", false}};
+    Json name = {{"type", "string"}, {"pattern", "^[A-Za-z0-9 _-]+/.+$"}};
+    if (auto it = facts.assets.find(target->name); it != facts.assets.end() && !it->second.empty())
+      name = {{"enum", it->second}};
     defs["asset." + target->name] = {
-        {"anyOf", {{{"type", "null"}}, asset}},
-        {"description", "null or a " + target->name + " asset: {\"asset\": \"file/key\"} of " + target->assetFolder + "/"}};
+        {"type", {"null", "object"}},
+        {"properties", {{"asset", name}}},
+        {"required", {"asset"}},
+        {"additionalProperties", false},
+        {"description",
+         "null or a " + target->name + " asset: {\"asset\": \"file/key\"} of " + target->assetFolder + "/"}};
   }
   return defs;
 }
 
-Json ObjectSpecProperties(const TypeRegistry& types) {
+Json ObjectSpecProperties(const TypeRegistry& types, const Facts& facts) {
   Json tag = {{"type", "string"}};
   if (!types.tags().empty()) tag = {{"enum", types.tags()}};
   return {{"id", {{"type", "string"}, {"minLength", 1}}},
@@ -203,12 +258,26 @@ Json ObjectSpecProperties(const TypeRegistry& types) {
           {"scale", Numbers(3)},
           {"components", {{"type", "array"}, {"items", {{"$ref", "#/$defs/component"}}}}},
           {"children", {{"type", "array"}, {"items", {{"$ref", "#/$defs/object"}}}}},
-          {"template", {{"type", "string"}, {"pattern", kSafeName}}},
+          {"template", TemplateName(facts)},
           {"set", {{"$ref", "#/$defs/set"}}}};
 }
 
+// Per template that builds: the set keys its copies accept, chosen by "template".
+Json SetByTemplate(const Facts& facts) {
+  Json byTemplate = Json::array();
+  for (const auto& [name, keys] : facts.templates) {
+    if (keys.empty()) continue;
+    Json props = Json::object();
+    for (const auto& [key, type] : keys) props[key] = {{"$ref", "#/$defs/set." + type->name}};
+    byTemplate.push_back(
+        {{"if", {{"properties", {{"template", {{"const", name}}}}}, {"required", {"template"}}}},
+         {"then", {{"properties", {{"set", {{"properties", props}, {"additionalProperties", false}}}}}}}});
+  }
+  return byTemplate;
+}
+
 // What scenes and templates share: objects, components and template overrides.
-Json ObjectDefs(const TypeRegistry& types) {
+Json ObjectDefs(const TypeRegistry& types, const Facts& facts) {
   Json defs = Json::object();
   Json byType = Json::array();
   Json typeNames = Json::array();
@@ -229,15 +298,27 @@ Json ObjectDefs(const TypeRegistry& types) {
     byType.push_back({{"if", {{"properties", {{"type", {{"const", t->name}}}}}, {"required", {"type"}}}},
                       {"then", {{"$ref", "#/$defs/" + def}}}});
     typeNames.push_back(t->name);
-    setPatterns["^(.+:)?" + Literal(t->name) + "$"] =
-        FieldsObject(types, t->fields, {{"enabled", {{"type", "boolean"}}}}, proto.fields);
+    defs["set." + t->name] = FieldsObject(types, t->fields, {{"enabled", {{"type", "boolean"}}}}, proto.fields);
+    setPatterns["^(.+:)?" + Literal(t->name) + "$"] = {{"$ref", "#/$defs/set." + t->name}};
   }
   defs["component"] = {
       {"type", "object"}, {"properties", {{"type", {{"enum", typeNames}}}}}, {"required", {"type"}}, {"allOf", byType}};
-  defs["set"] = {{"type", "object"}, {"patternProperties", setPatterns}, {"additionalProperties", false}};
-  defs["object"] = {{"type", "object"}, {"properties", ObjectSpecProperties(types)}, {"additionalProperties", false}};
-  defs.update(RefDefs(types));
+  defs["set"] = {{"type", "object"},
+                 {"description", "field overrides of the copy: \"Type\" on its root, \"Child/Path:Type\" below it"},
+                 {"patternProperties", setPatterns},
+                 {"additionalProperties", false}};
+  defs["object"] = {
+      {"type", "object"}, {"properties", ObjectSpecProperties(types, facts)}, {"additionalProperties", false}};
+  if (Json byTemplate = SetByTemplate(facts); !byTemplate.empty()) defs["object"]["allOf"] = byTemplate;
+  defs.update(RefDefs(types, facts));
   return defs;
+}
+
+Json SceneName(const Facts& facts) {
+  Json name = {{"type", "string"}, {"pattern", kSafeName}};
+  if (!facts.scenes.empty()) name = {{"enum", facts.scenes}};
+  name["description"] = "a scene (scenes/<name>.json); the boot scene first, then the levels in play order";
+  return name;
 }
 
 Json Document(const std::string& title, Json body) {
@@ -248,8 +329,9 @@ Json Document(const std::string& title, Json body) {
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> JsonSchemas(const TypeRegistry& types) {
+std::vector<std::pair<std::string, std::string>> JsonSchemas(const TypeRegistry& types, Content* content) {
   std::vector<std::pair<std::string, std::string>> out;
+  const Facts facts = content ? ReadFacts(types, *content) : Facts{};
   const Json link = {{"type", "string"}, {"description", "the schema of this file, for editors"}};
 
   Json scene = Document(
@@ -258,26 +340,25 @@ std::vector<std::pair<std::string, std::string>> JsonSchemas(const TypeRegistry&
        {"properties", {{"$schema", link}, {"objects", {{"type", "array"}, {"items", {{"$ref", "#/$defs/object"}}}}}}},
        {"required", {"objects"}},
        {"additionalProperties", false},
-       {"$defs", ObjectDefs(types)}});
+       {"$defs", ObjectDefs(types, facts)}});
   out.emplace_back("scene.schema.json", scene.dump(1));
 
-  Json root = ObjectSpecProperties(types);
+  Json root = ObjectSpecProperties(types, facts);
   root.erase("template");
   root.erase("set");
   root["$schema"] = link;
   Json tmpl = Document(
       "Freezeframe template (the root object of templates/<Name>.json)",
-      {{"type", "object"}, {"properties", root}, {"additionalProperties", false}, {"$defs", ObjectDefs(types)}});
+      {{"type", "object"}, {"properties", root}, {"additionalProperties", false}, {"$defs", ObjectDefs(types, facts)}});
   out.emplace_back("template.schema.json", tmpl.dump(1));
 
-  Json build = Document(
-      "Freezeframe build list",
-      {{"type", "object"},
-       {"properties",
-        {{"$schema", link},
-         {"scenes", {{"type", "array"}, {"minItems", 1}, {"items", {{"type", "string"}, {"pattern", kSafeName}}}}}}},
-       {"required", {"scenes"}},
-       {"additionalProperties", false}});
+  Json build =
+      Document("Freezeframe build list",
+               {{"type", "object"},
+                {"properties",
+                 {{"$schema", link}, {"scenes", {{"type", "array"}, {"minItems", 1}, {"items", SceneName(facts)}}}}},
+                {"required", {"scenes"}},
+                {"additionalProperties", false}});
   out.emplace_back("build.schema.json", build.dump(1));
 
   const Json layerName = {{"type", "string"}, {"pattern", kSafeName}};
@@ -301,12 +382,13 @@ std::vector<std::pair<std::string, std::string>> JsonSchemas(const TypeRegistry&
 
   for (const auto& t : types.all()) {
     if (!t->isAsset || t->assetFolder.empty()) continue;
-    Json asset = Document((t->displayLabel.empty() ? t->name : t->displayLabel) + " assets (" + t->assetFolder +
-                              "/<file>.json: key to fields)",
-                          {{"type", "object"},
-                           {"properties", {{"$schema", link}}},
-                           {"additionalProperties", FieldsObject(types, t->fields, Json::object(), Prototype(*t).fields)},
-                           {"$defs", RefDefs(types)}});
+    Json asset =
+        Document((t->displayLabel.empty() ? t->name : t->displayLabel) + " assets (" + t->assetFolder +
+                     "/<file>.json: key to fields)",
+                 {{"type", "object"},
+                  {"properties", {{"$schema", link}}},
+                  {"additionalProperties", FieldsObject(types, t->fields, Json::object(), Prototype(*t).fields)},
+                  {"$defs", RefDefs(types, facts)}});
     out.emplace_back(t->assetFolder + ".schema.json", asset.dump(1));
   }
   for (auto& look : LookSchemas()) out.push_back(std::move(look));

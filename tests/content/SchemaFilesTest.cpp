@@ -49,9 +49,13 @@ void Replace(const std::string& path, const std::string& from, const std::string
 
 class SchemaFiles : public ::testing::Test {
  protected:
+  // The schema of the shipped content (as every build writes it), and the one of no content.
   void SetUp() override {
-    const Result r = Shell(std::string(FF_FREEZEFRAME) + " schema --json-schema '" + (dir / "schema") + "'");
+    const Result r = Shell(std::string(FF_FREEZEFRAME) + " schema --json-schema '" + (dir / "schema") +
+                           "' --content '" + ShippedContent() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
+    const Result plain = Shell(std::string(FF_FREEZEFRAME) + " schema --json-schema '" + (dir / "plain") + "'");
+    ASSERT_EQ(plain.status, 0) << plain.output;
   }
   engine::test::TempDir dir;
 };
@@ -64,8 +68,34 @@ TEST_F(SchemaFiles, OneSchemaPerContentFileKind) {
 }
 
 TEST_F(SchemaFiles, EveryShippedFileValidates) {
-  const Result r = Shell(Validate(dir / "schema", ShippedContent()));
-  EXPECT_EQ(r.status, 0) << r.output;
+  for (const char* schema : {"schema", "plain"}) {
+    const Result r = Shell(Validate(dir / schema, ShippedContent()));
+    EXPECT_EQ(r.status, 0) << schema << "\n" << r.output;
+  }
+}
+
+// Names that only the content makes wrong: a template, a set key of a template's copy, an asset
+// key and a scene the folder does not have. The schema of no content lets them all through.
+TEST_F(SchemaFiles, TheContentsSchemaOffersItsOwnNames) {
+  const std::string copy = dir / "content";
+  fs::copy(ShippedContent(), copy, fs::copy_options::recursive);
+  Replace(copy + "/scenes/level01.json", "\"template\": \"Hostage\"", "\"template\": \"Hostag\"");
+  Replace(copy + "/scenes/level01.json", "\"set\": { \"PlayerController\": {",
+          "\"set\": { \"hero/head:SkinnedMeshRenderer\": {}, \"hero/nose:Animator\": {}, \"PlayerController\": {");
+  Replace(copy + "/scenes/level01.json", "{ \"asset\": \"hero/levelStart\" }", "{ \"asset\": \"hero/levelBegin\" }");
+  Replace(copy + "/build.json", "\"level01\"", "\"level1\"");
+  const Result r = Shell(Validate(dir / "schema", copy));
+  EXPECT_EQ(r.status, 1) << r.output;
+  for (const char* line :
+       {"/template: 'Hostag' is not one of ['",
+        "scenes/level01.json: /objects/6/set: Additional properties are not allowed "
+        "('hero/nose:Animator' was unexpected)",
+        "/controller/asset: 'hero/levelBegin' is not one of ['", "build.json: /scenes/1: 'level1' is not one of ['"})
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+  // The head's renderer is a key the hero's copy has.
+  EXPECT_EQ(r.output.find("'hero/head:SkinnedMeshRenderer' was unexpected"), std::string::npos) << r.output;
+  const Result plain = Shell(Validate(dir / "plain", copy));
+  EXPECT_EQ(plain.status, 0) << plain.output;
 }
 
 TEST_F(SchemaFiles, RefuseWhatTheLoaderRefuses) {
