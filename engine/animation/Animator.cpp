@@ -19,6 +19,7 @@ constexpr int kMaxHopsPerFrame = 16;
 void Animator::Describe(TypeBuilder<Animator>& b) {
   b.Field("controller", &Animator::controller)
       .Doc("the animation controller asset whose states this animator plays")
+      .Example("{\"asset\": \"hero/levelStart\"}")
       .Required()
       .Field("speed", &Animator::speed)
       .Doc("multiplies every state's speed; 1 plays as authored, below 0 counts as 0");

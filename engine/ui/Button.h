@@ -24,7 +24,8 @@ struct ButtonListener {
         .Field("operation", &ButtonListener::operation)
         .Doc("operation called on the target when the button is clicked");
     t.Field("argument", &ButtonListener::argument)
-        .Doc("the operation's argument: a number, a text, or {\"object\": \"#id\"}");
+        .Doc("the operation's argument: a number, a text, or {\"object\": \"#id\"}")
+        .Example("\"level13/give-up\"");
   }
 };
 
@@ -39,7 +40,8 @@ class Button : public Component {
     t.Field("interactable", &Button::interactable)
         .Doc("a press clicks it; false: it swallows presses and does nothing")
         .Field("onClick", &Button::onClick)
-        .Doc("calls made in order when the button is clicked");
+        .Doc("calls made in order when the button is clicked")
+        .Example("[{\"target\": \"#hero\", \"operation\": \"StopGame\", \"argument\": \"level13/give-up\"}]");
     t.Op("Click", &Button::Click);
   }
 

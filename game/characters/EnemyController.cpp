@@ -38,6 +38,7 @@ void EnemyController::Describe(TypeBuilder<EnemyController>& t) {
       .Doc("where the muzzle flash and the bullet appear")
       .Field("target", &EnemyController::target)
       .Doc("what it shoots, charges or smashes: the hero's chest child in a level")
+      .Example("\"#heroChest\"")
       .Field("moveToPosition", &EnemyController::moveToPosition)
       .Doc("the spot it runs to when the level starts (with runToPosition)")
       .Field("confusedTarget", &EnemyController::confusedTarget)

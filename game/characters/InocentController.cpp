@@ -61,6 +61,7 @@ void InocentController::Describe(TypeBuilder<InocentController>& t) {
           "leaves it false")
       .Field("hero", &InocentController::hero)
       .Doc("the hero's transform: she is freed when it passes closer than saveDistance")
+      .Example("\"#hero\"")
       .Required()
       .Field("saveDistance", &InocentController::saveDistance)
       .Doc("the hero frees her when he passes closer than this, units (strictly closer)")

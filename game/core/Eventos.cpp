@@ -11,7 +11,7 @@ void Eventos::Describe(engine::TypeBuilder<Eventos>& t) {
       .Doc("the right answer of its stop: exactly one option per stop has it");
   t.Field("ButtonType", &Eventos::ButtonType)
       .Doc("gets an option button when its stop opens; false for a time-out-only or a StopGame record");
-  t.Field("main", &Eventos::main).Doc("the picture on the option button");
+  t.Field("main", &Eventos::main).Doc("the picture on the option button").Example("{\"asset\": \"buttons/laser\"}");
   t.Field("instances", &Eventos::instances).Doc("times the hero plays clipName in a row; 0 plays nothing").Range(0, 20);
   t.Field("nombre", &Eventos::nombre).Doc("the authors' name for the record, shown in the run log");
   t.Field("clipName", &Eventos::clipName).Doc("the hero's clip played for this option (a power, a move, or nothing)");

@@ -129,9 +129,11 @@ void Gameplay::Describe(engine::TypeBuilder<Gameplay>& t) {
       .Range(0, 99);
   t.Field("seconds", &Gameplay::seconds)
       .Doc("countdown of a stop in real seconds; when it runs out option 3 is played")
+      .Example("4")
       .Range(0.5, 60)
       .Field("lstEventos", &Gameplay::lstEventos)
       .Doc("every option record of every stop of the level")
+      .Example("[{\"asset\": \"level01/stop1-laser\"}, {\"asset\": \"level01/stop1-wait\"}]")
       .Required();
   t.Field("level", &Gameplay::level)
       .Doc("the text that shows the level label")

@@ -55,6 +55,8 @@ TEST(FieldDocs, TheJsonSchemaDescribesFieldsWithTheirDefaults) {
   EXPECT_EQ(resume["default"], 0) << resume.dump();
   const auto& speed = scene["$defs"]["component.Animator"]["properties"]["speed"];
   EXPECT_EQ(speed["default"], 1) << speed.dump();
+  const auto& path = scene["$defs"]["component.PlayerController"]["properties"]["path"];
+  EXPECT_EQ(path["examples"][0][0], "#wp1") << path.dump();
   const auto& required = scene["$defs"]["component.Gameplay"]["properties"]["lstEventos"];
   EXPECT_NE(required.value("description", "").find("(required)"), std::string::npos) << required.dump();
 }
