@@ -159,7 +159,8 @@ struct Reader {
     }
     for (const auto& [key, v] : obj.items()) {
       const std::string here = at + "/" + key;
-      const auto row = std::find_if(std::begin(table), std::end(table), [&](const auto& r) { return key == r.name; });
+      const std::string& name = key;  // a structured binding cannot be captured before clang 16
+      const auto row = std::find_if(std::begin(table), std::end(table), [&](const auto& r) { return name == r.name; });
       if (row == std::end(table)) Error(here, "expected one of " + Names(table));
       else if (row->number) ReadNumber(v, here, into.*(row->number), row->min, row->max);
       else if (row->colour) ReadColor(v, here, into.*(row->colour));
@@ -185,7 +186,8 @@ struct Reader {
         Error("/tags/" + tag, "expected a character kind name, got " + kind.dump());
         continue;
       }
-      auto same = std::find_if(out.begin(), out.end(), [&](const auto& p) { return p.first == tag; });
+      const std::string& name = tag;
+      auto same = std::find_if(out.begin(), out.end(), [&](const auto& p) { return p.first == name; });
       if (same != out.end()) same->second = kind.get<std::string>();
       else out.emplace_back(tag, kind.get<std::string>());
     }
