@@ -124,7 +124,10 @@ Json FieldSchema(const TypeRegistry& types, const FieldInfo& f, const void* owne
   const void* value = owner ? f.access(const_cast<void*>(owner)) : nullptr;
   Json j = f.type->kind == FieldKind::Struct && value ? FieldsObject(types, f.type->structInfo->fields, {}, value)
                                                       : TypeSchema(types, *f.type);
-  if (f.ranged) {
+  if (f.ranged && f.type->kind == FieldKind::Int) {
+    j["minimum"] = static_cast<long long>(f.min);
+    j["maximum"] = static_cast<long long>(f.max);
+  } else if (f.ranged) {
     j["minimum"] = f.min;
     j["maximum"] = f.max;
   }
