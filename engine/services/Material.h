@@ -14,7 +14,7 @@ struct Material {
   bool operator==(const Material&) const = default;
   static void Describe(TypeBuilder<Material>& b) {
     b.Field("name", &Material::name)
-        .Doc("a name authoring tools show (and skins are matched by)")
+        .Doc("a name authoring tools show")
         .Field("color", &Material::color)
         .Doc("the surface colour");
   }

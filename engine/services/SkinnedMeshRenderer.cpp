@@ -4,7 +4,7 @@ namespace engine {
 
 void SkinnedMeshRenderer::Describe(TypeBuilder<SkinnedMeshRenderer>& b) {
   b.Field("materials", &SkinnedMeshRenderer::materials)
-      .Doc("the model's materials; the first is the suit the window may draw");
+      .Doc("the model's materials; the window draws the first, and the skin operations replace it");
 }
 
 const Material& SkinnedMeshRenderer::material() const {
