@@ -394,7 +394,14 @@ std::vector<std::pair<std::string, std::string>> JsonSchemas(const TypeRegistry&
                   {"$defs", RefDefs(types, facts)}});
     out.emplace_back(t->assetFolder + ".schema.json", asset.dump(1));
   }
-  for (auto& look : LookSchemas()) out.push_back(std::move(look));
+  LookNames names;
+  if (content) {
+    names.contentDir = content->dir();
+    names.scenes = facts.scenes;
+    if (const TypeInfo* controller = types.Find("AnimatorController"))
+      if (auto it = facts.assets.find(controller->name); it != facts.assets.end()) names.controllers = it->second;
+  }
+  for (auto& look : LookSchemas(content ? &names : nullptr)) out.push_back(std::move(look));
   return out;
 }
 

@@ -282,7 +282,14 @@ Json JointProperties() {
 }
 }  // namespace
 
-std::string PoseLibrary::JsonSchema() {
+std::vector<std::string> PoseLibrary::PoseNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, pose] : poses_) names.push_back(name);
+  return names;
+}
+
+std::string PoseLibrary::JsonSchema(const std::vector<std::string>& poseNames,
+                                    const std::vector<std::string>& controllers) {
   Json key = JointProperties();
   key["t"] = {{"type", "number"},
               {"minimum", 0},
@@ -290,11 +297,12 @@ std::string PoseLibrary::JsonSchema() {
               {"description", "when in the state's cycle, 0 to 1; keys in increasing order"}};
   key["pose"] = {{"type", "string"},
                  {"description", "a pose under \"poses\" (of any pose file) to start this key from"}};
+  if (!poseNames.empty()) key["pose"]["enum"] = poseNames;
   const Json track = {{"type", "array"},
                       {"minItems", 1},
                       {"items", {{"$ref", "#/$defs/key"}}},
                       {"description", "key poses over one cycle of the state, eased between"}};
-  const Json doc = {
+  Json doc = {
       {"$schema", "https://json-schema.org/draft/2020-12/schema"},
       {"title", "Freezeframe key poses (animations/poses/<file>.json): how the window poses animator states"},
       {"type", "object"},
@@ -324,6 +332,7 @@ std::string PoseLibrary::JsonSchema() {
       {"$defs",
        {{"track", track},
         {"key", {{"type", "object"}, {"properties", key}, {"required", {"t"}}, {"additionalProperties", false}}}}}};
+  if (!controllers.empty()) doc["properties"]["controllers"]["propertyNames"] = {{"enum", controllers}};
   return doc.dump(1);
 }
 

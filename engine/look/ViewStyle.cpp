@@ -304,7 +304,7 @@ Json SettingsSchema(const Setting<S> (&table)[N], const char* doc) {
 }
 }  // namespace
 
-std::string ViewStyle::JsonSchema() {
+std::string ViewStyle::JsonSchema(const std::vector<std::string>& scenes) {
   const Json word = {{"type", "string"}, {"minLength", 1}};
   Json bursts = Json::object();
   for (const char* name : kBurstNames)
@@ -317,7 +317,7 @@ std::string ViewStyle::JsonSchema() {
                         {{{"type", "array"}, {"items", unit}, {"minItems", 3}, {"maxItems", 4}},
                          {{"type", "string"}, {"pattern", "^#([0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$"}}}},
                        {"description", "\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)] in [0, 1]"}};
-  const Json doc = {
+  Json doc = {
       {"$schema", "https://json-schema.org/draft/2020-12/schema"},
       {"title", "Freezeframe looks (look.json): how the window draws characters, bursts and scenery"},
       {"type", "object"},
@@ -348,6 +348,7 @@ std::string ViewStyle::JsonSchema() {
        {{"colour", colour},
         {"figure", SettingsSchema(kFigureSettings, "a character kind's look, over the look of the kind it refines")},
         {"scenery", SettingsSchema(kScenerySettings, "the colours of a level's surroundings")}}}};
+  if (!scenes.empty()) doc["properties"]["scenes"]["propertyNames"] = {{"enum", scenes}};
   return doc.dump(1);
 }
 

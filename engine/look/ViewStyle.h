@@ -34,7 +34,8 @@ class ViewStyle {
   static ViewStyle Load(const std::string& path, std::vector<std::string>& errors);
   void AddText(const std::string& file, const std::string& text, std::vector<std::string>& errors);
   // JSON Schema (draft 2020-12) of look.json, from the tables the reader uses.
-  static std::string JsonSchema();
+  // Non-empty `scenes`: the names "scenes" may list.
+  static std::string JsonSchema(const std::vector<std::string>& scenes = {});
 
   // The look for `kind`, else for its part before the last '/', ..., else a plain figure.
   const FigureLook& Look(std::string_view kind) const;

@@ -75,7 +75,7 @@ TEST_F(SchemaFiles, EveryShippedFileValidates) {
 }
 
 // Names that only the content makes wrong: a template, a set key of a template's copy, an asset
-// key and a scene the folder does not have. The schema of no content lets them all through.
+// key, a scene and a controller the folder does not have. The schema of no content lets them all through.
 TEST_F(SchemaFiles, TheContentsSchemaOffersItsOwnNames) {
   const std::string copy = dir / "content";
   fs::copy(ShippedContent(), copy, fs::copy_options::recursive);
@@ -84,13 +84,17 @@ TEST_F(SchemaFiles, TheContentsSchemaOffersItsOwnNames) {
           "\"set\": { \"hero/head:SkinnedMeshRenderer\": {}, \"hero/nose:Animator\": {}, \"PlayerController\": {");
   Replace(copy + "/scenes/level01.json", "{ \"asset\": \"hero/levelStart\" }", "{ \"asset\": \"hero/levelBegin\" }");
   Replace(copy + "/build.json", "\"level01\"", "\"level1\"");
+  Replace(copy + "/look.json", "\"level01\": {", "\"level1\": {");
+  Replace(copy + "/animations/poses/hero.json", "\"hero/normal\": {", "\"hero/norml\": {");
   const Result r = Shell(Validate(dir / "schema", copy));
   EXPECT_EQ(r.status, 1) << r.output;
   for (const char* line :
        {"/template: 'Hostag' is not one of ['",
         "scenes/level01.json: /objects/6/set: Additional properties are not allowed "
         "('hero/nose:Animator' was unexpected)",
-        "/controller/asset: 'hero/levelBegin' is not one of ['", "build.json: /scenes/1: 'level1' is not one of ['"})
+        "/controller/asset: 'hero/levelBegin' is not one of ['", "build.json: /scenes/1: 'level1' is not one of ['",
+        "look.json: /scenes: 'level1' is not one of ['",
+        "animations/poses/hero.json: /controllers: 'hero/norml' is not one of ['"})
     EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
   // The head's renderer is a key the hero's copy has.
   EXPECT_EQ(r.output.find("'hero/head:SkinnedMeshRenderer' was unexpected"), std::string::npos) << r.output;
