@@ -253,9 +253,19 @@ int PrintSchema(const Options& options) {
     std::cout << engine::Schema(types) << "\n";
     return 0;
   }
+  // With --content the schema offers that folder's templates, set keys, assets and scenes.
+  std::unique_ptr<engine::Content> content;
+  if (!options.contentDir.empty()) {
+    std::vector<std::string> errors;
+    content = engine::Content::Open(options.contentDir, types, errors);
+    if (!content) {
+      PrintErrors(errors);
+      return 1;
+    }
+  }
   std::error_code ec;
   std::filesystem::create_directories(options.jsonSchemaDir, ec);
-  for (const auto& [name, text] : engine::JsonSchemas(types)) {
+  for (const auto& [name, text] : engine::JsonSchemas(types, content.get())) {
     const std::string path = options.jsonSchemaDir + "/" + name;
     std::ofstream out(path, std::ios::trunc);
     out << text << "\n";

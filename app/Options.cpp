@@ -109,8 +109,9 @@ const std::vector<OptionSpec>& OptionTable() {
        Whole(0, kMaxFrames, [](Options& o, uint64_t n) { o.frames = static_cast<long>(n); })},
       {"--data-dir", "DIR", "run play", "folder of the save and the analytics log (default $XDG_DATA_HOME/freezeframe)",
        Text("a folder", &Options::dataDir)},
-      {"--content", "DIR", "run play check verify new-level edit",
-       "content folder (default: the installed game's; for a binary of a build tree, the source tree's)",
+      {"--content", "DIR", "run play check verify new-level edit schema",
+       "content folder (default: the installed game's; for a binary of a build tree, the source tree's; "
+       "for schema: none, else the schema offers its templates, assets and scenes)",
        Text("a folder", &Options::contentDir)},
       {"--sdk-delay", "SECONDS", "run play", "time the publisher SDK takes to start (default 0.5)",
        [](Options& o, const std::string& v, std::string& why) {
@@ -143,7 +144,9 @@ const std::vector<OptionSpec>& OptionTable() {
        Text("a folder", &Options::recordDir)},
       {"--record-every", "N", "play", "with --record, save only the frames whose number is a multiple of N",
        Whole(1, kMaxFrames, [](Options& o, uint64_t n) { o.recordEvery = static_cast<long>(n); })},
-      {"--json-schema", "DIR", "schema", "write scene, template, build and asset-kind JSON Schema files to DIR",
+      {"--json-schema", "DIR", "schema",
+       "write the JSON Schema files of every content file kind (scene, template, build, physics, asset kinds, "
+       "looks, key poses) to DIR",
        Text("a folder", &Options::jsonSchemaDir)},
       {"--port", "N", "edit", "listen on 127.0.0.1 port N (default: a free port)",
        Whole(1, 65535, [](Options& o, uint64_t n) { o.port = static_cast<int>(n); })},

@@ -17,7 +17,12 @@ constexpr int kMaxHopsPerFrame = 16;
 }  // namespace
 
 void Animator::Describe(TypeBuilder<Animator>& b) {
-  b.Field("controller", &Animator::controller).Required().Field("speed", &Animator::speed);
+  b.Field("controller", &Animator::controller)
+      .Doc("the animation controller asset whose states this animator plays")
+      .Example("{\"asset\": \"hero/levelStart\"}")
+      .Required()
+      .Field("speed", &Animator::speed)
+      .Doc("multiplies every state's speed; 1 plays as authored, below 0 counts as 0");
   b.Op("Play", &Animator::Play).ArgIsState().Op("SetTrigger", &Animator::SetTrigger);
   b.Op("ResetTrigger", &Animator::ResetTrigger).Op("Rebind", &Animator::Rebind);
 }

@@ -7,27 +7,50 @@
 namespace engine {
 
 void AnimationEvent::Describe(TypeBuilder<AnimationEvent>& b) {
-  b.Field("time", &AnimationEvent::time).Field("operation", &AnimationEvent::operation);
-  b.Field("argument", &AnimationEvent::argument);
+  b.Field("time", &AnimationEvent::time)
+      .Doc("when the operation is called, in seconds from the start of the state")
+      .Field("operation", &AnimationEvent::operation)
+      .Doc("operation called on the animator's object (every component that has it)");
+  b.Field("argument", &AnimationEvent::argument)
+      .Doc("the operation's argument: a number, a text, or {\"object\": \"#id\"}");
 }
 
 void AnimatorState::Describe(TypeBuilder<AnimatorState>& b) {
-  b.Field("name", &AnimatorState::name).Field("tag", &AnimatorState::tag);
-  b.Field("length", &AnimatorState::length).Field("loop", &AnimatorState::loop);
-  b.Field("speed", &AnimatorState::speed).Field("next", &AnimatorState::next);
-  b.Field("events", &AnimatorState::events);
-  b.Field("moveCamera", &AnimatorState::moveCamera).Field("cameraOffset", &AnimatorState::cameraOffset);
-  b.Field("blend", &AnimatorState::blend);
+  b.Field("name", &AnimatorState::name)
+      .Doc("the state's name, as operations and transitions ask for it")
+      .Field("tag", &AnimatorState::tag)
+      .Doc("a second name the window's key poses and some behaviours match");
+  b.Field("length", &AnimatorState::length)
+      .Doc("seconds one play of the state lasts at speed 1")
+      .Field("loop", &AnimatorState::loop)
+      .Doc("plays again from the start when it ends, instead of going on to next");
+  b.Field("speed", &AnimatorState::speed)
+      .Doc("multiplies the state's playing speed")
+      .Field("next", &AnimatorState::next)
+      .Doc("state played when this one ends (not looping); empty holds the last frame");
+  b.Field("events", &AnimatorState::events).Doc("operations called at given times of the state");
+  b.Field("moveCamera", &AnimatorState::moveCamera)
+      .Doc("a camera rig on the animator's object takes cameraOffset as its follow offset when the state starts")
+      .Field("cameraOffset", &AnimatorState::cameraOffset)
+      .Doc("the follow offset a camera rig on this object takes in this state, world axes, units");
+  b.Field("blend", &AnimatorState::blend).Doc("seconds the camera rig eases into cameraOffset; 0 snaps");
 }
 
 void AnimatorTransition::Describe(TypeBuilder<AnimatorTransition>& b) {
-  b.Field("trigger", &AnimatorTransition::trigger).Field("from", &AnimatorTransition::from);
-  b.Field("to", &AnimatorTransition::to);
+  b.Field("trigger", &AnimatorTransition::trigger)
+      .Doc("the trigger name that fires this transition")
+      .Field("from", &AnimatorTransition::from)
+      .Doc("the state it leaves; empty means any state");
+  b.Field("to", &AnimatorTransition::to).Doc("the state it enters");
 }
 
 void AnimatorController::Describe(TypeBuilder<AnimatorController>& b) {
-  b.Field("defaultState", &AnimatorController::defaultState);
-  b.Field("states", &AnimatorController::states).Field("transitions", &AnimatorController::transitions);
+  b.Field("defaultState", &AnimatorController::defaultState)
+      .Doc("state entered on start and on rebind; empty means the first state");
+  b.Field("states", &AnimatorController::states)
+      .Doc("the controller's states, the first being the default when defaultState is empty")
+      .Field("transitions", &AnimatorController::transitions)
+      .Doc("trigger-driven moves between states");
 }
 
 int AnimatorController::FindState(std::string_view name) const {

@@ -59,7 +59,7 @@ struct FieldType {
 
 struct FieldInfo {
   std::string name;
-  const FieldType* type;
+  const FieldType* type = nullptr;
   std::function<void*(void*)> access;  // owner (as its registered class) -> field
   // Int and float fields only: content outside [min, max] is refused, since counts size
   // things and times must end.
@@ -68,6 +68,10 @@ struct FieldInfo {
   double max = 0;
   // References (and lists of them) a placed object cannot do without: set, non-empty, no nulls.
   bool required = false;
+  // For designers: what the field does and its unit, shown by the schema and editors.
+  std::string doc;
+  // JSON texts of typical values, offered by editors.
+  std::vector<std::string> examples;
 };
 
 struct StructInfo {
@@ -134,8 +138,10 @@ class TypeBuilder {
   template <class F, class B>
   TypeBuilder& Field(std::string name, F B::*member) {
     static_assert(std::is_base_of_v<B, C>);
-    fields_.push_back({std::move(name), FieldTypeOf<F>(),
-                       [member](void* owner) -> void* { return &(static_cast<C*>(owner)->*member); }});
+    FieldInfo& f = fields_.emplace_back();
+    f.name = std::move(name);
+    f.type = FieldTypeOf<F>();
+    f.access = [member](void* owner) -> void* { return &(static_cast<C*>(owner)->*member); };
     return *this;
   }
   // Bounds the field just described to [lo, hi]: content outside is an error, and so is a
@@ -145,6 +151,16 @@ class TypeBuilder {
     f.ranged = true;
     f.min = lo;
     f.max = hi;
+    return *this;
+  }
+  // What the field just described does, for designers: its meaning and unit, in a phrase.
+  TypeBuilder& Doc(std::string text) {
+    fields_.back().doc = std::move(text);
+    return *this;
+  }
+  // A typical value of the field just described, as JSON text (`"#hero"`, `[0, 1, 0]`).
+  TypeBuilder& Example(std::string json) {
+    fields_.back().examples.push_back(std::move(json));
     return *this;
   }
   // The reference (or list of references) just described must be set on every placed object.

@@ -9,6 +9,7 @@
 #include "engine/data/FieldReader.h"
 #include "engine/data/ObjectBuilder.h"
 #include "engine/data/TemplateLibrary.h"
+#include "engine/look/LookFiles.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -241,6 +242,8 @@ std::vector<std::string> Content::Check(const SceneRule& rule) {
   for (const auto& [folder, users] : folderUsers)
     if (!folder.empty()) assetFolders.push_back(folder);
   data::CheckSchemaLinks(dir_, assetFolders, errors);
+  // The window's key poses and looks, read by the reader the window uses.
+  CheckLookFiles(dir_, errors);
   return errors;
 }
 

@@ -48,6 +48,10 @@ class Content {
   std::vector<std::string> Check(const SceneRule& rule = {});
   // The asset `name` ("file/key") of asset class `type`; null with the reasons in `error`.
   Asset* FindAsset(const TypeInfo& type, std::string_view name, std::string& error);
+  // Each template file's name (in name order), with the `set` keys a copy of it accepts ("Type"
+  // for the root, "Child/Path:Type" below it) and their component types; no keys when the
+  // template does not build. For the schema's completion, so broken templates are no error here.
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, const TypeInfo*>>>> TemplateSetKeys();
   // After Check: every asset of `type` that loaded cleanly, by name, with the fields its JSON wrote.
   std::vector<std::pair<std::string, std::vector<std::string>>> LoadedAssets(const TypeInfo& type) const;
 
@@ -81,6 +85,9 @@ std::string Schema(const TypeRegistry& types);
 // JSON Schema (draft 2020-12) documents, by file name: "scene.schema.json",
 // "template.schema.json", "build.schema.json", "physics.schema.json" and "<folder>.schema.json"
 // per asset kind.
-std::vector<std::pair<std::string, std::string>> JsonSchemas(const TypeRegistry& types);
+// With `content`, they also offer what it holds: its template names for "template" and the
+// `set` keys each accepts, the asset keys of each asset kind's folder, its scene names for
+// build.json.
+std::vector<std::pair<std::string, std::string>> JsonSchemas(const TypeRegistry& types, Content* content = nullptr);
 
 }  // namespace engine

@@ -62,6 +62,7 @@ Json DescribeFields(const TypeRegistry& types, const std::vector<FieldInfo>& fie
       entry["min"] = f.min;
       entry["max"] = f.max;
     }
+    if (!f.doc.empty()) entry["doc"] = f.doc;
     list.push_back(entry);
   }
   return list;

@@ -12,7 +12,7 @@ class BoxCollider : public Collider {
 
   static void Describe(TypeBuilder<BoxCollider>& t) {
     DescribeBase(t);
-    t.Field("size", &BoxCollider::size_);
+    t.Field("size", &BoxCollider::size_).Doc("the box's full extents in the object's own space, units");
   }
   Vec3 ClosestPoint(Vec3 worldPoint) const override;
   ShapeSpec Shape() const override;

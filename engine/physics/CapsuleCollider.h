@@ -22,8 +22,11 @@ class CapsuleCollider : public Collider {
   static void Describe(TypeBuilder<CapsuleCollider>& t) {
     DescribeBase(t);
     t.Field("radius", &CapsuleCollider::radius_)
+        .Doc("radius of the capsule, units")
         .Field("height", &CapsuleCollider::height_)
-        .Field("direction", &CapsuleCollider::direction_);
+        .Doc("full height of the capsule, caps included, units")
+        .Field("direction", &CapsuleCollider::direction_)
+        .Doc("the object axis the capsule runs along");
   }
   Vec3 ClosestPoint(Vec3 worldPoint) const override;
   ShapeSpec Shape() const override;

@@ -60,8 +60,11 @@ class Collider : public Component {
   template <class T>
   static void DescribeBase(T& t) {
     t.Field("isTrigger", &Collider::isTrigger_)
+        .Doc("reports contacts without pushing: characters and powers pass through")
         .Field("center", &Collider::center_)
+        .Doc("the shape's middle in the object's own space, units")
         .Field("layer", &Collider::layer_)
+        .Doc("collision layer 0 to 15; physics.json says which layers never meet")
         .Range(0, 15);
   }
   // Shape settings go through here, so the simulation rebuilds only what changed.

@@ -20,11 +20,16 @@ class Fracture : public Component {
 
   static void Describe(TypeBuilder<Fracture>& t) {
     t.Field("pieces", &Fracture::pieces)
+        .Doc("pieces along each axis when the box breaks, 1 to 8")
         .Range(1, 8)
         .Field("force", &Fracture::force)
+        .Doc("speed given to each piece, away from the box's middle, units per second")
         .Field("upwardsModifier", &Fracture::upwardsModifier)
+        .Doc("lowers the push origin so the pieces also rise, units")
         .Field("pieceLifetime", &Fracture::pieceLifetime)
+        .Doc("seconds before a piece is removed; 0 keeps them")
         .Field("pieceTemplate", &Fracture::pieceTemplate)
+        .Doc("optional look of a unit-cube piece, scaled to the piece")
         .Op("Demolish", &Fracture::Demolish);
   }
 

@@ -35,16 +35,24 @@ class Joint : public Component {
 
   static void Describe(TypeBuilder<Joint>& t) {
     t.Field("kind", &Joint::kind)
+        .Doc("how the two bodies may move about the anchor")
         .Field("connectedBody", &Joint::connectedBody)
+        .Doc("the body this one is joined to; null joins it to a fixed point of the world")
         .Field("anchor", &Joint::anchor)
+        .Doc("the joint's point in the object's own space, scale included")
         .Field("axis", &Joint::axis)
+        .Doc("the hinge or twist axis in the object's own space")
         .Field("lowLimit", &Joint::lowLimit)
+        .Doc("lowest hinge angle, degrees; a low limit at or above the high one turns freely")
         .Range(-180, 180)
         .Field("highLimit", &Joint::highLimit)
+        .Doc("highest hinge angle, degrees")
         .Range(-180, 180)
         .Field("swingLimit", &Joint::swingLimit)
+        .Doc("how far a cone-twist joint swings off its axis, degrees")
         .Range(0, 180)
         .Field("twistLimit", &Joint::twistLimit)
+        .Doc("how far a cone-twist joint twists about its axis, degrees")
         .Range(0, 180);
   }
 

@@ -58,11 +58,17 @@ class Rigidbody : public Component {
 
   static void Describe(TypeBuilder<Rigidbody>& t) {
     t.Field("mass", &Rigidbody::mass_)
+        .Doc("mass in kilograms; heavier bodies are pushed less")
         .Field("drag", &Rigidbody::drag_)
+        .Doc("slows the body's motion; 0 is none")
         .Field("angularDrag", &Rigidbody::angularDrag_)
+        .Doc("slows the body's turning; 0 is none")
         .Field("useGravity", &Rigidbody::useGravity_)
+        .Doc("gravity pulls the body down")
         .Field("isKinematic", &Rigidbody::isKinematic_)
-        .Field("constraints", &Rigidbody::constraints_);
+        .Doc("moved only by its transform (animation, code), never by forces or contacts")
+        .Field("constraints", &Rigidbody::constraints_)
+        .Doc("axes the body may not move or turn along");
   }
 
   RigidbodyConstraints constraintFlags() const;

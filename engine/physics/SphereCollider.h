@@ -12,7 +12,7 @@ class SphereCollider : public Collider {
 
   static void Describe(TypeBuilder<SphereCollider>& t) {
     DescribeBase(t);
-    t.Field("radius", &SphereCollider::radius_);
+    t.Field("radius", &SphereCollider::radius_).Doc("radius of the sphere, units");
   }
   Vec3 ClosestPoint(Vec3 worldPoint) const override;
   ShapeSpec Shape() const override;

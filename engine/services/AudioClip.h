@@ -15,7 +15,9 @@ class AudioClip : public Asset {
   // File name relative to content/audio/, e.g. "pass.wav".
   std::string file;
 
-  static void Describe(TypeBuilder<AudioClip>& b) { b.Field("file", &AudioClip::file); }
+  static void Describe(TypeBuilder<AudioClip>& b) {
+    b.Field("file", &AudioClip::file).Doc("the sound's WAV file, relative to audio/");
+  }
   std::string OnLoaded(const std::string& contentDir) override;
 
   // The name records and logs use: the asset name, else the file.

@@ -8,9 +8,13 @@ namespace engine {
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& b) {
   b.Field("clip", &AudioSource::clip)
+      .Doc("the sound this source plays")
       .Field("loop", &AudioSource::loop)
+      .Doc("plays again from the start when it ends")
       .Field("playOnAwake", &AudioSource::playOnAwake)
+      .Doc("plays the clip whenever the source becomes active and enabled")
       .Field("volume", &AudioSource::volume)
+      .Doc("loudness, 0 (silent) to 1")
       .Op("Play", &AudioSource::Play)
       .Op("Stop", &AudioSource::Stop);
 }

@@ -24,8 +24,11 @@ float HalfHeightAtUnitDepth(float fovDegrees) {
 }  // namespace
 
 void Camera::Describe(TypeBuilder<Camera>& b) {
-  b.Field("fieldOfView", &Camera::fieldOfView);
-  b.Field("nearClipPlane", &Camera::nearClipPlane).Field("farClipPlane", &Camera::farClipPlane);
+  b.Field("fieldOfView", &Camera::fieldOfView).Doc("vertical field of view, degrees");
+  b.Field("nearClipPlane", &Camera::nearClipPlane)
+      .Doc("nearest distance drawn, units")
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Doc("farthest distance drawn, units");
 }
 
 Camera* Camera::Main(const World& world) {

@@ -8,8 +8,14 @@
 namespace engine {
 
 void LineRenderer::Describe(TypeBuilder<LineRenderer>& b) {
-  b.Field("positions", &LineRenderer::positions).Field("width", &LineRenderer::width);
-  b.Field("color", &LineRenderer::color).Field("useWorldSpace", &LineRenderer::useWorldSpace);
+  b.Field("positions", &LineRenderer::positions)
+      .Doc("the line's points in order")
+      .Field("width", &LineRenderer::width)
+      .Doc("line width, units");
+  b.Field("color", &LineRenderer::color)
+      .Doc("line colour")
+      .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+      .Doc("positions are world points; false: in the object's own space");
 }
 
 void LineRenderer::SetPositionCount(int count) {

@@ -12,7 +12,12 @@ struct Material {
   Color color;
 
   bool operator==(const Material&) const = default;
-  static void Describe(TypeBuilder<Material>& b) { b.Field("name", &Material::name).Field("color", &Material::color); }
+  static void Describe(TypeBuilder<Material>& b) {
+    b.Field("name", &Material::name)
+        .Doc("a name authoring tools show")
+        .Field("color", &Material::color)
+        .Doc("the surface colour");
+  }
 };
 
 }  // namespace engine

@@ -16,7 +16,10 @@ constexpr std::array<EnumEntry, 4> kShapes{{
 std::span<const EnumEntry> EnumEntries(PrimitiveShape) { return kShapes; }
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& b) {
-  b.Field("shape", &MeshRenderer::shape).Field("material", &MeshRenderer::material);
+  b.Field("shape", &MeshRenderer::shape)
+      .Doc("the primitive drawn, sized by the transform's scale")
+      .Field("material", &MeshRenderer::material)
+      .Doc("how the shape's surface is drawn");
   b.Op("Show", &MeshRenderer::Show).Op("Hide", &MeshRenderer::Hide);
 }
 

@@ -6,8 +6,14 @@
 namespace engine {
 
 void ParticleEffect::Describe(TypeBuilder<ParticleEffect>& b) {
-  b.Field("duration", &ParticleEffect::duration).Field("loop", &ParticleEffect::loop);
-  b.Field("playOnAwake", &ParticleEffect::playOnAwake).Field("color", &ParticleEffect::color);
+  b.Field("duration", &ParticleEffect::duration)
+      .Doc("seconds one emission cycle lasts")
+      .Field("loop", &ParticleEffect::loop)
+      .Doc("emits again each cycle until stopped");
+  b.Field("playOnAwake", &ParticleEffect::playOnAwake)
+      .Doc("plays whenever it becomes active and enabled")
+      .Field("color", &ParticleEffect::color)
+      .Doc("colour of the particles");
   b.Op("Play", &ParticleEffect::Play).Op("Stop", &ParticleEffect::Stop);
 }
 

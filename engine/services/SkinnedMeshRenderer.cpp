@@ -3,7 +3,8 @@
 namespace engine {
 
 void SkinnedMeshRenderer::Describe(TypeBuilder<SkinnedMeshRenderer>& b) {
-  b.Field("materials", &SkinnedMeshRenderer::materials);
+  b.Field("materials", &SkinnedMeshRenderer::materials)
+      .Doc("the model's materials; the window draws the first, and the skin operations replace it");
 }
 
 const Material& SkinnedMeshRenderer::material() const {

@@ -29,9 +29,15 @@ float EaseInOut(float t) {
 }  // namespace
 
 void VirtualCameraRig::Describe(TypeBuilder<VirtualCameraRig>& b) {
-  b.Field("follow", &VirtualCameraRig::follow).Field("lookAt", &VirtualCameraRig::lookAt);
-  b.Field("followOffset", &VirtualCameraRig::followOffset).Field("damping", &VirtualCameraRig::damping);
-  b.Field("priority", &VirtualCameraRig::priority);
+  b.Field("follow", &VirtualCameraRig::follow)
+      .Doc("the object the camera keeps its offset from")
+      .Field("lookAt", &VirtualCameraRig::lookAt)
+      .Doc("the object the camera turns to; null keeps its own rotation");
+  b.Field("followOffset", &VirtualCameraRig::followOffset)
+      .Doc("camera position from the followed object, world axes, units")
+      .Field("damping", &VirtualCameraRig::damping)
+      .Doc("seconds to close most of the gap to the follow point; 0 snaps");
+  b.Field("priority", &VirtualCameraRig::priority).Doc("of several live rigs, the highest drives the main camera");
   b.Op("SetFollow", &VirtualCameraRig::SetFollow).Op("ClearFollow", &VirtualCameraRig::ClearFollow);
   b.Op("SetLookAt", &VirtualCameraRig::SetLookAt);
 }

@@ -19,8 +19,13 @@ struct ButtonListener {
   Arg argument;
 
   static void Describe(TypeBuilder<ButtonListener>& t) {
-    t.Field("target", &ButtonListener::target).Field("operation", &ButtonListener::operation);
-    t.Field("argument", &ButtonListener::argument);
+    t.Field("target", &ButtonListener::target)
+        .Doc("the object whose components get the call")
+        .Field("operation", &ButtonListener::operation)
+        .Doc("operation called on the target when the button is clicked");
+    t.Field("argument", &ButtonListener::argument)
+        .Doc("the operation's argument: a number, a text, or {\"object\": \"#id\"}")
+        .Example("\"level13/give-up\"");
   }
 };
 
@@ -32,7 +37,11 @@ class Button : public Component {
   std::vector<ButtonListener> onClick;  // content bindings, called before code listeners
 
   static void Describe(TypeBuilder<Button>& t) {
-    t.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
+    t.Field("interactable", &Button::interactable)
+        .Doc("a press clicks it; false: it swallows presses and does nothing")
+        .Field("onClick", &Button::onClick)
+        .Doc("calls made in order when the button is clicked")
+        .Example("[{\"target\": \"#hero\", \"operation\": \"StopGame\", \"argument\": \"level13/give-up\"}]");
     t.Op("Click", &Button::Click);
   }
 

@@ -15,7 +15,10 @@ class Canvas : public Component {
   int sortOrder = 0;
 
   static void Describe(TypeBuilder<Canvas>& t) {
-    t.Field("screenSize", &Canvas::screenSize).Field("sortOrder", &Canvas::sortOrder);
+    t.Field("screenSize", &Canvas::screenSize)
+        .Doc("the reference screen the canvas is laid out for, pixels")
+        .Field("sortOrder", &Canvas::sortOrder)
+        .Doc("canvases with a higher order are drawn on top");
   }
 
   Rect screenRect() const { return {{0, 0}, screenSize}; }

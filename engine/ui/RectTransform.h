@@ -20,8 +20,14 @@ class RectTransform : public Component {
   Vec2 pivot{0.5f, 0.5f};   // point of this rect that sits at the anchored position
 
   static void Describe(TypeBuilder<RectTransform>& t) {
-    t.Field("anchoredPosition", &RectTransform::anchoredPosition).Field("size", &RectTransform::size);
-    t.Field("anchor", &RectTransform::anchor).Field("pivot", &RectTransform::pivot);
+    t.Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Doc("offset of the pivot from the anchor point, pixels")
+        .Field("size", &RectTransform::size)
+        .Doc("width and height, pixels");
+    t.Field("anchor", &RectTransform::anchor)
+        .Doc("point of the parent rect it hangs from, 0 to 1 on each axis")
+        .Field("pivot", &RectTransform::pivot)
+        .Doc("point of this rect placed at the anchored position, 0 to 1 on each axis");
   }
 };
 

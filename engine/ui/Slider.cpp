@@ -5,7 +5,12 @@
 namespace engine {
 
 void Slider::Describe(TypeBuilder<Slider>& t) {
-  t.Field("minValue", &Slider::min_).Field("maxValue", &Slider::max_).Field("value", &Slider::value_);
+  t.Field("minValue", &Slider::min_)
+      .Doc("the value at the empty end")
+      .Field("maxValue", &Slider::max_)
+      .Doc("the value at the full end")
+      .Field("value", &Slider::value_)
+      .Doc("the current value, between minValue and maxValue");
   t.Op("SetValue", &Slider::SetValue).Op("SetMinValue", &Slider::SetMinValue).Op("SetMaxValue", &Slider::SetMaxValue);
 }
 

@@ -19,9 +19,15 @@ class Sprite : public Asset {
   std::string image;  // SVG file relative to content/sprites/
 
   static void Describe(TypeBuilder<Sprite>& t) {
-    t.Field("color", &Sprite::color).Field("size", &Sprite::size);
-    t.Field("caption", &Sprite::caption).Field("captionSize", &Sprite::captionSize);
-    t.Field("image", &Sprite::image);
+    t.Field("color", &Sprite::color)
+        .Doc("the picture's flat colour")
+        .Field("size", &Sprite::size)
+        .Doc("native size, pixels");
+    t.Field("caption", &Sprite::caption)
+        .Doc("text drawn across the picture")
+        .Field("captionSize", &Sprite::captionSize)
+        .Doc("caption font size, pixels");
+    t.Field("image", &Sprite::image).Doc("the SVG file drawn for it, relative to the content folder");
   }
 
   // Refuses an image that is not a plain relative name of an SVG file that exists.

@@ -16,8 +16,13 @@ class Text : public Component {
   bool raycastTarget = false;
 
   static void Describe(TypeBuilder<Text>& t) {
-    t.Field("text", &Text::text).Field("color", &Text::color).Field("fontSize", &Text::fontSize);
-    t.Field("raycastTarget", &Text::raycastTarget);
+    t.Field("text", &Text::text)
+        .Doc("the text shown")
+        .Field("color", &Text::color)
+        .Doc("text colour")
+        .Field("fontSize", &Text::fontSize)
+        .Doc("font size, pixels");
+    t.Field("raycastTarget", &Text::raycastTarget).Doc("takes presses, so widgets below it do not");
     t.Op("SetText", &Text::SetText).Op("SetAlpha", &Text::SetAlpha);
   }
 

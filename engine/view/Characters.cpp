@@ -6,14 +6,14 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
+#include "engine/look/PoseLibrary.h"
+#include "engine/look/ViewStyle.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/MeshRenderer.h"
 #include "engine/services/SkinnedMeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/view/LensFade.h"
-#include "engine/view/PoseLibrary.h"
-#include "engine/view/ViewStyle.h"
 
 namespace engine {
 

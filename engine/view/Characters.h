@@ -3,7 +3,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/view/FigureRig.h"
+#include "engine/look/FigureRig.h"
 #include "engine/view/PainterTable.h"
 
 namespace engine {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/look/ViewStyle.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/LineRenderer.h"
@@ -20,7 +21,6 @@
 #include "engine/view/FigurePainter.h"
 #include "engine/view/SceneFields.h"
 #include "engine/view/Shapes.h"
-#include "engine/view/ViewStyle.h"
 
 namespace engine {
 

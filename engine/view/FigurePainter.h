@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/view/FigureRig.h"
+#include "engine/look/FigureRig.h"
 #include "engine/view/PainterTable.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/view/FigureRig.h"
+#include "engine/look/FigureRig.h"
 
 namespace engine {
 

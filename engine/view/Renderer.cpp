@@ -71,13 +71,6 @@ bool Under(const SceneObject& o, const SceneObject* top) {
 }
 }  // namespace
 
-ViewContent ViewContent::Load(const std::string& contentDir, std::vector<std::string>& errors) {
-  ViewContent c;
-  c.poses = PoseLibrary::Load(contentDir + "/animations/poses", errors);
-  c.style = ViewStyle::Load(contentDir + "/look.json", errors);
-  return c;
-}
-
 void Renderer::Render() {
   const CanvasViewport fb = window_.framebufferViewport();
   const Vec2 full = window_.framebufferSize();

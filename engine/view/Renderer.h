@@ -5,30 +5,19 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Subsystem.h"
+#include "engine/look/ViewContent.h"
 #include "engine/view/EffectPainter.h"
 #include "engine/view/FigurePainter.h"
 #include "engine/view/PainterTable.h"
-#include "engine/view/PoseLibrary.h"
 #include "engine/view/SceneryPainter.h"
 #include "engine/view/SpriteImages.h"
 #include "engine/view/UiPainter.h"
-#include "engine/view/ViewStyle.h"
 
 namespace engine {
 
 class World;
 class Window;
 class Camera;
-
-// What the window dresses the scene with: key poses of animator states and the looks of
-// characters and levels.
-struct ViewContent {
-  PoseLibrary poses;
-  ViewStyle style;
-
-  // content/animations/poses/*.json and content/look.json; errors name file and place.
-  static ViewContent Load(const std::string& contentDir, std::vector<std::string>& errors);
-};
 
 // Draws the world into the window at the end of every frame: sky and road, characters as
 // posed figures, props, powers and effects as seen by the main camera, bubbles above heads,

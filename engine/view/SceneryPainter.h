@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/view/ViewStyle.h"
+#include "engine/look/ViewStyle.h"
 
 namespace engine {
 

@@ -8,8 +8,11 @@ using namespace engine;
 
 void EmojiController::Describe(TypeBuilder<EmojiController>& t) {
   t.Field("emojiContainer", &EmojiController::emojiContainer)
+      .Doc("the bubble part scaled in and out")
       .Field("listEmojis", &EmojiController::listEmojis)
-      .Field("emojiImage", &EmojiController::emojiImage);
+      .Doc("mood pictures, in the order the show operations number them")
+      .Field("emojiImage", &EmojiController::emojiImage)
+      .Doc("the image that shows the chosen mood picture");
   t.Op("ShowHappy", &EmojiController::ShowHappy)
       .Op(std::string(contract::op::ShowThinking), &EmojiController::ShowThinking)
       .Op("ShowConfused", &EmojiController::ShowConfused)

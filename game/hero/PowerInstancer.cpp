@@ -7,14 +7,23 @@ using namespace engine;
 
 void PowerInstancer::Describe(TypeBuilder<PowerInstancer>& t) {
   t.Field("trail", &PowerInstancer::trail)
+      .Doc("the trail shown during the rope arm and the wings")
       .Field("dust", &PowerInstancer::dust)
+      .Doc("the dust effect of a landing or a stomp")
       .Field("wing", &PowerInstancer::wing)
+      .Doc("the wings, shown during a wing traversal")
       .Field("head_bomb", &PowerInstancer::head_bomb)
+      .Doc("the bomb shown in place of the hero's head")
       .Field("mindControlFX", &PowerInstancer::mindControlFX)
+      .Doc("template of the mind control effect on each target")
       .Field("hammer", &PowerInstancer::hammer)
+      .Doc("the hammer held before it is thrown")
       .Field("shield", &PowerInstancer::shield)
+      .Doc("the shield held before it is thrown")
       .Field("thunderFX", &PowerInstancer::thunderFX)
-      .Field("hulkParticles", &PowerInstancer::hulkParticles);
+      .Doc("the thunder effect of the hammer throw")
+      .Field("hulkParticles", &PowerInstancer::hulkParticles)
+      .Doc("template of the particles of the hulk smash");
   DescribePowerOps(t);
 }
 

@@ -23,9 +23,10 @@ engine::KeyValueStore* Store(GameCtrl& self) {
 }  // namespace
 
 void GameCtrl::Describe(engine::TypeBuilder<GameCtrl>& t) {
-  t.Field("latestSceneIDPlayed", &GameCtrl::latestSceneIDPlayed);
-  t.Field("cash", &GameCtrl::cash);
-  t.Field("levelCount", &GameCtrl::levelCount);
+  t.Field("latestSceneIDPlayed", &GameCtrl::latestSceneIDPlayed)
+      .Doc("build index of the level the boot scene opens; the save overrides it");
+  t.Field("cash", &GameCtrl::cash).Doc("the player's money; the save overrides it");
+  t.Field("levelCount", &GameCtrl::levelCount).Doc("the level number shown, from 1; the save overrides it");
   t.Op("InitGameData", &GameCtrl::InitGameData);
   t.Op("SaveCurrentState", &GameCtrl::SaveCurrentState);
 }

@@ -93,21 +93,68 @@ void LayOutRow(const std::vector<engine::SceneObject*>& items) {
 
 void Gameplay::Describe(engine::TypeBuilder<Gameplay>& t) {
   // The HUD pieces a level cannot run without are required.
-  t.Field("sombra", &Gameplay::sombra).Required().Field("btns", &Gameplay::btns).Required();
-  t.Field("progressBar", &Gameplay::progressBar).Required();
-  t.Field("btnPrefab", &Gameplay::btnPrefab).Required().Field("prgPrefab", &Gameplay::prgPrefab).Required();
-  t.Field("win", &Gameplay::win).Required().Field("lose", &Gameplay::lose).Required();
-  t.Field("countDown", &Gameplay::countDown).Required();
-  t.Field("startGame", &Gameplay::startGame).Field("stopGame", &Gameplay::stopGame);
-  t.Field("winGame", &Gameplay::winGame).Field("tutorial", &Gameplay::tutorial);
+  t.Field("sombra", &Gameplay::sombra)
+      .Doc("the shade panel; its animator plays open and close around a stop")
+      .Required()
+      .Field("btns", &Gameplay::btns)
+      .Doc("the container the option buttons are put in")
+      .Required();
+  t.Field("progressBar", &Gameplay::progressBar).Doc("the container of the progress markers, one per stop").Required();
+  t.Field("btnPrefab", &Gameplay::btnPrefab)
+      .Doc("template of an option button: a button with an image, child 0 the hint")
+      .Required()
+      .Field("prgPrefab", &Gameplay::prgPrefab)
+      .Doc("template of a progress marker: child color with an image, and an animator")
+      .Required();
+  t.Field("win", &Gameplay::win)
+      .Doc("the win screen")
+      .Required()
+      .Field("lose", &Gameplay::lose)
+      .Doc("the lose screen")
+      .Required();
+  t.Field("countDown", &Gameplay::countDown).Doc("the countdown bar of a stop").Required();
+  t.Field("startGame", &Gameplay::startGame)
+      .Doc("the level has started; kept by the game while it plays; content leaves it false")
+      .Field("stopGame", &Gameplay::stopGame)
+      .Doc("while set the hero does not run; kept by the game while it plays; content leaves it false");
+  t.Field("winGame", &Gameplay::winGame)
+      .Doc("the level is won; kept by the game while it plays; content leaves it false")
+      .Field("tutorial", &Gameplay::tutorial)
+      .Doc("a tutorial level: no countdown, time frozen in a stop, hints shown");
   // Bounded so a level can end: markers and stops are counted, the countdown must run out.
-  t.Field("idLevel", &Gameplay::idLevel).Range(0, 9999).Field("totalEvents", &Gameplay::totalEvents).Range(0, 99);
-  t.Field("seconds", &Gameplay::seconds).Range(0.5, 60).Field("lstEventos", &Gameplay::lstEventos).Required();
-  t.Field("level", &Gameplay::level).Required().Field("lstProgress", &Gameplay::lstProgress);
-  t.Field("pass", &Gameplay::pass).Field("nopass", &Gameplay::nopass);
-  t.Field("enemyAttack", &Gameplay::enemyAttack).Field("enemyWarning", &Gameplay::enemyWarning);
-  t.Field("inocentDead", &Gameplay::inocentDead).Field("propAttack", &Gameplay::propAttack);
-  t.Field("gameOver", &Gameplay::gameOver);
+  t.Field("idLevel", &Gameplay::idLevel)
+      .Doc("the level's number; 1 and 9 reset the unlock bar, 999 lets punches hit props")
+      .Range(0, 9999)
+      .Field("totalEvents", &Gameplay::totalEvents)
+      .Doc("the number of stops in the level, one progress marker each")
+      .Range(0, 99);
+  t.Field("seconds", &Gameplay::seconds)
+      .Doc("countdown of a stop in real seconds; when it runs out option 3 is played")
+      .Example("4")
+      .Range(0.5, 60)
+      .Field("lstEventos", &Gameplay::lstEventos)
+      .Doc("every option record of every stop of the level")
+      .Example("[{\"asset\": \"level01/stop1-laser\"}, {\"asset\": \"level01/stop1-wait\"}]")
+      .Required();
+  t.Field("level", &Gameplay::level)
+      .Doc("the text that shows the level label")
+      .Required()
+      .Field("lstProgress", &Gameplay::lstProgress)
+      .Doc("the progress markers; marker k belongs to stop k+1; made by the game");
+  t.Field("pass", &Gameplay::pass)
+      .Doc("colour of a passed stop's marker")
+      .Field("nopass", &Gameplay::nopass)
+      .Doc("colour of a failed stop's marker");
+  t.Field("enemyAttack", &Gameplay::enemyAttack)
+      .Doc("the enemies attack; kept by the game while it plays; content leaves it false")
+      .Field("enemyWarning", &Gameplay::enemyWarning)
+      .Doc("the enemies warn before attacking; kept by the game while it plays; content leaves it false");
+  t.Field("inocentDead", &Gameplay::inocentDead)
+      .Doc("a hostage has died; kept by the game while it plays; content leaves it false")
+      .Field("propAttack", &Gameplay::propAttack)
+      .Doc("the chosen option lets props fall; kept by the game while it plays; content leaves it false");
+  t.Field("gameOver", &Gameplay::gameOver)
+      .Doc("some stop of this level was failed; kept by the game while it plays; content leaves it false");
   namespace op = contract::op;
   auto name = [](contract::Name n) { return std::string(n); };
   t.Op(name(op::StartGame), &Gameplay::StartGame).Op(name(op::Pause), &Gameplay::Pause);

@@ -20,9 +20,15 @@ constexpr float kGoldenAngle = 2.39996323f;
 }  // namespace
 
 void WinFanfare::Describe(engine::TypeBuilder<WinFanfare>& t) {
-  t.Field("coin", &WinFanfare::coin).Field("title", &WinFanfare::title);
-  t.Field("campaignText", &WinFanfare::campaignText);
-  t.Field("confettiPieces", &WinFanfare::confettiPieces).Field("coinsPerRow", &WinFanfare::coinsPerRow);
+  t.Field("coin", &WinFanfare::coin)
+      .Doc("the sprite of each coin that flies from a money row into the cash")
+      .Field("title", &WinFanfare::title)
+      .Doc("the banner's text, which says the campaign is complete on the build's last level");
+  t.Field("campaignText", &WinFanfare::campaignText).Doc("the banner's words after the last level");
+  t.Field("confettiPieces", &WinFanfare::confettiPieces)
+      .Doc("confetti pieces burst when the banner lands")
+      .Field("coinsPerRow", &WinFanfare::coinsPerRow)
+      .Doc("coins flown from each money row while the cash counts");
 }
 
 void WinFanfare::Start() {

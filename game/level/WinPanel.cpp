@@ -17,11 +17,36 @@
 
 void WinPanel::Describe(engine::TypeBuilder<WinPanel>& t) {
   // Every part takes a place in the reveal: none may be left out.
-  t.Field("win", &WinPanel::win).Required().Field("newWorld", &WinPanel::newWorld).Required();
-  t.Field("hostages", &WinPanel::hostages).Required().Field("enemies", &WinPanel::enemies).Required();
-  t.Field("next", &WinPanel::next).Required().Field("btnUnlock", &WinPanel::btnUnlock).Required();
-  t.Field("iCount", &WinPanel::iCount).Required().Field("iMoney", &WinPanel::iMoney).Required();
-  t.Field("eCount", &WinPanel::eCount).Required().Field("eMoney", &WinPanel::eMoney).Required();
+  t.Field("win", &WinPanel::win)
+      .Doc("the win banner, popped in to 0.7 of its size")
+      .Required()
+      .Field("newWorld", &WinPanel::newWorld)
+      .Doc("the next-world panel, popped in as the bar drains")
+      .Required();
+  t.Field("hostages", &WinPanel::hostages)
+      .Doc("the hostage row; removed when the level has no hostages")
+      .Required()
+      .Field("enemies", &WinPanel::enemies)
+      .Doc("the enemy row; removed when the level has no enemies")
+      .Required();
+  t.Field("next", &WinPanel::next)
+      .Doc("the continue button, popped in last to 0.6 of its size")
+      .Required()
+      .Field("btnUnlock", &WinPanel::btnUnlock)
+      .Doc("the button whose image's fill shows the unlock bar")
+      .Required();
+  t.Field("iCount", &WinPanel::iCount)
+      .Doc("text of the number of hostages freed")
+      .Required()
+      .Field("iMoney", &WinPanel::iMoney)
+      .Doc("text of the cash for hostages")
+      .Required();
+  t.Field("eCount", &WinPanel::eCount)
+      .Doc("text of the number of enemies")
+      .Required()
+      .Field("eMoney", &WinPanel::eMoney)
+      .Doc("text of the cash for enemies")
+      .Required();
 }
 
 template <class T>

@@ -10,8 +10,11 @@ using namespace engine;
 
 void BulletController::Describe(TypeBuilder<BulletController>& t) {
   t.Field("destino", &BulletController::destino)
+      .Doc("what the bullet is shot at")
       .Field("point", &BulletController::point)
-      .Field("impact", &BulletController::impact);
+      .Doc("start of the aim line: the fire point")
+      .Field("impact", &BulletController::impact)
+      .Doc("template of the effect where it touches the hero");
 }
 
 void BulletController::Start() { world().Destroy(gameObject(), kLifetime); }

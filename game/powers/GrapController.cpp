@@ -13,7 +13,9 @@ constexpr float kSpeed = 20.0f;
 constexpr float kParkDistance = 0.5f;
 }  // namespace
 
-void GrapController::Describe(TypeBuilder<GrapController>& t) { t.Field("destino", &GrapController::destino); }
+void GrapController::Describe(TypeBuilder<GrapController>& t) {
+  t.Field("destino", &GrapController::destino).Doc("the pulley point the hook flies to; set by the hero");
+}
 
 void GrapController::Update() {
   if (stop || !destino) return;

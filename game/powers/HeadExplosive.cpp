@@ -20,8 +20,11 @@ constexpr float kBlastLifetime = 4.0f;
 
 void HeadExplosive::Describe(TypeBuilder<HeadExplosive>& t) {
   t.Field("radius", &HeadExplosive::radius)
+      .Doc("blast radius, units")
       .Field("power", &HeadExplosive::power)
-      .Field("explotionFX", &HeadExplosive::explotionFX);
+      .Doc("explosion force on characters; props get twice this")
+      .Field("explotionFX", &HeadExplosive::explotionFX)
+      .Doc("template of the explosion effect");
   t.Op("InstantiateCollisions", &HeadExplosive::InstantiateCollisions);
 }
 

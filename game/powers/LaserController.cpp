@@ -9,7 +9,10 @@ constexpr float kSpeed = 20.0f;
 }
 
 void LaserController::Describe(TypeBuilder<LaserController>& t) {
-  t.Field("target", &LaserController::target).Field("point", &LaserController::point);
+  t.Field("target", &LaserController::target)
+      .Doc("the enemy aimed at; set by the hero")
+      .Field("point", &LaserController::point)
+      .Doc("where the beam starts (the hero's left fist); set by the hero");
 }
 
 bool LaserController::Launch(SceneObject& bolt, Transform* target, Transform& from) {

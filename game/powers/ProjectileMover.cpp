@@ -20,13 +20,21 @@ void DestroyAfterEffect(World& world, SceneObject& copy) {
 
 void ProjectileMover::Describe(TypeBuilder<ProjectileMover>& t) {
   t.Field("speed", &ProjectileMover::speed)
+      .Doc("flying speed, units per second; 0 after a collision")
       .Field("hitOffset", &ProjectileMover::hitOffset)
+      .Doc("how far along the contact normal the impact effect sits, units")
       .Field("UseFirePointRotation", &ProjectileMover::UseFirePointRotation)
+      .Doc("the impact effect is turned 180 degrees about the projectile's up axis")
       .Field("collisionOFF", &ProjectileMover::collisionOFF)
+      .Doc("contacts with enemies and hostages do not end its flight")
       .Field("rotationOffset", &ProjectileMover::rotationOffset)
+      .Doc("rotation of the impact effect, Euler degrees, when not all zero")
       .Field("hit", &ProjectileMover::hit)
+      .Doc("template of the impact effect")
       .Field("flash", &ProjectileMover::flash)
-      .Field("Detached", &ProjectileMover::Detached);
+      .Doc("template of the effect at its start")
+      .Field("Detached", &ProjectileMover::Detached)
+      .Doc("children left in the world when it ends (trails)");
 }
 
 void ProjectileMover::Start() {

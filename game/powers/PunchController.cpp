@@ -19,9 +19,13 @@ constexpr int kPropLevel = 999;  // the one level where punches burst on props
 
 void PunchController::Describe(TypeBuilder<PunchController>& t) {
   t.Field("target", &PunchController::target)
+      .Doc("what the punch flies at; set by the hero")
       .Field("explotion", &PunchController::explotion)
+      .Doc("template of the burst where it hits")
       .Field("turnSpeed", &PunchController::turnSpeed)
-      .Field("rocketFlySpeed", &PunchController::rocketFlySpeed);
+      .Doc("how fast it turns toward its target, share of the angle per second")
+      .Field("rocketFlySpeed", &PunchController::rocketFlySpeed)
+      .Doc("flying speed, units per second");
   t.Op(std::string(contract::message::AutoDestroy), &PunchController::AutoDestroy);
 }
 

@@ -19,10 +19,15 @@ constexpr float kBlastLifetime = 4.0f;
 
 void SuperPunchController::Describe(TypeBuilder<SuperPunchController>& t) {
   t.Field("target", &SuperPunchController::target)
+      .Doc("what it dives at; set by the hero")
       .Field("radius", &SuperPunchController::radius)
+      .Doc("blast radius, units")
       .Field("power", &SuperPunchController::power)
+      .Doc("explosion force per body caught")
       .Field("seconds", &SuperPunchController::seconds)
-      .Field("explotionFX", &SuperPunchController::explotionFX);
+      .Doc("seconds it climbs before it dives")
+      .Field("explotionFX", &SuperPunchController::explotionFX)
+      .Doc("template of the explosion effect");
   t.Op("InstantiateCollisions", &SuperPunchController::InstantiateCollisions);
 }
 

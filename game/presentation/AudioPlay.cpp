@@ -4,7 +4,9 @@
 #include "engine/core/World.h"
 #include "engine/services/AudioSource.h"
 
-void AudioPlay::Describe(engine::TypeBuilder<AudioPlay>& t) { t.Field("clips", &AudioPlay::clips); }
+void AudioPlay::Describe(engine::TypeBuilder<AudioPlay>& t) {
+  t.Field("clips", &AudioPlay::clips).Doc("sounds, one picked at random and played once at the first frame");
+}
 
 void AudioPlay::Start() {
   if (clips.empty()) return;

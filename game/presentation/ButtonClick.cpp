@@ -5,7 +5,7 @@
 #include "game/presentation/UiPoint.h"
 
 void ButtonClick::Describe(engine::TypeBuilder<ButtonClick>& t) {
-  t.Field("particles", &ButtonClick::particles).Required();
+  t.Field("particles", &ButtonClick::particles).Doc("template of the effect of a press").Required();
 }
 
 void ButtonClick::OnPointerDown(const engine::PointerEvent& event) {

@@ -8,8 +8,9 @@
 #include "game/presentation/EventsManager.h"
 
 void EventsListener::Describe(engine::TypeBuilder<EventsListener>& t) {
-  t.Field("prefabFeedback", &EventsListener::prefabFeedback).Required();
-  t.Field("congratsChallenges", &EventsListener::congratsChallenges);
+  t.Field("prefabFeedback", &EventsListener::prefabFeedback).Doc("template of the praise banner").Required();
+  t.Field("congratsChallenges", &EventsListener::congratsChallenges)
+      .Doc("the stop numbers whose right answer is praised here");
   t.Op("OnSuccessChallenge", &EventsListener::OnSuccessChallenge);
 }
 

@@ -6,8 +6,8 @@
 #include "engine/ui/UiTweens.h"
 
 void FeedbackCtrl::Describe(engine::TypeBuilder<FeedbackCtrl>& t) {
-  t.Field("background", &FeedbackCtrl::background).Required();
-  t.Field("textFeedback", &FeedbackCtrl::textFeedback).Required();
+  t.Field("background", &FeedbackCtrl::background).Doc("the banner's background image").Required();
+  t.Field("textFeedback", &FeedbackCtrl::textFeedback).Doc("the banner's text").Required();
 }
 
 // side -1: in to -near, drift to +near, out to +far; side +1 mirrors it.

@@ -15,8 +15,13 @@ std::string Point(engine::Vec3 p) {
 }  // namespace
 
 void HandTutorial::Describe(engine::TypeBuilder<HandTutorial>& t) {
-  t.Field("point", &HandTutorial::point).Required().Field("cam", &HandTutorial::cam).Required();
-  t.Field("child", &HandTutorial::child);
+  t.Field("point", &HandTutorial::point)
+      .Doc("the widget on one of whose children the hand is put")
+      .Required()
+      .Field("cam", &HandTutorial::cam)
+      .Doc("the camera that gives the logged screen point")
+      .Required();
+  t.Field("child", &HandTutorial::child).Doc("index of the child of point the hand goes on");
   t.Op("Assign", &HandTutorial::Assign);
 }
 

@@ -6,7 +6,12 @@
 #include "game/level/Gameplay.h"
 
 void SoundPass::Describe(engine::TypeBuilder<SoundPass>& t) {
-  t.Field("pass", &SoundPass::pass).Required().Field("lose", &SoundPass::lose).Required();
+  t.Field("pass", &SoundPass::pass)
+      .Doc("sound of a passed stop")
+      .Required()
+      .Field("lose", &SoundPass::lose)
+      .Doc("sound of a failed stop")
+      .Required();
   t.Op("PlaySound", &SoundPass::PlaySound);
 }
 

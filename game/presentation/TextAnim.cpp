@@ -14,7 +14,7 @@ size_t SequenceLength(unsigned char c) {
 }  // namespace
 
 void TextAnim::Describe(engine::TypeBuilder<TextAnim>& t) {
-  t.Field("text", &TextAnim::text);
+  t.Field("text", &TextAnim::text).Doc("the text shown, and typed out one character at a time on demand");
   t.Op("WriteText", &TextAnim::WriteText);
 }
 

@@ -8,7 +8,11 @@
 using namespace engine;
 
 void ContainerController::Describe(TypeBuilder<ContainerController>& t) {
-  t.Field("dust", &ContainerController::dust).Required().Field("rb", &ContainerController::rb);
+  t.Field("dust", &ContainerController::dust)
+      .Doc("template of the dust effect; each copy lives 4 s")
+      .Required()
+      .Field("rb", &ContainerController::rb)
+      .Doc("its own rigid body");
 }
 
 void ContainerController::Start() { rb = Ref<Rigidbody>(gameObject().GetComponent<Rigidbody>()); }

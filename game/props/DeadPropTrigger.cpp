@@ -10,7 +10,9 @@
 using namespace engine;
 
 void DeadPropTrigger::Describe(TypeBuilder<DeadPropTrigger>& t) {
-  t.Field("deadProp", &DeadPropTrigger::deadProp).Required();
+  t.Field("deadProp", &DeadPropTrigger::deadProp)
+      .Doc("the prop dropped (it carries a rigid body) when a power touches this trigger after a propAttack option")
+      .Required();
 }
 
 void DeadPropTrigger::Drop() {

@@ -27,9 +27,13 @@ powers::Explosion Blast(Vec3 centre) {
 
 void PropController::Describe(TypeBuilder<PropController>& t) {
   t.Field("explosive", &PropController::explosive)
+      .Doc("explodes when a power touches it, killing the hero (unless in hulk form) and nearby hostages")
       .Field("explosionFX", &PropController::explosionFX)
+      .Doc("template of the explosion effect; the copy removes itself")
       .Field("seconds", &PropController::seconds)
-      .Field("once", &PropController::once);
+      .Doc("a fuse: game seconds from the level's start to the explosion; 0 or less: no fuse")
+      .Field("once", &PropController::once)
+      .Doc("the start-of-level actions have run; kept by the game while it plays; content leaves it false");
 }
 
 void PropController::Update() {

@@ -482,6 +482,20 @@ std::vector<BrokenCase> Cases() {
          fs::remove(c.Path("templates/Exclamations.json"));
          return std::vector<std::string>{c.Path(kL1) + ": every EnemyController loads the resource \"Exclamations\""};
        }},
+      {"LookSettingUnknown",
+       [](const Copy& c) {
+         c.Edit("look.json", [](Json& look) { look["figures"]["hero"]["colour"] = "#FFFFFF"; });
+         return std::vector<std::string>{c.Path("look.json") + ": /figures/hero/colour: expected one of height, bulk"};
+       },
+       Reader::Window},
+      {"PoseJointUnknown",
+       [](const Copy& c) {
+         c.Edit("animations/poses/hero.json",
+                [](Json& poses) { poses["controllers"]["hero/normal"]["idle"][0]["elbow"] = 30; });
+         return std::vector<std::string>{c.Path("animations/poses/hero.json") +
+                                         ": /controllers/hero~1normal/idle/0/elbow: expected a joint name"};
+       },
+       Reader::Window},
   };
   for (BrokenCase& c : FileKindCases()) cases.push_back(std::move(c));
   return cases;
@@ -507,25 +521,23 @@ TEST(BrokenContentBaseline, ShippedContentPassesTheCheck) {
 }
 
 // Both refuse it the same way: `run` validates exactly as `check` does before it starts. The
-// looks are read by the window only, and `play` refuses them before it opens one.
+// looks are drawn by the window only, but checked by both with the window's reader, and `play`
+// refuses them before it opens one.
 TEST_P(BrokenContent, CheckAndRunExitOneNamingFileAndPointer) {
   const BrokenCase& c = GetParam();
-#ifndef FF_WINDOW
-  if (c.reader == Reader::Window) GTEST_SKIP() << "this build has no window, so nothing reads the looks";
-#endif
   if (c.asNobody)
     if (const std::string why = apptest::UnprivilegedRunBlocked(); !why.empty()) GTEST_SKIP() << why;
   Copy copy;
   const std::vector<std::string> expected = c.breakIt(copy);
   engine::test::TempDir data;
   std::vector<std::vector<std::string>> commands;
-  if (c.reader == Reader::Game) {
-    commands.push_back({"check", "--content", copy.root()});
-    commands.push_back(
-        {"run", "--policy", "correct", "--levels", "1", "--data-dir", data.path(), "--content", copy.root()});
-  } else {
+  commands.push_back({"check", "--content", copy.root()});
+  commands.push_back(
+      {"run", "--policy", "correct", "--levels", "1", "--data-dir", data.path(), "--content", copy.root()});
+#ifdef FF_WINDOW
+  if (c.reader == Reader::Window)
     commands.push_back({"play", "--frames", "1", "--data-dir", data.path(), "--content", copy.root()});
-  }
+#endif
   for (const auto& command : commands) {
     SCOPED_TRACE(command[0]);
     const apptest::AppResult r = apptest::RunApp({command, c.asNobody});

@@ -12,13 +12,13 @@ from jsonschema import Draft202012Validator
 sch, content = sys.argv[1], sys.argv[2]
 kinds = {'scenes': 'scene', 'templates': 'template'}
 bad = 0
+validators = {}  # by schema file: checking a schema against the draft costs more than using it
 for path in sorted(glob.glob(content + '/**/*.json', recursive=True)):
     rel = os.path.relpath(path, content)
     top = rel.split(os.sep)[0]
-    # The window's key poses and looks are not game content; the view checks them itself.
-    if rel == 'look.json' or rel.startswith(os.path.join('animations', 'poses') + os.sep):
-        continue
-    if rel in ('build.json', 'physics.json'):
+    if rel.startswith(os.path.join('animations', 'poses') + os.sep):
+        name = 'poses.schema.json'
+    elif rel in ('build.json', 'physics.json', 'look.json'):
         name = rel[:-len('.json')] + '.schema.json'
     elif top in kinds:
         name = kinds[top] + '.schema.json'
@@ -29,10 +29,12 @@ for path in sorted(glob.glob(content + '/**/*.json', recursive=True)):
         print(f'{rel}: no schema {name}')
         bad += 1
         continue
-    with open(schema_file) as f:
-        schema = json.load(f)
-    Draft202012Validator.check_schema(schema)  # the schema itself is sound draft 2020-12
-    v = Draft202012Validator(schema)
+    v = validators.get(name)
+    if v is None:
+        with open(schema_file) as f:
+            schema = json.load(f)
+        Draft202012Validator.check_schema(schema)  # the schema itself is sound draft 2020-12
+        v = validators[name] = Draft202012Validator(schema)
     with open(path) as f:
         doc = json.load(f)
     # A file that names its schema names the right one: <repo>/build/schema/<kind>.schema.json.

@@ -12,15 +12,15 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/World.h"
+#include "engine/look/FigureRig.h"
+#include "engine/look/PoseLibrary.h"
+#include "engine/look/ViewStyle.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/services/MeshRenderer.h"
 #include "engine/services/SkinnedMeshRenderer.h"
 #include "engine/view/Characters.h"
-#include "engine/view/FigureRig.h"
-#include "engine/view/PoseLibrary.h"
 #include "engine/view/SceneFields.h"
-#include "engine/view/ViewStyle.h"
 
 namespace {
 using engine::Joint;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/look/ViewStyle.h"
 #include "engine/view/LensFade.h"
-#include "engine/view/ViewStyle.h"
 
 namespace {
 using engine::FigurePart;

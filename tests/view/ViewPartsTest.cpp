@@ -9,10 +9,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/look/ViewStyle.h"
 #include "engine/view/CanvasViewport.h"
 #include "engine/view/FrameStats.h"
 #include "engine/view/Inspector.h"
-#include "engine/view/ViewStyle.h"
 
 namespace {
 using engine::Vec2;

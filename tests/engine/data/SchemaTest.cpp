@@ -49,3 +49,50 @@ TEST(Schema, DescribesFieldsOperationsAndAssets) {
   EXPECT_EQ(record->at("folder"), "records");
   EXPECT_EQ(record->at("label"), "Test/Record");
 }
+
+namespace {
+json SchemaNamed(const std::vector<std::pair<std::string, std::string>>& all, const std::string& name) {
+  for (const auto& [n, text] : all)
+    if (n == name) return json::parse(text);
+  return nullptr;
+}
+}  // namespace
+
+// With a content folder the schema offers its names: templates, the set keys of each template's
+// copy (a child reached by its path, the first of two namesakes only), asset keys, scenes.
+TEST(JsonSchema, OffersTheNamesTheContentHolds) {
+  TypeRegistry types;
+  RegisterTestTypes(types);
+  ContentDir dir;
+  dir.WriteAll({
+      {"build.json", R"({"scenes": ["a"]})"},
+      {"scenes/a.json", R"({"objects": []})"},
+      {"scenes/b.json", R"({"objects": []})"},
+      {"templates/Cart.json", R"({"name": "Cart", "components": [{"type": "Body"}, {"type": "Body"}],
+          "children": [{"name": "wheel", "components": [{"type": "Mover"}],
+                        "children": [{"name": "hub", "components": [{"type": "Walker", "pace": 1}]}]},
+                       {"name": "wheel", "components": [{"type": "Body"}]}]})"},
+      {"templates/Broken.json", R"({"components": [{"type": "Nope"}]})"},
+      {"records/r.json", R"({"one": {"value": 1}, "two": {"value": 2}})"},
+  });
+  std::vector<std::string> errors;
+  auto content = Content::Open(dir.root(), types, errors);
+  ASSERT_TRUE(content) << testing::PrintToString(errors);
+  const auto all = JsonSchemas(types, content.get());
+
+  const json scene = SchemaNamed(all, "scene.schema.json");
+  EXPECT_EQ(scene["$defs"]["object"]["properties"]["template"]["enum"], (json{"Broken", "Cart"}));
+  const json& byTemplate = scene["$defs"]["object"]["allOf"];
+  ASSERT_EQ(byTemplate.size(), 1u);  // a template that does not build offers no keys
+  EXPECT_EQ(byTemplate[0]["if"]["properties"]["template"]["const"], "Cart");
+  json keys = json::array();
+  for (const auto& [key, value] : byTemplate[0]["then"]["properties"]["set"]["properties"].items()) keys.push_back(key);
+  EXPECT_EQ(keys, (json{"Body", "wheel/hub:Walker", "wheel:Mover"}));  // no "wheel:Body": Find never reaches it
+  EXPECT_EQ(scene["$defs"]["asset.Record"]["properties"]["asset"]["enum"], (json{"r/one", "r/two"}));
+  EXPECT_EQ(SchemaNamed(all, "build.schema.json")["properties"]["scenes"]["items"]["enum"], (json{"a", "b"}));
+
+  // Without one it offers patterns only.
+  const json plain = SchemaNamed(JsonSchemas(types), "scene.schema.json");
+  EXPECT_FALSE(plain["$defs"]["object"]["properties"]["template"].contains("enum"));
+  EXPECT_FALSE(plain["$defs"]["object"].contains("allOf"));
+}

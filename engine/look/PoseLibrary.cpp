@@ -1,4 +1,4 @@
-#include "engine/view/PoseLibrary.h"
+#include "engine/look/PoseLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +16,13 @@ std::string Lower(std::string_view s) {
   std::string out(s);
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+// A JSON pointer token: names like "hero/normal" hold a '/'.
+std::string Token(std::string_view key) {
+  std::string out;
+  for (char c : key) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
   return out;
 }
 
@@ -194,13 +201,15 @@ void PoseLibrary::AddFile(const std::string& file, const std::string& text, std:
           Pose p;
           if (r.Joints(joints, "/poses/" + name, p, false)) poses_[name] = p;
         }
+    } else if (key == "$schema" && value.is_string()) {
+      continue;  // the editor's schema link
     } else if (key == "controllers") {
       if (!value.is_object()) {
         r.Error("/controllers", "expected an object of controllers by asset name, got " + Got(value));
         continue;
       }
       for (const auto& [controller, states] : value.items()) {
-        const std::string at = "/controllers/" + controller;
+        const std::string at = "/controllers/" + Token(controller);
         if (!states.is_object()) {
           r.Error(at, "expected an object of states, got " + Got(states));
           continue;
@@ -233,6 +242,98 @@ void PoseLibrary::AddFile(const std::string& file, const std::string& text, std:
       r.Error("/" + key, "expected \"poses\", \"controllers\" or \"fallback\"");
     }
   }
+}
+
+namespace {
+// What each joint value turns, for the schema; the angles are degrees.
+const char* JointDoc(Joint joint) {
+  switch (joint) {
+    case Joint::Lean: return "torso leaned forward (+) or back about the hips, degrees";
+    case Joint::Twist: return "torso turned about the spine, degrees";
+    case Joint::Spin: return "the whole figure turned about its up axis, degrees";
+    case Joint::Bob: return "hips raised (+) or lowered, in figure heights";
+    case Joint::Head: return "head nodded forward (+), degrees";
+    case Joint::LeftShoulder: return "left arm swung forward (+), degrees; or [swing, out] with its sideways raise";
+    case Joint::LeftElbow: return "left forearm bent forward (+), degrees";
+    case Joint::RightShoulder: return "right arm swung forward (+), degrees; or [swing, out] with its sideways raise";
+    case Joint::RightElbow: return "right forearm bent forward (+), degrees";
+    case Joint::LeftHip: return "left thigh swung forward (+), degrees";
+    case Joint::LeftKnee: return "left shin bent back (+), degrees";
+    case Joint::RightHip: return "right thigh swung forward (+), degrees";
+    case Joint::RightKnee: return "right shin bent back (+), degrees";
+    default: return "";
+  }
+}
+
+Json JointProperties() {
+  Json props = Json::object();
+  const Json number = {{"type", "number"}};
+  for (int j = 0; j < kJointCount; ++j) {
+    const Joint joint = static_cast<Joint>(j);
+    const std::string name(JointName(joint));
+    if (props.contains(name)) continue;  // an arm's sideways raise is written with its swing
+    const bool paired = joint == Joint::LeftShoulder || joint == Joint::RightShoulder;
+    if (paired)
+      props[name] = {{"anyOf", {number, {{"type", "array"}, {"items", number}, {"minItems", 2}, {"maxItems", 2}}}},
+                     {"description", JointDoc(joint)}};
+    else props[name] = {{"type", "number"}, {"description", JointDoc(joint)}};
+  }
+  return props;
+}
+}  // namespace
+
+std::vector<std::string> PoseLibrary::PoseNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, pose] : poses_) names.push_back(name);
+  return names;
+}
+
+std::string PoseLibrary::JsonSchema(const std::vector<std::string>& poseNames,
+                                    const std::vector<std::string>& controllers) {
+  Json key = JointProperties();
+  key["t"] = {{"type", "number"},
+              {"minimum", 0},
+              {"maximum", 1},
+              {"description", "when in the state's cycle, 0 to 1; keys in increasing order"}};
+  key["pose"] = {{"type", "string"},
+                 {"description", "a pose under \"poses\" (of any pose file) to start this key from"}};
+  if (!poseNames.empty()) key["pose"]["enum"] = poseNames;
+  const Json track = {{"type", "array"},
+                      {"minItems", 1},
+                      {"items", {{"$ref", "#/$defs/key"}}},
+                      {"description", "key poses over one cycle of the state, eased between"}};
+  Json doc = {
+      {"$schema", "https://json-schema.org/draft/2020-12/schema"},
+      {"title", "Freezeframe key poses (animations/poses/<file>.json): how the window poses animator states"},
+      {"type", "object"},
+      {"properties",
+       {{"$schema", {{"type", "string"}, {"description", "the schema of this file, for editors"}}},
+        {"poses",
+         {{"type", "object"},
+          {"description", "named poses: joint angles over the standing pose, for keys of every pose file"},
+          {"additionalProperties",
+           {{"type", "object"}, {"properties", JointProperties()}, {"additionalProperties", false}}}}},
+        {"controllers",
+         {{"type", "object"},
+          {"description", "tracks by controller asset name (\"hero/normal\") and state name"},
+          {"additionalProperties", {{"type", "object"}, {"additionalProperties", {{"$ref", "#/$defs/track"}}}}}}},
+        {"fallback",
+         {{"type", "array"},
+          {"description",
+           "tracks for states no controller lists: the first whose \"match\" is a part (any case) of the state's "
+           "name, then of its tag; an empty match takes any state"},
+          {"items",
+           {{"type", "object"},
+            {"properties",
+             {{"match", {{"type", "string"}, {"description", "part of a state name or tag"}}},
+              {"keys", {{"$ref", "#/$defs/track"}}}}},
+            {"required", {"match", "keys"}}}}}}}},
+      {"additionalProperties", false},
+      {"$defs",
+       {{"track", track},
+        {"key", {{"type", "object"}, {"properties", key}, {"required", {"t"}}, {"additionalProperties", false}}}}}};
+  if (!controllers.empty()) doc["properties"]["controllers"]["propertyNames"] = {{"enum", controllers}};
+  return doc.dump(1);
 }
 
 const PoseTrack* PoseLibrary::FindOwn(std::string_view controller, std::string_view state) const {

@@ -1,4 +1,4 @@
-#include "engine/view/Pose.h"
+#include "engine/look/Pose.h"
 
 #include <algorithm>
 #include <cmath>

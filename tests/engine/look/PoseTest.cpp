@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/view/Pose.h"
-#include "engine/view/PoseLibrary.h"
+#include "engine/look/Pose.h"
+#include "engine/look/PoseLibrary.h"
 
 namespace {
 using engine::Joint;
@@ -135,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "/controllers/c/s/0/pose: expected the name of a pose"},
         BadFile{"EmptyTrack", R"({"controllers": {"c": {"s": []}}})", "/controllers/c/s: expected a non-empty array"},
         BadFile{"FallbackWithoutMatch", R"({"fallback": [{"keys": []}]})", "/fallback/0: expected {\"match\""},
-        BadFile{"UnknownSection", R"({"clips": {}})", "/clips: expected \"poses\", \"controllers\" or \"fallback\""}),
+        BadFile{"UnknownSection", R"({"clips": {}})", "/clips: expected \"poses\", \"controllers\" or \"fallback\""},
+        BadFile{"ControllerNameIsOnePointerToken", R"({"$schema": "x", "controllers": {"hero/normal": {"s": []}}})",
+                "/controllers/hero~1normal/s: expected a non-empty array"},
+        BadFile{"SchemaLinkNotAString", R"({"$schema": 3})", "/$schema: expected \"poses\""}),
     [](const testing::TestParamInfo<BadFile>& i) { return std::string(i.param.name); });
 
 }  // namespace

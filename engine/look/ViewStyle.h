@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/view/FigureRig.h"
-#include "engine/view/LensFade.h"
+#include "engine/look/FigureRig.h"
+#include "engine/look/LensFades.h"
 
 namespace engine {
 
@@ -34,6 +34,9 @@ class ViewStyle {
   // A missing file keeps the defaults; errors name the file, the JSON pointer and what was expected.
   static ViewStyle Load(const std::string& path, std::vector<std::string>& errors);
   void AddText(const std::string& file, const std::string& text, std::vector<std::string>& errors);
+  // JSON Schema (draft 2020-12) of look.json, from the tables the reader uses.
+  // Non-empty `scenes`: the names "scenes" may list.
+  static std::string JsonSchema(const std::vector<std::string>& scenes = {});
 
   // The look for `kind`, else for its part before the last '/', ..., else a plain figure.
   const FigureLook& Look(std::string_view kind) const;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/view/Pose.h"
+#include "engine/look/Pose.h"
 
 namespace engine {
 

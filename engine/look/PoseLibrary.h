@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/view/Pose.h"
+#include "engine/look/Pose.h"
 
 namespace engine {
 
@@ -21,12 +21,17 @@ class PoseLibrary {
   // Reads one file's text; `file` is how errors name it. `posesRead`: its named poses are in.
   void AddFile(const std::string& file, const std::string& text, std::vector<std::string>& errors,
                bool posesRead = false);
+  // JSON Schema (draft 2020-12) of one pose file; non-empty lists are the names it offers for
+  // "pose" and for "controllers" keys.
+  static std::string JsonSchema(const std::vector<std::string>& poseNames = {},
+                                const std::vector<std::string>& controllers = {});
 
   // The track for `state` of controller `controller`; a fallback by name or tag; else null.
   const PoseTrack* Find(std::string_view controller, std::string_view state, std::string_view tag) const;
   // Only the controller's own track for `state`, without fallbacks; null when it has none.
   const PoseTrack* FindOwn(std::string_view controller, std::string_view state) const;
   const Pose* FindPose(std::string_view name) const;
+  std::vector<std::string> PoseNames() const;
   bool empty() const { return controllers_.empty() && fallback_.empty(); }
 
  private:

@@ -1,4 +1,4 @@
-#include "engine/view/FigureRig.h"
+#include "engine/look/FigureRig.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
