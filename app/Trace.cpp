@@ -26,6 +26,7 @@
 #include "game/props/DeadPropTrigger.h"
 #include "game/props/Demolish.h"
 #include "game/props/PropController.h"
+#include "game/rules/Staging.h"
 
 using engine::SceneObject;
 using engine::Vec3;
@@ -116,17 +117,6 @@ CharacterParts CharacterOf(const SceneObject& o) {
   return {};
 }
 
-bool IsProp(const SceneObject& o) {
-  if (o.GetComponent<PropController>() || o.GetComponent<BricksController>() || o.GetComponent<ContainerController>() ||
-      o.GetComponent<DeadPropTrigger>() || o.GetComponent<Demolish>())
-    return true;
-  // Tagged for the powers to push: a crate, a dropped load. Not what a character carries.
-  const bool tagged = o.CompareTag(contract::tag::Props) || o.CompareTag(contract::tag::DeadProp) ||
-                      o.CompareTag(contract::tag::Container);
-  return tagged && !o.GetComponentInParent<PlayerController>() && !o.GetComponentInParent<EnemyController>() &&
-         !o.GetComponentInParent<InocentController>();
-}
-
 bool IsPower(const SceneObject& o) {
   return o.GetComponent<PunchController>() || o.GetComponent<SuperPunchController>() ||
          o.GetComponent<HeadExplosive>() || o.GetComponent<LaserController>() || o.GetComponent<ShieldController>() ||
@@ -170,7 +160,7 @@ std::string TraceFile::Line(const engine::World& world) {
       characters += ",\"kind\":\"" + std::string(c.kind) + '"';
       Ragdoll(characters, *o, *c.anim, *c.ragdoll);
       characters += '}';
-    } else if (IsProp(*o)) {
+    } else if (staging::IsProp(*o)) {
       if (!props.empty()) props += ',';
       Entry(props, *o);
       props += '}';

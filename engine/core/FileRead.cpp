@@ -1,5 +1,7 @@
 #include "engine/core/FileRead.h"
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,6 +117,15 @@ std::string ExpectedFile(const FileRefusal& refused, const std::string& kind) {
     }
     default: return "expected " + kind + ", got " + refused.what;
   }
+}
+
+bool IsPlainRelativePath(const std::string& name) {
+  if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
+  const std::filesystem::path p(name);
+  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+  for (const auto& part : p)
+    if (part == ".." || part == ".") return false;
+  return true;
 }
 
 }  // namespace engine

@@ -35,4 +35,8 @@ FileRefusal ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vec
 // file, got a directory", "..., there is none", "expected a JSON file of at most 16 MB, got N bytes".
 std::string ExpectedFile(const FileRefusal& refused, const std::string& kind);
 
+// A plain relative name that stays below the folder it is read from (no "..", ".", root,
+// backslash or NUL): what content may name as a file beside it, so it cannot reach others.
+bool IsPlainRelativePath(const std::string& name);
+
 }  // namespace engine

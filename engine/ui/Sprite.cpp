@@ -4,27 +4,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/FileRead.h"
+
 namespace engine {
-
-namespace {
-
-// Only a plain relative name below the sprites folder: content must not reach other files.
-bool IsSafeRelative(const std::string& name) {
-  if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
-  const std::filesystem::path p(name);
-  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
-  for (const auto& part : p)
-    if (part == ".." || part == ".") return false;
-  return true;
-}
-
-}  // namespace
 
 std::string Sprite::OnLoaded(const std::string& contentDir) {
   imagePath_.clear();
   if (image.empty()) return {};
   const std::string where = "sprites/" + assetName + ": field \"image\": ";
-  if (!IsSafeRelative(image) || std::filesystem::path(image).extension() != ".svg")
+  if (!IsPlainRelativePath(image) || std::filesystem::path(image).extension() != ".svg")
     return where + "expected an .svg file name relative to content/sprites/ (no '..', no absolute path), got '" +
            image + "'";
   const std::filesystem::path path = std::filesystem::path(contentDir) / "sprites" / image;

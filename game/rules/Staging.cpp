@@ -51,16 +51,6 @@ bool IsCharacter(const SceneObject& o) {
   return o.GetComponent<EnemyController>() || o.GetComponent<InocentController>();
 }
 
-bool IsProp(const SceneObject& o) {
-  if (o.GetComponent<PropController>() || o.GetComponent<BricksController>() || o.GetComponent<ContainerController>() ||
-      o.GetComponent<DeadPropTrigger>() || o.GetComponent<Demolish>())
-    return true;
-  const bool tagged = o.CompareTag(contract::tag::Props) || o.CompareTag(contract::tag::DeadProp) ||
-                      o.CompareTag(contract::tag::Container);
-  return tagged && !o.GetComponentInParent<PlayerController>() && !o.GetComponentInParent<EnemyController>() &&
-         !o.GetComponentInParent<InocentController>();
-}
-
 Vec3 Middle(const SceneObject& o) {
   const auto colliders = o.GetComponentsInChildren<engine::Collider>(true);
   if (colliders.empty()) return o.transform().position();
@@ -88,6 +78,16 @@ bool Within(const SceneObject& o, const SceneObject& root) {
 }
 
 }  // namespace
+
+bool IsProp(const engine::SceneObject& o) {
+  if (o.GetComponent<PropController>() || o.GetComponent<BricksController>() || o.GetComponent<ContainerController>() ||
+      o.GetComponent<DeadPropTrigger>() || o.GetComponent<Demolish>())
+    return true;
+  const bool tagged = o.CompareTag(contract::tag::Props) || o.CompareTag(contract::tag::DeadProp) ||
+                      o.CompareTag(contract::tag::Container);
+  return tagged && !o.GetComponentInParent<PlayerController>() && !o.GetComponentInParent<EnemyController>() &&
+         !o.GetComponentInParent<InocentController>();
+}
 
 std::optional<SafeArea> SafeAreaOf(engine::World& world) {
   Gameplay* g = nullptr;

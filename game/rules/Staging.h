@@ -42,6 +42,10 @@ struct Staged {
 // object's colliders (a character's is its body), or its position when it has none.
 Staged Measure(engine::World& world, const engine::SceneObject& object, const SafeArea& area);
 
+// A prop of the scene: what powers and blasts act on (a crate, a keg, bricks, a container, a
+// dropped load), not what a character carries.
+bool IsProp(const engine::SceneObject& o);
+
 // A solid collider without a body (scenery) holding `point`; null when there is none.
 const engine::Collider* SceneryHolding(engine::World& world, engine::Vec3 point);
 
