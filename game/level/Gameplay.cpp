@@ -67,6 +67,12 @@ void LinkDirector() {
     const Gameplay* g = Gameplay::i.get();
     return engine::Ref<Eventos>(g ? g->Record(assetName) : nullptr);
   };
+  link.shake = [](Impact impact) {
+    if (Gameplay* g = Gameplay::i.get()) g->Shake(impact);
+  };
+  link.hit = [](engine::SceneObject& victim, std::string_view cause) {
+    if (Gameplay* g = Gameplay::i.get()) g->Hit(victim, cause);
+  };
 }
 
 engine::Animator* AnimatorOf(engine::SceneObject& o) { return o.GetComponentInChildren<engine::Animator>(); }
@@ -107,6 +113,8 @@ void Gameplay::Describe(engine::TypeBuilder<Gameplay>& t) {
   t.Field("enemyAttack", &Gameplay::enemyAttack).Field("enemyWarning", &Gameplay::enemyWarning);
   t.Field("inocentDead", &Gameplay::inocentDead).Field("propAttack", &Gameplay::propAttack);
   t.Field("gameOver", &Gameplay::gameOver);
+  // How hits feel; beyond the level flags, so a director without it plays plain hits.
+  t.Field("feel", &Gameplay::feel);
   namespace op = contract::op;
   auto name = [](contract::Name n) { return std::string(n); };
   t.Op(name(op::StartGame), &Gameplay::StartGame).Op(name(op::Pause), &Gameplay::Pause);
@@ -182,10 +190,12 @@ void Gameplay::Update() {
     counter -= world().time().unscaledDeltaTime;
     if (countDown) countDown->SetValue(counter);
   }
+  feel_.Frame(world(), feel.get());
   const HeroLink& hero = Links().hero;
   if (!Links().HeroAlive() || !hero.dead || !hero.dead()) return;
   auto* screen = Need(lose, "lose");
   if (!screen || screen->activeSelf()) return;
+  if (!feel_.DeathPlayed(world(), feel.get())) return;
   screen->SetActive(true);
   if (Links().AnalyticsAlive() && Links().analytics.levelFail) Links().analytics.levelFail();
 }
@@ -204,7 +214,7 @@ void Gameplay::FixedUpdate() {
       scale -= kRampDown;
     }
   }
-  if (!wasOpen && scale < 1) scale += kRampUp;
+  if (!wasOpen && scale < 1 && !feel_.Holds(scale)) scale += kRampUp;
 }
 
 // ---------------------------------------------------------------- the time stop
@@ -231,6 +241,7 @@ void Gameplay::ActiveTimeStop() {
       hint->gameObject().SetActive(tutorial && !rec->disabled);
   }
   LayOutRow(row);
+  feel_.Release(world());
   if (auto* shade = Need(sombra, "sombra")) {
     if (auto* anim = AnimatorOf(*shade)) anim->Play(std::string(contract::state::Open));
   }
@@ -411,6 +422,14 @@ void Gameplay::EnemyWarning() { enemyWarning = true; }
 void Gameplay::InocentDead() { inocentDead = true; }
 
 void Gameplay::StopGame() { stopGame = true; }
+
+void Gameplay::Shake(Impact impact) {
+  if (feel) feel_.Shake(world(), *feel, impact);
+}
+
+void Gameplay::Hit(engine::SceneObject& victim, std::string_view cause) {
+  if (feel) feel_.Hit(world(), *feel, victim, cause, timeStop);
+}
 
 Eventos* Gameplay::Record(std::string_view assetName) const {
   for (const engine::Ref<Eventos>& e : lstEventos)
