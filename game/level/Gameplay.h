@@ -50,7 +50,7 @@ class Gameplay : public engine::Behaviour {
   bool enemyWarning = false;
   bool inocentDead = false;
   bool propAttack = false;
-  bool gameOver = false;  // some stop of this level was failed
+  bool gameOver = false;           // some stop of this level was failed
   engine::Ref<FeelSettings> feel;  // level data: shakes, flashes, hit-stop, slow death; none: plain hits
 
   // Time-scale ramp per physics step, and the time-out past an empty bar.

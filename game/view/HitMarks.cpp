@@ -42,10 +42,11 @@ void PaintDeathTimer(const engine::CharacterView& c, const engine::FigureAnchors
   const float pulse = 0.75f + 0.25f * tick * tick;
   const Vec3 above = at.head + Vec3{0, 0.45f * c.look.height, 0};
   // A disc facing along the figure's back, where the camera follows from.
-  const glm::mat4 face = T(above) * glm::rotate(glm::mat4(1), std::atan2(c.root[2][0], c.root[2][2]), Vec3{0, 1, 0}) *
-                         R(90, {1, 0, 0});
+  const glm::mat4 face =
+      T(above) * glm::rotate(glm::mat4(1), std::atan2(c.root[2][0], c.root[2][2]), Vec3{0, 1, 0}) * R(90, {1, 0, 0});
   glow.push_back({Shape::Cylinder, face, Vec3{0.32f * pulse, 0.04f, 0}, Color{1, 0.85f, 0.2f, 0.9f}});
-  glow.push_back({Shape::Cylinder, face * T({0, -0.025f, 0}), Vec3{0.26f * pulse, 0.02f, 0}, Color{0.15f, 0.1f, 0.1f, 0.95f}});
+  glow.push_back(
+      {Shape::Cylinder, face * T({0, -0.025f, 0}), Vec3{0.26f * pulse, 0.02f, 0}, Color{0.15f, 0.1f, 0.1f, 0.95f}});
   // The hand starts at twelve and sweeps once round as the seconds run out.
   const float swept = 360.0f * static_cast<float>(1 - left / total);
   glow.push_back({Shape::Box, face * T({0, -0.05f, 0}) * R(-swept, {0, 1, 0}) * T({0, 0, -0.1f}),
