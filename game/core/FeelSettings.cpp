@@ -10,7 +10,7 @@ void ShakeFeel::Describe(engine::TypeBuilder<ShakeFeel>& t) {
 void FeelSettings::Describe(engine::TypeBuilder<FeelSettings>& t) {
   t.Field("explosion", &FeelSettings::explosion).Field("hulkSmash", &FeelSettings::hulkSmash);
   t.Field("superPunch", &FeelSettings::superPunch).Field("heavyHit", &FeelSettings::heavyHit);
-  t.Field("hitStopScale", &FeelSettings::hitStopScale).Range(0.01, 1);
+  t.Field("hitStopScale", &FeelSettings::hitStopScale).Range(0, 0.99);
   t.Field("hitStopFrames", &FeelSettings::hitStopFrames).Range(0, 12);
   t.Field("flashFrames", &FeelSettings::flashFrames).Range(0, 30);
   t.Field("victimFlash", &FeelSettings::victimFlash).Field("heroFlash", &FeelSettings::heroFlash);

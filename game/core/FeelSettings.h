@@ -27,8 +27,8 @@ class FeelSettings : public engine::Asset {
   ShakeFeel hulkSmash;
   ShakeFeel superPunch;
   ShakeFeel heavyHit;
-  float hitStopScale = 0.1f;  // time scale held while a kill lands
-  int hitStopFrames = 4;      // frames it is held; 0 turns the hit-stop off
+  float hitStopScale = 0;  // share of the time scale held while a kill lands; 0 stops time
+  int hitStopFrames = 4;   // frames it is held; 0 turns the hit-stop off
   int flashFrames = 6;
   engine::Color victimFlash{1, 1, 1, 1};
   engine::Color heroFlash{1, 0.15f, 0.1f, 1};

@@ -33,10 +33,14 @@ void HitFeel::Hit(engine::World& world, const FeelSettings& feel, engine::SceneO
   if (feel.hitStopFrames <= 0) return;
   const HeroLink& hero = Links().hero;
   if (!Links().HeroAlive() || (hero.dead && hero.dead())) return;
-  // Never inside a stop's slow time nor its ramp back up, and one dip at a time.
+  // Never inside a stop's slow time nor its ramp back up (which ends at or a little past 1),
+  // and one dip at a time.
   float& scale = world.time().timeScale;
-  if (stopOpen || scale != 1.0f || written_ >= 0) return;
-  scale = written_ = feel.hitStopScale;
+  if (stopOpen || scale < 1.0f || written_ >= 0) return;
+  restore_ = scale;
+  // Relative to the scale found, so the dip's frames add up to whole frames of game time (a
+  // rule of the content) and every frame after it falls where it would have without it.
+  scale = written_ = restore_ * feel.hitStopScale;
   dippedAt_ = world.time().frameCount;
   dying_ = false;
 }
@@ -51,14 +55,14 @@ void HitFeel::Frame(engine::World& world, const FeelSettings* feel) {
   // The dip was written during its first frame, after that frame's time was taken.
   const int frames = feel ? feel->hitStopFrames : 0;
   if (world.time().frameCount - dippedAt_ < frames) return;
-  scale = 1.0f;
+  scale = restore_;
   written_ = -1;
 }
 
 void HitFeel::Release(engine::World& world) {
   if (written_ < 0 || dying_) return;
   float& scale = world.time().timeScale;
-  if (scale == written_) scale = 1.0f;
+  if (scale == written_) scale = restore_;
   written_ = -1;
 }
 
@@ -69,13 +73,14 @@ bool HitFeel::DeathPlayed(engine::World& world, const FeelSettings* feel) {
     if (!feel || feel->deathSeconds <= 0) return deathOver_ = true;
     dying_ = true;
     deathLeft_ = feel->deathSeconds;
+    restore_ = scale;
     scale = written_ = feel->deathScale;
     return false;
   }
   deathLeft_ -= world.time().unscaledDeltaTime;
   if (scale != written_) return deathOver_ = true;
   if (deathLeft_ > 0) return false;
-  scale = 1.0f;
+  scale = restore_;
   written_ = -1;
   return deathOver_ = true;
 }

@@ -9,8 +9,9 @@ class World;
 }  // namespace engine
 
 // The director's side of how hits feel: camera shakes, flashes, the hit-stop and the hero's slow
-// death. The time scale it dips stays the director's: it writes only over full speed or its own
-// value, lets any other write win (a stop, a death, a pause) and then leaves the scale alone.
+// death. The time scale it dips stays the director's: it dips only a scale the director has
+// ramped up in full, gives back the very value it found, lets any other write win (a stop, a
+// death, a pause) and then leaves the scale alone.
 class HitFeel {
  public:
   // Shakes the camera rig that drives the main camera.
@@ -29,6 +30,7 @@ class HitFeel {
 
  private:
   float written_ = -1;  // the scale this holds; below 0 none
+  float restore_ = 1;   // the scale it found, given back when its hold ends
   long dippedAt_ = 0;   // frame of the hit-stop's write
   bool dying_ = false;  // the hold is the hero's slow death
   float deathLeft_ = 0;
