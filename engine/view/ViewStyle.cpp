@@ -12,7 +12,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // In BurstLook order.
-constexpr const char* kBurstNames[] = {"explosion", "flash", "dust", "sparks", "rings"};
+constexpr const char* kBurstNames[] = {"explosion", "flash", "dust", "sparks", "rings", "embers", "splinters"};
 static_assert(std::size(kBurstNames) == static_cast<size_t>(BurstLook::Puff));
 
 std::string Lower(std::string_view text) {

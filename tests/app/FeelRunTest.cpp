@@ -175,8 +175,9 @@ TEST(FeelLevels, HitStopDipsTimeForAFewFramesOnKillsAndMovesNoGameSecond) {
     }
     EXPECT_EQ(static_cast<int>(end - i), feel.hitStopFrames) << "dip at frame " << i;
     // Time comes back as it was: the director's ramp had ended at or a little past full speed.
-    if (end < felt.frames.size())
+    if (end < felt.frames.size()) {
       EXPECT_EQ(felt.frames[end].delta, felt.frames[i - 1].delta) << "after the dip at " << i;
+    }
   }
   EXPECT_GT(dips, 10);
   EXPECT_GT(felt.frames.size(), plain.frames.size());  // the dips cost frames, not game time
@@ -218,7 +219,9 @@ TEST(FeelLevels, EnemiesStruckFlashTheVictimColour) {
     if (s.record.kind != "death" || s.record.Str("tag") != contract::tag::Enemy) continue;
     ++deaths;
     EXPECT_TRUE(s.flashed) << s.record.Str("object") << " at frame " << s.record.frame;
-    if (s.flashed) EXPECT_EQ(s.flash, feel.victimFlash) << s.record.Str("object");
+    if (s.flashed) {
+      EXPECT_EQ(s.flash, feel.victimFlash) << s.record.Str("object");
+    }
   }
   EXPECT_GT(deaths, 20);
 }
@@ -236,7 +239,9 @@ TEST(FeelLevels, ShakesShowInTheTraceAndSettle) {
     largest = std::max(largest, off);
     if (off > 0) ++shakenFrames;
     // The trace writes where the shaken camera is.
-    if (off > 0.05f) EXPECT_NE(shaken.traceCamera[i], plain.traceCamera[i]) << i;
+    if (off > 0.05f) {
+      EXPECT_NE(shaken.traceCamera[i], plain.traceCamera[i]) << i;
+    }
   }
   EXPECT_GT(largest, 0.1f);
   EXPECT_GT(shakenFrames, 60);
