@@ -17,12 +17,15 @@
 #include "engine/data/Content.h"
 #include "engine/services/Camera.h"
 #include "engine/services/VirtualCameraRig.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/characters/EnemyController.h"
 #include "game/core/FeelSettings.h"
 #include "game/core/HitFlash.h"
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Gameplay.h"
+#include "game/presentation/FeedbackCtrl.h"
 #include "tests/engine/services/TempDir.h"
 #include "tests/support/GameRegistry.h"
 #include "tests/support/ShippedCampaign.h"
@@ -62,7 +65,28 @@ struct Played {
   std::vector<FrameFacts> frames;
   std::vector<Stamped> records;
   std::vector<std::string> traceCamera;  // the trace's camera position per frame, as written
+  long bannerFrames = 0;                 // frames a praise banner was up
+  std::vector<std::string> covered;      // who a banner covered, and when
 };
+
+// The hero and the enemies still standing whose middle a praise banner's ribbon covers.
+void CheckBanners(engine::World& world, long frame, Played& p) {
+  const engine::Camera* cam = engine::Camera::Main(world);
+  if (!cam) return;
+  for (const FeedbackCtrl* banner : world.FindComponents<FeedbackCtrl>()) {
+    engine::UiFrame ribbon;
+    if (!banner->background || !engine::ScreenFrameOf(banner->background->gameObject(), ribbon)) continue;
+    ++p.bannerFrames;
+    auto check = [&](const engine::SceneObject& who) {
+      const engine::Vec3 s = cam->WorldToScreenPoint(who.transform().position() + engine::Vec3{0, 1, 0});
+      if (s.z > 0 && ribbon.rect.Contains({s.x, s.y}))
+        p.covered.push_back(who.name() + " at frame " + std::to_string(frame));
+    };
+    if (PlayerController::i) check(PlayerController::i->gameObject());
+    for (const EnemyController* e : world.FindComponents<EnemyController>())
+      if (!e->dead && e->gameObject().activeInHierarchy()) check(e->gameObject());
+  }
+}
 
 // The campaign played by `policy` with the shipped feel changed by `tweak` (restored after).
 Played Play(Player::Policy policy, int levels, const std::function<void(FeelSettings&)>& tweak, bool trace = false) {
@@ -99,6 +123,7 @@ Played Play(Player::Policy policy, int levels, const std::function<void(FeelSett
       p.traceCamera.push_back(line["camera"].is_object() ? line["camera"]["position"].dump() : "null");
     }
     p.frames.push_back(facts);
+    CheckBanners(world, static_cast<long>(p.frames.size()), p);
     const auto& records = world.runLog().records();
     for (; seen < records.size(); ++seen) {
       Stamped s{records[seen], facts.gameTime, static_cast<long>(p.frames.size()) - 1};
@@ -247,6 +272,12 @@ TEST(FeelLevels, ShakesShowInTheTraceAndSettle) {
   EXPECT_GT(shakenFrames, 60);
   EXPECT_LT(shakenFrames, static_cast<long>(plain.frames.size()) / 4);  // impacts, not the whole game
   EXPECT_EQ(shaken.lines, plain.lines);
+}
+
+TEST(FeelLevels, PraiseBannersLeaveTheHeroAndTheEnemiesInSight) {
+  const Played& felt = Right(Shipped, "shipped");
+  EXPECT_GT(felt.bannerFrames, 100);
+  EXPECT_TRUE(felt.covered.empty()) << felt.covered.size() << " covered, first " << felt.covered.front();
 }
 
 TEST(FeelLevels, TheHeroDiesSlowlyBeforeTryAgainWithTheLossTimedAsBefore) {
