@@ -91,6 +91,8 @@ Routine PlayerController::ResumeRun(float seg) {
 Routine PlayerController::DeadInSeconds(float s) {
   DeathTimer::On(gameObject(), s);
   co_await WaitSeconds(s);
+  // The wait and the mark's own count end in different phases of the frame.
+  if (auto* timer = gameObject().GetComponent<DeathTimer>()) timer->left = 0;
   DeadBy("DeadInSeconds");
 }
 

@@ -79,7 +79,8 @@ bool HitFeel::DeathPlayed(engine::World& world, const FeelSettings* feel) {
   }
   deathLeft_ -= world.time().unscaledDeltaTime;
   if (scale != written_) return deathOver_ = true;
-  if (deathLeft_ > 0) return false;
+  // Real frames summed in floats land a hair past a whole count.
+  if (deathLeft_ > 1e-4f) return false;
   scale = restore_;
   written_ = -1;
   return deathOver_ = true;

@@ -286,7 +286,7 @@ TEST(FeelLevels, TheHeroDiesSlowlyBeforeTryAgainWithTheLossTimedAsBefore) {
   const Played felt = Play(Player::Policy::Wrong, levels, Shipped);
   const FeelSettings& feel = ShippedFeel();
   EXPECT_EQ(felt.lines, plain.lines);
-  int deaths = 0;
+  int deaths = 0, shot = 0;
   for (const Stamped& s : felt.records) {
     if (s.record.kind != "death" || s.record.Str("tag") == contract::tag::Enemy || s.record.Str("object") != "Hero")
       continue;
@@ -300,11 +300,13 @@ TEST(FeelLevels, TheHeroDiesSlowlyBeforeTryAgainWithTheLossTimedAsBefore) {
     EXPECT_LE(slow, static_cast<long>(feel.deathSeconds * 60) + 2);
     EXPECT_NEAR(felt.frames[s.index + slow / 2].delta, kFrame * feel.deathScale, 1e-6f);
     if (s.record.Str("cause") == contract::tag::Bullet) {
+      ++shot;
       EXPECT_TRUE(s.flashed);
       EXPECT_EQ(s.flash, feel.heroFlash);
     }
   }
   EXPECT_GE(deaths, levels);
+  EXPECT_GT(shot, 0);  // a shot hero flashes red
   for (const Stamped& s : plain.records)
     if (s.record.kind == "death" && s.record.Str("object") == "Hero") {
       long shown = s.index;
