@@ -274,6 +274,26 @@ TEST(FeelLevels, ShakesShowInTheTraceAndSettle) {
   EXPECT_EQ(shaken.lines, plain.lines);
 }
 
+// Every kind of impact the levels hold shakes the camera: a lost call site would leave one still.
+TEST(FeelLevels, EachImpactShakesTheCameraSomewhereInTheLevels) {
+  const Played& plain = Right(Plain, "plain");
+  for (const Impact impact : {Impact::explosion, Impact::hulkSmash, Impact::superPunch, Impact::heavyHit}) {
+    SCOPED_TRACE(static_cast<int>(impact));
+    const float amplitude = ShippedFeel().ShakeOf(impact).amplitude;
+    ASSERT_GT(amplitude, 0);
+    const Played only = Play(Player::Policy::Correct, Levels(), [impact](FeelSettings& f) {
+      const ShakeFeel kept = f.ShakeOf(impact);
+      Plain(f);
+      const_cast<ShakeFeel&>(f.ShakeOf(impact)) = kept;
+    });
+    ASSERT_EQ(only.frames.size(), plain.frames.size());
+    long shaken = 0;
+    for (size_t i = 0; i < only.frames.size(); ++i)
+      if (only.frames[i].camera != plain.frames[i].camera) ++shaken;
+    EXPECT_GT(shaken, 30);
+  }
+}
+
 TEST(FeelLevels, PraiseBannersLeaveTheHeroAndTheEnemiesInSight) {
   const Played& felt = Right(Shipped, "shipped");
   EXPECT_GT(felt.bannerFrames, 100);
