@@ -411,7 +411,10 @@ void Gameplay::NextScene() {
 
 void Gameplay::Restart() { world().LoadScene(world().ActiveSceneIndex()); }
 
-void Gameplay::Pause() { world().time().timeScale = 0; }
+void Gameplay::Pause() {
+  feel_.Forget();
+  world().time().timeScale = 0;
+}
 
 void Gameplay::EnemyAttack() { enemyAttack = true; }
 

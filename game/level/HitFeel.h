@@ -25,6 +25,8 @@ class HitFeel {
   bool Holds(float scale) const { return written_ >= 0 && scale == written_; }
   // A stop opens: its slow time starts from full speed, as it would without a hit-stop.
   void Release(engine::World& world);
+  // Someone else sets the scale, maybe to the very value of the dip (a pause to 0): let go of it.
+  void Forget() { written_ = -1; }
   // The hero is dead: plays it slowly for a moment. True once the moment is over.
   bool DeathPlayed(engine::World& world, const FeelSettings* feel);
 

@@ -106,6 +106,12 @@ TEST_F(HitFeelTest, AnyOtherWriteOfTheScaleWinsOverTheDip) {
     for (float s : Scales(feel.hitStopFrames + 2)) EXPECT_EQ(s, other);
     Scale() = 1;
   }
+  // A pause while time stands still for a kill: the pause holds past the dip's frames.
+  feel.hitStopScale = 0;
+  g->Hit(*enemy, "Power");
+  ASSERT_EQ(Scale(), 0.0f);
+  g->Pause();
+  for (float s : Scales(feel.hitStopFrames + 2)) EXPECT_EQ(s, 0.0f);
 }
 
 TEST_F(HitFeelTest, AStruckEnemyFlashesForItsFramesAndADirectorWithoutFeelLeavesItAlone) {
