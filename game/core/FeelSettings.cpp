@@ -18,6 +18,16 @@ void FeelSettings::Describe(engine::TypeBuilder<FeelSettings>& t) {
   t.Field("deathSeconds", &FeelSettings::deathSeconds).Range(0, 3);
 }
 
+const char* ImpactName(Impact impact) {
+  switch (impact) {
+    case Impact::explosion: return "explosion";
+    case Impact::hulkSmash: return "hulkSmash";
+    case Impact::superPunch: return "superPunch";
+    case Impact::heavyHit: return "heavyHit";
+  }
+  return "explosion";
+}
+
 const ShakeFeel& FeelSettings::ShakeOf(Impact impact) const {
   switch (impact) {
     case Impact::explosion: return explosion;

@@ -5,6 +5,8 @@
 
 // The impacts that shake the camera.
 enum class Impact { explosion, hulkSmash, superPunch, heavyHit };
+// Its name, as feel settings and the run log write it.
+const char* ImpactName(Impact impact);
 
 // How one kind of impact shakes the camera.
 struct ShakeFeel {

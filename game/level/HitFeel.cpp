@@ -12,6 +12,7 @@
 void HitFeel::Shake(engine::World& world, const FeelSettings& feel, Impact impact) {
   const ShakeFeel& s = feel.ShakeOf(impact);
   if (s.amplitude <= 0) return;
+  world.runLog().Add("shake", {{"impact", ImpactName(impact)}});
   for (engine::VirtualCameraRig* rig : world.FindComponents<engine::VirtualCameraRig>())
     if (rig->isDriving()) {
       rig->Shake({s.amplitude, s.frequency, s.decay});

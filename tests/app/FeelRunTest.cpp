@@ -277,21 +277,22 @@ TEST(FeelLevels, ShakesShowInTheTraceAndSettle) {
 // Every kind of impact the levels hold shakes the camera: a lost call site would leave one still.
 TEST(FeelLevels, EachImpactShakesTheCameraSomewhereInTheLevels) {
   const Played& plain = Right(Plain, "plain");
+  const Played& shaken = Right(ShakeOnly, "shake");
   for (const Impact impact : {Impact::explosion, Impact::hulkSmash, Impact::superPunch, Impact::heavyHit}) {
-    SCOPED_TRACE(static_cast<int>(impact));
-    const float amplitude = ShippedFeel().ShakeOf(impact).amplitude;
-    ASSERT_GT(amplitude, 0);
-    const Played only = Play(Player::Policy::Correct, Levels(), [impact](FeelSettings& f) {
-      const ShakeFeel kept = f.ShakeOf(impact);
-      Plain(f);
-      const_cast<ShakeFeel&>(f.ShakeOf(impact)) = kept;
-    });
-    ASSERT_EQ(only.frames.size(), plain.frames.size());
-    long shaken = 0;
-    for (size_t i = 0; i < only.frames.size(); ++i)
-      if (only.frames[i].camera != plain.frames[i].camera) ++shaken;
-    EXPECT_GT(shaken, 30);
+    SCOPED_TRACE(ImpactName(impact));
+    int shakes = 0;
+    for (const Stamped& s : shaken.records) {
+      if (s.record.kind != "shake" || s.record.Str("impact") != ImpactName(impact)) continue;
+      ++shakes;
+      // The camera leaves the plain run's path within a few frames of it.
+      bool moved = false;
+      for (long i = s.index; i < s.index + 6 && i < static_cast<long>(plain.frames.size()); ++i)
+        moved = moved || shaken.frames[i].camera != plain.frames[i].camera;
+      EXPECT_TRUE(moved) << "shake at frame " << s.record.frame;
+    }
+    EXPECT_GT(shakes, 0);
   }
+  for (const Stamped& s : plain.records) EXPECT_NE(s.record.kind, "shake");  // no amplitude, no shake
 }
 
 TEST(FeelLevels, PraiseBannersLeaveTheHeroAndTheEnemiesInSight) {
