@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/SceneContract.h"
 #include "game/level/GameCtrl.h"
 #include "game/level/Gameplay.h"
@@ -54,9 +55,12 @@ void Player::Tick(engine::World& world) {
     reported_ = left_ = false;
     stopSeen_ = stopTapped_ = 0;
     startedAt_ = world.time().time;
+    diedAt_ = -1;
     cashAtStart_ = GameCtrl::Instance ? GameCtrl::Instance->cash : 0;
   }
   const double now = world.time().unscaledTime;
+  const HeroLink& hero = Links().hero;
+  if (diedAt_ < 0 && Links().HeroAlive() && hero.dead && hero.dead()) diedAt_ = world.time().time;
   if (!reported_) {
     const bool won = g->winGame && Shown(g->win.get());
     const bool lost = !won && Shown(g->lose.get());
@@ -64,7 +68,7 @@ void Player::Tick(engine::World& world) {
       level_ = GameCtrl::Instance ? GameCtrl::Instance->levelCount : 0;
       stopsPassed_ = g->stopsPassed();
       stopsTotal_ = g->totalEvents;
-      seconds_ = world.time().time - startedAt_;
+      seconds_ = (lost && diedAt_ >= 0 ? diedAt_ : world.time().time) - startedAt_;
       reported_ = true;
       won_ = won;
       // A win is told once its screen has paid out (as it is left); a loss pays nothing and is

@@ -63,6 +63,7 @@ class Player {
   int stopsPassed_ = 0;
   int stopsTotal_ = 0;
   double startedAt_ = 0;  // game time of the scene load
+  double diedAt_ = -1;    // game time the hero was first seen dead; a loss is timed by it, not by its screen
   double seconds_ = 0;    // game seconds to the result
   long long cashAtStart_ = 0;
   int stopSeen_ = 0;

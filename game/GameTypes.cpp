@@ -6,7 +6,10 @@
 #include "game/characters/EnemyController.h"
 #include "game/characters/EnemyHulkController.h"
 #include "game/characters/InocentController.h"
+#include "game/core/DeathTimer.h"
 #include "game/core/Eventos.h"
+#include "game/core/FeelSettings.h"
+#include "game/core/HitFlash.h"
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/PowerInstancer.h"
@@ -49,6 +52,9 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   for (contract::Name tag : contract::tag::kAll) types.AddTag(std::string(tag));
   // core
   types.RegisterAsset<Eventos>(Eventos::kKind, Eventos::kFolder, Eventos::kAuthoringLabel);
+  types.RegisterAsset<FeelSettings>(FeelSettings::kKind, FeelSettings::kFolder, FeelSettings::kAuthoringLabel);
+  types.Register<HitFlash>("HitFlash");
+  types.Register<DeathTimer>("DeathTimer");
   // level
   types.Register<GameCtrl>("GameCtrl");
   types.Register<Gameplay>("Gameplay");

@@ -13,7 +13,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // In BurstLook order.
-constexpr const char* kBurstNames[] = {"explosion", "flash", "dust", "sparks", "rings"};
+constexpr const char* kBurstNames[] = {"explosion", "flash", "dust", "sparks", "rings", "embers", "splinters"};
 static_assert(std::size(kBurstNames) == static_cast<size_t>(BurstLook::Puff));
 
 std::string Lower(std::string_view text) {
@@ -236,7 +236,7 @@ struct Reader {
       const std::string here = "/bursts/" + look;
       const auto* name = std::find(std::begin(kBurstNames), std::end(kBurstNames), look);
       if (name == std::end(kBurstNames)) {
-        Error(here, "expected one of explosion, flash, dust, sparks, rings");
+        Error(here, "expected one of explosion, flash, dust, sparks, rings, embers, splinters");
         continue;
       }
       if (!list.is_array()) {

@@ -23,7 +23,7 @@ struct SceneryColors {
 };
 
 // How a particle burst is drawn.
-enum class BurstLook { Explosion, Flash, Dust, Sparks, Rings, Puff };
+enum class BurstLook { Explosion, Flash, Dust, Sparks, Rings, Embers, Splinters, Puff };
 
 // How the window dresses what the scene holds, from content/look.json: figure looks by
 // character kind (a kind after a '/' refines the one before it), the kind a tag makes a

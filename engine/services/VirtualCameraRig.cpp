@@ -7,6 +7,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/services/Camera.h"
 
 namespace engine {
@@ -26,6 +28,9 @@ float EaseInOut(float t) {
   t = Clamp01(t);
   return t * t * (3 - 2 * t);
 }
+
+// How far a shaken camera keeps from the scenery it would otherwise reach.
+constexpr float kShakeClearance = 0.1f;
 }  // namespace
 
 void VirtualCameraRig::Describe(TypeBuilder<VirtualCameraRig>& b) {
@@ -71,6 +76,7 @@ void VirtualCameraRig::Start() {
 
 void VirtualCameraRig::LateUpdate() {
   const float dt = world().time().deltaTime;
+  shakes_.Advance(world().time().unscaledDeltaTime);
   FollowAnimatorState(false);
   if (blendLeft_ > 0) {
     blendLeft_ = std::max(0.0f, blendLeft_ - dt);
@@ -109,8 +115,20 @@ void VirtualCameraRig::Place(float dt, bool snap) {
   if (!isDriving()) return;
   Camera* main = Camera::Main(world());
   if (!main || &main->gameObject() == &gameObject()) return;
-  main->transform().SetPosition(t.position());
+  const Vec2 wobble = shakes_.Offset();
+  shakeOffset_ = ClampedShake(t.position(), t.right() * wobble.x + t.up() * wobble.y);
+  main->transform().SetPosition(t.position() + shakeOffset_);
   main->transform().SetRotation(t.rotation());
+}
+
+Vec3 VirtualCameraRig::ClampedShake(Vec3 from, Vec3 offset) {
+  const float length = glm::length(offset);
+  if (length < 1e-6f) return {0, 0, 0};
+  const Vec3 dir = offset / length;
+  const auto hit = PhysicsWorld::Of(world()).Raycast(from, dir, length + kShakeClearance, false);
+  // Only static scenery stops it: bodies move out of the way or pass.
+  if (!hit || hit->rigidbody) return offset;
+  return dir * std::max(0.0f, hit->distance - kShakeClearance);
 }
 
 }  // namespace engine

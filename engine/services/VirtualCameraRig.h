@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/services/CameraShake.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ class SceneObject;
 // the look-at target. Without a follow target it holds its place; without a look-at target
 // it keeps its rotation. An Animator on the rig object switches offsets by state: a state
 // with `moveCamera` blends `followOffset` to its `cameraOffset` over its `blend` seconds.
+// Shakes move the main camera off the rig's own place, never through a static collider.
 class VirtualCameraRig : public Behaviour {
  public:
   Ref<SceneObject> follow;
@@ -31,6 +33,10 @@ class VirtualCameraRig : public Behaviour {
   bool isDriving() const;
   // Whether an animated offset blend is under way.
   bool blending() const { return blendLeft_ > 0; }
+  // Starts a shake on top of any under way.
+  void Shake(const ShakeWave& wave) { shakes_.Add(wave); }
+  // Where the shakes put the main camera this frame, relative to the rig (after the clamp).
+  Vec3 shakeOffset() const { return shakeOffset_; }
 
   void Awake() override;
   void Start() override;
@@ -40,12 +46,15 @@ class VirtualCameraRig : public Behaviour {
  private:
   void FollowAnimatorState(bool snap);
   void Place(float dt, bool snap);
+  Vec3 ClampedShake(Vec3 from, Vec3 offset);
 
   const AnimatorState* seenState_ = nullptr;
   Vec3 blendFrom_{0, 0, 0};
   Vec3 blendTo_{0, 0, 0};
   float blendLength_ = 0;
   float blendLeft_ = 0;
+  ShakeStack shakes_;
+  Vec3 shakeOffset_{0, 0, 0};
 };
 
 }  // namespace engine

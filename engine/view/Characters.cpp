@@ -104,6 +104,7 @@ std::vector<CharacterView> FindCharacters(const World& world, const PoseLibrary&
     c.ragdoll = !animator->enabled();
     c.pose = c.ragdoll ? Pose{} : PoseOf(*animator, poses);
     c.root = model.transform().localToWorld();
+    if (painters.tint) c.tint = painters.tint(model);
     // A head piece switched off (something else takes its place) leaves the figure headless.
     for (const SceneObject* p : c.pieces)
       if (Contains(p->name(), "head") && !p->activeSelf()) c.headShown = false;

@@ -23,6 +23,7 @@ struct CharacterView {
   Pose pose;
   glm::mat4 root{1};
   bool ragdoll = false;
+  Color tint{0, 0, 0, 0};                  // washed over the figure by its alpha
   bool headShown = true;                   // false while something else takes the head's place
   std::vector<const SceneObject*> pieces;  // rigid pieces under the model (the ragdoll)
   std::vector<const SceneObject*> held;    // what the model holds or wears that a dresser draws itself

@@ -212,6 +212,31 @@ void EffectPainter::DrawBurst(const glm::mat4& view, const ParticleEffect& fx, c
         shapes::Sphere(size * (0.2f + 0.8f * rt));
       }
       break;
+    case BurstLook::Embers:
+      // Glowing motes that drift up and flicker out, each on its own phase.
+      for (uint32_t k = 0; k < 12; ++k) {
+        const float life = std::fmod(t + Hash(seed, k), 1.0f);
+        const float a = 6.2832f * Hash(seed, k + 31);
+        const float reach = size * 0.35f * Hash(seed, k + 57);
+        const float flicker = 0.6f + 0.4f * std::sin(40 * life + k);
+        ball(at + Vec3{std::cos(a) * reach, size * 0.9f * life, std::sin(a) * reach}, size * 0.05f * (1 - life),
+             {1, 0.45f * c.g + 0.35f * (1 - life), 0.1f * c.b, flicker * (1 - life)});
+      }
+      break;
+    case BurstLook::Splinters:
+      // Slivers thrown out and tumbling down, darker as they fall.
+      for (uint32_t k = 0; k < 10; ++k) {
+        const float life = std::fmod(t + Hash(seed, k), 1.0f);
+        const Vec3 dir =
+            glm::normalize(Vec3{Hash(seed, k + 5) - 0.5f, Hash(seed, k + 15) * 0.7f + 0.2f, Hash(seed, k + 25) - 0.5f});
+        const Vec3 p = at + dir * (size * 1.4f * life) + Vec3{0, -2.0f * life * life, 0};
+        const float shade = 1 - 0.4f * life;
+        Load(view, T(p) * R(720 * life + 40.0f * k, glm::normalize(Vec3{1, Hash(seed, k + 3), 0.5f})) *
+                       S({size * 0.04f, size * 0.04f, size * 0.22f}));
+        SetColor({c.r * shade, c.g * shade, c.b * shade, 1 - life * life});
+        shapes::Box({1, 1, 1});
+      }
+      break;
     case BurstLook::Puff:
       ball(at, size * (0.3f + 0.9f * t), {c.r, c.g, c.b, c.a * 0.6f * fade});
       for (uint32_t k = 0; k < 10; ++k) {

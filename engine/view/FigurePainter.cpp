@@ -25,6 +25,12 @@ void Load(const glm::mat4& view, const glm::mat4& model) {
 
 void SetColor(Color c) { glColor4f(c.r, c.g, c.b, c.a); }
 
+Color Tinted(Color base, Color tint) {
+  const float k = tint.a;
+  if (k <= 0) return base;
+  return {base.r + (tint.r - base.r) * k, base.g + (tint.g - base.g) * k, base.b + (tint.b - base.b) * k, base.a};
+}
+
 }  // namespace
 
 void DrawParts(const glm::mat4& view, const std::vector<FigurePart>& parts) {
@@ -52,6 +58,7 @@ void FigurePainter::Draw(const glm::mat4& view, const CharacterView& c, float ti
   } else {
     FigureAnchors at;
     Parts parts = BuildFigure(c.root, c.pose, c.look, &at);
+    for (FigurePart& p : parts) p.color = Tinted(p.color, c.tint);
     if (alpha < 1)
       for (FigurePart& p : parts) p.color = Faded(p.color, alpha);
     DrawParts(view, parts);
@@ -70,20 +77,20 @@ void FigurePainter::DrawRagdoll(const glm::mat4& view, const CharacterView& c) {
     const std::string& name = piece->name();
     const bool round = piece->GetComponent<SphereCollider>() || name.find("ead") != std::string::npos;
     if (round) {
-      SetColor(c.look.skin);
+      SetColor(Tinted(c.look.skin, c.tint));
       shapes::Sphere(0.5f);
       // Hair over the top of the head, as on the standing figure.
       Load(view, at * T({0, 0.22f, -0.03f}));
-      SetColor(c.look.hair);
+      SetColor(Tinted(c.look.hair, c.tint));
       shapes::Box({1.02f, 0.42f, 1.0f});
     } else if (name.find("eg") != std::string::npos) {
-      SetColor(c.look.pants);
+      SetColor(Tinted(c.look.pants, c.tint));
       shapes::Box({1, 1, 1});
     } else {
-      SetColor(c.look.shirt);
+      SetColor(Tinted(c.look.shirt, c.tint));
       shapes::Box({1, 1, 1});
       if (!separateLegs) {  // one body piece wears the trousers on its lower half
-        SetColor(c.look.pants);
+        SetColor(Tinted(c.look.pants, c.tint));
         Load(view, at * T({0, -0.3f, 0}));
         shapes::Box({1.02f, 0.4f, 1.02f});
       }

@@ -40,6 +40,8 @@ struct PainterTable {
   std::vector<CharacterKind> kinds;  // asked in order, before look.json's tags
   std::vector<CharacterDresser> dressers;
   std::vector<EffectLook> effects;
+  // A colour washed over a character's whole figure, as much as its alpha says (a hit's flash).
+  std::function<Color(const SceneObject& model)> tint;
   // The registered type of the level director, whose bool fields the inspector shows as the level's flags.
   std::string director;
 };

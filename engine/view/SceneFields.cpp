@@ -65,4 +65,11 @@ double NumberField(const Component& c, std::string_view field, double fallback) 
   }
 }
 
+Color ColorField(const Component& c, std::string_view field, Color fallback) {
+  const FieldType* type = nullptr;
+  void* p = FieldPtr(c, field, &type);
+  if (!p || type->kind != FieldKind::Color) return fallback;
+  return *static_cast<const Color*>(p);
+}
+
 }  // namespace engine

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 
 class Component;
@@ -21,5 +23,7 @@ SceneObject* RefField(const Component& c, std::string_view field);
 std::string EnumField(const Component& c, std::string_view field);
 // A bool, int or float field read as a number; `fallback` when it is something else.
 double NumberField(const Component& c, std::string_view field, double fallback = 0);
+// A colour field; `fallback` when it is something else.
+Color ColorField(const Component& c, std::string_view field, Color fallback = {1, 1, 1, 1});
 
 }  // namespace engine

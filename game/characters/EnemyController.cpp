@@ -241,6 +241,7 @@ void EnemyController::InstantiateHulkAttack() {
   if (!hulkParticle || !target) return;
   const Vec3 aim = target->position();
   powers::SpawnEffect(world(), hulkParticle, Vec3(aim.x, kSmashHeight, aim.z), kEffectSeconds, Euler({-90, 0, 0}));
+  Links().Shake(Impact::heavyHit);
   const Vec3 centre = transform().position();
   for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(centre, kSmashRadius)) {
     SceneObject& other = c->gameObject();
@@ -319,6 +320,7 @@ void EnemyController::OnCollisionEnter(const Collision& collision) {
 void EnemyController::OnTriggerEnter(Collider& other) {
   if (!KindOf(type).felledByContact) return;
   if (other.gameObject().CompareTag(contract::tag::Hulk)) {
+    Links().Shake(Impact::hulkSmash);
     DeadBy(contract::tag::Hulk);
     if (Rigidbody* body = gameObject().GetComponentInChildren<Rigidbody>())
       body->AddForce(kRight * kKnock, ForceMode::Impulse);

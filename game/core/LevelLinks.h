@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
+#include "game/core/FeelSettings.h"
 
 class Eventos;
 
@@ -34,6 +35,9 @@ struct DirectorLink {
   void (*stopGame)() = nullptr;
   // The first of the level's records with this asset name ("file/key"); empty when none.
   engine::Ref<Eventos> (*record)(std::string_view assetName) = nullptr;
+  // How hits feel: the camera shakes for an impact; a figure was struck by `cause`.
+  void (*shake)(Impact impact) = nullptr;
+  void (*hit)(engine::SceneObject& victim, std::string_view cause) = nullptr;
 };
 
 struct HeroLink {
@@ -71,6 +75,13 @@ struct LevelLinks {
   bool HubAlive() const { return hub.exists && hub.exists(); }
   // Kills the hero on `o` if there is one there (see HeroLink::deadBy).
   bool KillHeroOn(engine::SceneObject& o, std::string_view cause) const { return hero.deadBy && hero.deadBy(o, cause); }
+  // The feel of a hit, when a level director is there to give it.
+  void Shake(Impact impact) const {
+    if (DirectorAlive() && director.shake) director.shake(impact);
+  }
+  void Hit(engine::SceneObject& victim, std::string_view cause) const {
+    if (DirectorAlive() && director.hit) director.hit(victim, cause);
+  }
 };
 
 // The process-wide table (the singletons it reaches are process-wide too).

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/LevelLinks.h"
 
 using namespace engine;
 
@@ -27,4 +28,5 @@ void SwitchRagdoll(const std::vector<Ref<Collider>>& ragdoll, const Transform& r
 
 void RecordDeath(SceneObject& who, std::string_view cause) {
   who.world().runLog().Add("death", {{"object", who.name()}, {"tag", who.tag()}, {"cause", cause}});
+  Links().Hit(who, cause);
 }

@@ -1,6 +1,7 @@
 // The hero's timed action routines and form and skin switches.
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/core/DeathTimer.h"
 #include "game/core/Eventos.h"
 #include "game/core/LevelLinks.h"
 #include "game/core/SceneContract.h"
@@ -88,7 +89,10 @@ Routine PlayerController::ResumeRun(float seg) {
 }
 
 Routine PlayerController::DeadInSeconds(float s) {
+  DeathTimer::On(gameObject(), s);
   co_await WaitSeconds(s);
+  // The wait and the mark's own count end in different phases of the frame.
+  if (auto* timer = gameObject().GetComponent<DeathTimer>()) timer->left = 0;
   DeadBy("DeadInSeconds");
 }
 

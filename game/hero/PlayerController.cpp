@@ -276,12 +276,14 @@ void PlayerController::RagdollActive(bool active) {
 void PlayerController::Dead() { DeadBy(contract::message::Dead); }
 
 void PlayerController::DeadBy(std::string_view cause) {
-  if (!dead)
+  const bool first = !dead;
+  if (first)
     world().runLog().Add("death", {{"object", gameObject().name()}, {"tag", gameObject().tag()}, {"cause", cause}});
   dead = true;
   if (!Links().DirectorAlive()) return;
   Links().director.stopGame();
   world().time().timeScale = 1.0f;
+  if (first) Links().Hit(gameObject(), cause);
   if (!anim) return;
   anim->SetEnabled(false);
   RagdollActive(true);

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/services/Haptics.h"
 #include "game/characters/EnemyController.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/SceneContract.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/PowerTable.h"
@@ -185,6 +186,7 @@ void PlayerController::InstantiateAttack() {
   canRun = false;
   StartRoutine(ResumeRun(kStompStand));
   LogPower(world(), "stomp", nullptr, nullptr);
+  Links().Shake(Impact::hulkSmash);
   if (!leftPunch) return;
   powers::FellInSphere(world(), leftPunch->position(), kStompReach, kStompPropPush,
                        {kStompForce, transform().position(), kStompRadius, kStompUpwards});

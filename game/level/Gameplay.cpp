@@ -68,6 +68,12 @@ void LinkDirector() {
     const Gameplay* g = Gameplay::i.get();
     return engine::Ref<Eventos>(g ? g->Record(assetName) : nullptr);
   };
+  link.shake = [](Impact impact) {
+    if (Gameplay* g = Gameplay::i.get()) g->Shake(impact);
+  };
+  link.hit = [](engine::SceneObject& victim, std::string_view cause) {
+    if (Gameplay* g = Gameplay::i.get()) g->Hit(victim, cause);
+  };
 }
 
 engine::Animator* AnimatorOf(engine::SceneObject& o) { return o.GetComponentInChildren<engine::Animator>(); }
@@ -155,6 +161,9 @@ void Gameplay::Describe(engine::TypeBuilder<Gameplay>& t) {
       .Doc("the chosen option lets props fall; kept by the game while it plays; content leaves it false");
   t.Field("gameOver", &Gameplay::gameOver)
       .Doc("some stop of this level was failed; kept by the game while it plays; content leaves it false");
+  // How hits feel; beyond the level flags, so a director without it plays plain hits.
+  t.Field("feel", &Gameplay::feel)
+      .Doc("how hits feel: the shakes, the hit-stop, the flashes and the slow death (a feel asset)");
   namespace op = contract::op;
   auto name = [](contract::Name n) { return std::string(n); };
   t.Op(name(op::StartGame), &Gameplay::StartGame).Op(name(op::Pause), &Gameplay::Pause);
@@ -230,10 +239,12 @@ void Gameplay::Update() {
     counter -= world().time().unscaledDeltaTime;
     if (countDown) countDown->SetValue(counter);
   }
+  feel_.Frame(world(), feel.get());
   const HeroLink& hero = Links().hero;
   if (!Links().HeroAlive() || !hero.dead || !hero.dead()) return;
   auto* screen = Need(lose, "lose");
   if (!screen || screen->activeSelf()) return;
+  if (!feel_.DeathPlayed(world(), feel.get())) return;
   screen->SetActive(true);
   HideButtonsOutside(world(), *screen);
   if (Links().AnalyticsAlive() && Links().analytics.levelFail) Links().analytics.levelFail();
@@ -253,7 +264,7 @@ void Gameplay::FixedUpdate() {
       scale -= kRampDown;
     }
   }
-  if (!wasOpen && scale < 1) scale += kRampUp;
+  if (!wasOpen && scale < 1 && !feel_.Holds(scale)) scale += kRampUp;
 }
 
 // ---------------------------------------------------------------- the time stop
@@ -280,6 +291,7 @@ void Gameplay::ActiveTimeStop() {
       hint->gameObject().SetActive(tutorial && !rec->disabled);
   }
   LayOutRow(row);
+  feel_.Release(world());
   if (auto* shade = Need(sombra, "sombra")) {
     if (auto* anim = AnimatorOf(*shade)) anim->Play(std::string(contract::state::Open));
   }
@@ -450,7 +462,10 @@ void Gameplay::NextScene() {
 
 void Gameplay::Restart() { world().LoadScene(world().ActiveSceneIndex()); }
 
-void Gameplay::Pause() { world().time().timeScale = 0; }
+void Gameplay::Pause() {
+  feel_.Forget();
+  world().time().timeScale = 0;
+}
 
 void Gameplay::EnemyAttack() { enemyAttack = true; }
 
@@ -461,6 +476,14 @@ void Gameplay::EnemyWarning() { enemyWarning = true; }
 void Gameplay::InocentDead() { inocentDead = true; }
 
 void Gameplay::StopGame() { stopGame = true; }
+
+void Gameplay::Shake(Impact impact) {
+  if (feel) feel_.Shake(world(), *feel, impact);
+}
+
+void Gameplay::Hit(engine::SceneObject& victim, std::string_view cause) {
+  if (feel) feel_.Hit(world(), *feel, victim, cause, timeStop);
+}
 
 Eventos* Gameplay::Record(std::string_view assetName) const {
   for (const engine::Ref<Eventos>& e : lstEventos)

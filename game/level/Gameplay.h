@@ -12,6 +12,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/Eventos.h"
+#include "game/core/FeelSettings.h"
+#include "game/level/HitFeel.h"
 
 // The level director: the level's HUD, the time-stop choice loop, the shared level flags,
 // the lose and win screens, restart and the move to the next level.
@@ -48,7 +50,8 @@ class Gameplay : public engine::Behaviour {
   bool enemyWarning = false;
   bool inocentDead = false;
   bool propAttack = false;
-  bool gameOver = false;  // some stop of this level was failed
+  bool gameOver = false;           // some stop of this level was failed
+  engine::Ref<FeelSettings> feel;  // level data: shakes, flashes, hit-stop, slow death; none: plain hits
 
   // Time-scale ramp per physics step, and the time-out past an empty bar.
   static constexpr float kRampDown = 0.03f;
@@ -82,6 +85,9 @@ class Gameplay : public engine::Behaviour {
   void EnemyWarning();
   void InocentDead();
   void StopGame();  // the hero died: he runs no more
+  // How a hit feels (through the director's links).
+  void Shake(Impact impact);
+  void Hit(engine::SceneObject& victim, std::string_view cause);
   // The first record of lstEventos with this asset name ("file/key"), or null.
   Eventos* Record(std::string_view assetName) const;
 
@@ -116,5 +122,6 @@ class Gameplay : public engine::Behaviour {
   float counter = 0;
   std::array<engine::Ref<engine::SceneObject>, 2> tutos;
   std::vector<OptionButton> buttons_;
+  HitFeel feel_;
   std::set<std::string> reported_;  // missing pieces already logged, so a frame loop logs once
 };

@@ -6,6 +6,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/SceneContract.h"
 #include "game/powers/Blast.h"
 
@@ -36,6 +37,7 @@ void HeadExplosive::FixedUpdate() {
 void HeadExplosive::OnCollisionEnter(const Collision& collision) {
   if (collision.gameObject && collision.gameObject->CompareTag(contract::tag::Player)) return;
   if (collision.collider) Log(collision.collider->gameObject().name());
+  Links().Shake(Impact::explosion);
   InstantiateCollisions();
   powers::EndWithEffect(gameObject(), explotionFX, kBlastLifetime);
 }

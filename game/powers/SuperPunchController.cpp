@@ -5,6 +5,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/services/Haptics.h"
+#include "game/core/LevelLinks.h"
 #include "game/core/SceneContract.h"
 #include "game/powers/Blast.h"
 
@@ -53,6 +54,7 @@ void SuperPunchController::Update() {
 void SuperPunchController::OnCollisionEnter(const Collision& collision) {
   if (collision.gameObject && collision.gameObject->CompareTag(contract::tag::Player)) return;
   PlayHaptic(world(), HapticPulse::Heavy);
+  Links().Shake(Impact::superPunch);
   InstantiateCollisions();
   powers::EndWithEffect(gameObject(), explotionFX, kBlastLifetime);
 }

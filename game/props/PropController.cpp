@@ -87,6 +87,7 @@ void PropController::Explode() {
   if (explosionFX) world().Instantiate(*explosionFX, centre, Quat{1, 0, 0, 0});
   // The deaths it causes follow this record in the same frame.
   world().runLog().Add("explode", {{"object", self.name()}});
+  Links().Shake(Impact::explosion);
   for (Collider* c : PhysicsWorld::Of(world()).OverlapSphere(centre, kRadius)) {
     SceneObject& hit = c->gameObject();
     if (hit.CompareTag(contract::tag::Player) || hit.CompareTag(contract::tag::Inocent)) {

@@ -17,6 +17,7 @@
 #include "game/level/Splash.h"
 #include "game/rules/CharacterRules.h"
 #include "game/rules/EnemyRules.h"
+#include "game/rules/FeelRules.h"
 #include "game/rules/HostageRules.h"
 #include "game/rules/PathRules.h"
 #include "game/rules/SceneRules.h"
@@ -184,6 +185,7 @@ std::vector<std::string> ValidateContent(engine::Content& content) {
   }
   if (names.size() < 2) errors.push_back(build + ": /scenes: expected at least one level scene after the boot scene");
   CheckResourceRoots(content, errors);
+  CheckFeelSettings(content, errors);
   // A scene that failed to load lists nothing, which would make its records look unused.
   bool allScenes = true;
   for (size_t i = 0; i < names.size(); ++i) allScenes = allScenes && factsOf(i).checked;

@@ -477,6 +477,24 @@ std::vector<BrokenCase> Cases() {
              c.Path(l3) + ": " + At(Named(c.Read(l3), "Brute")) +
              ": EnemyController plays \"h_attack\"; expected a state of that name on 'Brute/hulk'"};
        }},
+      {"FeelOutOfRange",
+       [](const Copy& c) {
+         c.Edit("feel/feel.json", [](Json& j) {
+           j["default"]["explosion"]["amplitude"] = 2;
+           j["default"]["deathSeconds"] = -1;
+         });
+         const std::string f = c.Path("feel/feel.json");
+         return std::vector<std::string>{f + ": /default/explosion/amplitude: expected a number in [0, 0.5], got 2",
+                                         f + ": /default/deathSeconds: expected a number in [0, 3], got -1"};
+       }},
+      {"HitStopOfPartFrames",
+       [](const Copy& c) {
+         c.Edit("feel/feel.json", [](Json& j) {
+           j["default"]["hitStopScale"] = 0.3;
+           j["default"]["hitStopFrames"] = 4;
+         });
+         return std::vector<std::string>{c.Path("feel/feel.json") + ": /default/hitStopScale: hitStopScale 0.3"};
+       }},
       {"BubbleResourceMissing",
        [](const Copy& c) {
          fs::remove(c.Path("templates/Exclamations.json"));

@@ -149,7 +149,8 @@ TEST(ViewStyle, BadTagsAndBurstsAreNamed) {
   ASSERT_EQ(errors.size(), 5u);
   EXPECT_NE(errors[0].find("look.json: /tags/Enemy: expected a character kind name"), std::string::npos) << errors[0];
   EXPECT_NE(errors[1].find("/tags/Player: expected a character kind name"), std::string::npos) << errors[1];
-  EXPECT_NE(errors[2].find("/bursts/fire: expected one of explosion, flash, dust, sparks, rings"), std::string::npos)
+  EXPECT_NE(errors[2].find("/bursts/fire: expected one of explosion, flash, dust, sparks, rings, embers, splinters"),
+            std::string::npos)
       << errors[2];
   EXPECT_NE(errors[3].find("/bursts/dust: expected an array of name words"), std::string::npos) << errors[3];
   EXPECT_NE(errors[4].find("/bursts/rings/1: expected a non-empty word"), std::string::npos) << errors[4];

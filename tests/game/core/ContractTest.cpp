@@ -200,7 +200,7 @@ TEST(SceneContract, AuthorableFieldsAreNamedAndOrderedAsLevelDataWritesThem) {
       {"Gameplay", {"sombra",       "btns",        "progressBar", "btnPrefab",   "prgPrefab", "win",     "lose",
                     "countDown",    "startGame",   "stopGame",    "winGame",     "tutorial",  "idLevel", "totalEvents",
                     "seconds",      "lstEventos",  "level",       "lstProgress", "pass",      "nopass",  "enemyAttack",
-                    "enemyWarning", "inocentDead", "propAttack",  "gameOver"}},
+                    "enemyWarning", "inocentDead", "propAttack",  "gameOver",    "feel"}},
       {"PlayerController",
        {"headBomb", "head",     "body",      "grap",       "punch",    "aim",     "superPunch", "laser",
         "hammer",   "shield",   "leftPunch", "rightPunch", "headHulk", "enemies", "vcam",       "skins",

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "game/core/DeathTimer.h"
 #include "tests/game/hero/HeroRig.h"
 
 using namespace engine;
@@ -274,4 +275,29 @@ TEST(HeroActions, HulkSwitchLeavesItsEffectWhereTheHeroStoodForSixGameSeconds) {
     rig.StepUntil([&] { return rig.world->time().time - start >= 6.0 + herotest::kFrame; });
     EXPECT_FALSE(effect) << "gone at 6 s";
   }
+}
+
+// A death on a timer shows its countdown: a mark over the hero runs out with it, in game time.
+TEST(HeroActions, ADeathInSecondsCountsDownOnTheHero) {
+  HeroRig rig;
+  rig.Begin();
+  Eventos& e = rig.Record(1, 1, ClipName::laser);
+  e.dead = true;
+  e.secondsToDead = 1.25f;
+  const double t0 = rig.now();
+  rig.director->StartRoutine(rig.hero->AnimChanger(Ref<Eventos>(&e)));
+  const DeathTimer* timer = rig.hero->gameObject().GetComponent<DeathTimer>();
+  ASSERT_NE(timer, nullptr);
+  EXPECT_FLOAT_EQ(timer->total, 1.25f);
+  while (rig.now() - t0 < 0.5) rig.Step();
+  EXPECT_NEAR(timer->left, 1.25 - (rig.now() - t0), 1e-4);
+  EXPECT_TRUE(timer->ticking());
+  rig.world->time().timeScale = 0;  // a stopped game stops the countdown too
+  const float held = timer->left;
+  for (int f = 0; f < 30; ++f) rig.Step();
+  EXPECT_EQ(timer->left, held);
+  rig.world->time().timeScale = 1;
+  while (!rig.hero->dead && rig.now() - t0 < 3) rig.Step();
+  EXPECT_TRUE(rig.hero->dead);
+  EXPECT_FALSE(timer->ticking());
 }
