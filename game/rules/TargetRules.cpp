@@ -1,5 +1,8 @@
 #include "game/rules/TargetRules.h"
 
+#include <algorithm>
+#include <map>
+
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/SceneSources.h"
@@ -30,6 +33,55 @@ std::string TargetedPower(const PlayerController& hero, std::string_view state) 
   return {};
 }
 
+// The queue entries one play of `state` takes: one per power aimed from the front or at a found
+// entry, `enemyDeleted` per head bomb. A destroyed entry at the front costs one more, so this is
+// what it takes at the least.
+size_t QueueTaken(const PlayerController& hero, std::string_view state) {
+  for (const engine::SceneObject* model : {hero.hero.get(), hero.hulk.get()}) {
+    if (!model) continue;
+    for (const engine::Animator* a : model->GetComponentsInChildren<engine::Animator>(true)) {
+      const engine::AnimatorController* c = a->controller.get();
+      const int s = c ? c->FindState(state) : -1;
+      if (s < 0) continue;
+      size_t taken = 0;
+      for (const auto& e : c->states[static_cast<size_t>(s)].events) {
+        const PowerRow* row = FindPowerRow(e.operation);
+        if (!row) continue;
+        if (row->queue == QueueRule::ConsumeFront || row->queue == QueueRule::EraseFound) taken += 1;
+        else if (row->queue == QueueRule::DropN) taken += static_cast<size_t>(std::max(hero.enemyDeleted, 0));
+      }
+      return taken;
+    }
+  }
+  return 0;
+}
+
+// The right answers, stop after stop, use the queue up: a stop whose answer needs more entries
+// than the earlier ones left fires at nobody, though the level may still be won.
+void CheckQueueLastsTheRightPath(const PlayerController& hero, const Gameplay& g, const engine::SceneSources& sources,
+                                 std::vector<std::string>& errors) {
+  std::map<int, size_t> rightAt;  // stop -> index of its right record
+  for (size_t k = 0; k < g.lstEventos.size(); ++k)
+    if (const Eventos* rec = g.lstEventos[k].get(); rec && rec->correctChoise && !rightAt.count(rec->idEvento))
+      rightAt[rec->idEvento] = k;
+  size_t used = 0;
+  for (const auto& [stop, k] : rightAt) {
+    const Eventos& rec = *g.lstEventos[k];
+    if (rec.instances <= 0) continue;
+    const size_t takes = QueueTaken(hero, StateName(rec.clipName)) * static_cast<size_t>(rec.instances);
+    if (takes == 0) continue;
+    used += takes;
+    if (used <= hero.enemies.size()) continue;
+    errors.push_back(sources.Where(hero, "enemies") + ": the target queue holds " +
+                     std::to_string(hero.enemies.size()) + ", but the right answers up to stop " +
+                     std::to_string(stop) + " take " + std::to_string(used) + " (record " + std::to_string(k) + " of " +
+                     sources.Where(g, "lstEventos") + ", option " + std::to_string(rec.idToma) + ", plays \"" +
+                     std::string(StateName(rec.clipName)) + "\" " + std::to_string(rec.instances) +
+                     " time(s)); expected an enemy in enemies for every shot, in the order the stops use them");
+    return;
+  }
+}
+
 }  // namespace
 
 void CheckPowerTargets(const engine::World& world, const engine::SceneSources& sources,
@@ -42,7 +94,10 @@ void CheckPowerTargets(const engine::World& world, const engine::SceneSources& s
     for (const Gameplay* g : o->GetComponents<Gameplay>()) directors.push_back(g);
   }
   for (const PlayerController* hero : heroes) {
-    if (!hero->enemies.empty()) continue;
+    if (!hero->enemies.empty()) {
+      for (const Gameplay* g : directors) CheckQueueLastsTheRightPath(*hero, *g, sources, errors);
+      continue;
+    }
     for (const Gameplay* g : directors)
       for (size_t k = 0; k < g->lstEventos.size(); ++k) {
         const Eventos* rec = g->lstEventos[k].get();

@@ -264,4 +264,48 @@ TEST(LevelFlowRules, AnAnswerAimedAtTheTargetQueueNeedsSomeoneInIt) {
   }
 }
 
+// Stop by stop the right answers take the queue's entries; one short, the last shot finds nobody
+// though the level may still be won.
+TEST(LevelFlowRules, TheRightAnswersDoNotOutrunTheTargetQueue) {
+  const struct {
+    const char* name;
+    int queued;
+    int secondShots;  // instances of stop 2's laser
+    const char* error;
+  } cases[] = {
+      {"one entry a stop", 2, 1, nullptr},
+      {"one short at stop 2", 1, 1, "the target queue holds 1, but the right answers up to stop 2 take 2"},
+      {"a stop that fires twice", 2, 2, "the target queue holds 2, but the right answers up to stop 2 take 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelWorld lw;
+    LevelKit kit;
+    for (const bool right : {true, false}) {  // a wrong answer's shots come from what is left
+      Eventos& first = kit.Record(1, right ? 1 : 2, right);
+      first.clipName = ClipName::laser;
+      first.instances = 1;
+    }
+    Eventos& second = kit.Record(2, 1, true);
+    second.clipName = ClipName::laser;
+    second.instances = c.secondShots;
+    kit.InstallTemplates(*lw.world);
+    kit.Build(*lw.world);
+    engine::AnimatorController normal;
+    normal.assetName = "hero/normal";
+    engine::AnimatorState laser = State("laser", 1, "");
+    laser.events.push_back({0.5f, "Laser", {}});
+    normal.states.push_back(laser);
+    auto& heroObject = lw.world->CreateObject("Hero");
+    auto& model = lw.world->CreateObject("Model", &heroObject);
+    model.AddComponent<engine::Animator>().controller = engine::Ref<engine::AnimatorController>(&normal);
+    auto& hero = heroObject.AddComponent<PlayerController>();
+    hero.hero = engine::Ref<engine::SceneObject>(&model);
+    for (int k = 0; k < c.queued; ++k) hero.enemies.emplace_back(&lw.world->CreateObject("Head"));
+    std::vector<std::string> errors;
+    CheckPowerTargets(*lw.world, kSources, errors);
+    ExpectFragments(errors, c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+  }
+}
+
 }  // namespace
