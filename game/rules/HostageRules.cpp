@@ -70,9 +70,10 @@ void CheckHostageReach(const engine::World& world, const engine::SceneSources& s
       if (!(nearest < h->saveDistance)) {
         char buf[96];
         std::snprintf(buf, sizeof buf, "the hero passes %.2f units from her at the nearest", nearest);
-        errors.push_back(sources.Where(*h, "saveDistance") + ": hostage '" + o->name() + "' has saveDistance " +
-                         Number(h->saveDistance) + " but " + buf +
-                         "; expected a saveDistance above that, or she is never freed");
+        // Placed in the scene, where her position is; her saveDistance is often the template's.
+        errors.push_back(sources.Where(*o) + ": hostage '" + o->name() + "' has saveDistance " +
+                         Number(h->saveDistance) + " (" + sources.Where(*h, "saveDistance") + ") but " + buf +
+                         "; expected her nearer the path or a saveDistance above that, or she is never freed");
       }
     }
   }

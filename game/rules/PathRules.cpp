@@ -20,7 +20,8 @@ void CheckPoints(const PlayerController& hero, const engine::SceneSources& sourc
   const std::string at = sources.Where(hero, "path");
   if (hero.path.size() < 2)
     errors.push_back(at + ": the path has " + std::to_string(hero.path.size()) +
-                     " waypoints; expected at least 2 to run from one to the next");
+                     (hero.path.size() == 1 ? " waypoint" : " waypoints") +
+                     "; expected at least 2 to run from one to the next");
   for (size_t k = 0; k < hero.path.size(); ++k) {
     const engine::Transform* t = hero.path[k].get();
     if (!t) continue;  // a null reference is reported with the other references
@@ -57,7 +58,8 @@ void CheckStopsOnPath(const engine::World& world, const PlayerController& hero, 
       if (highest > onPath)
         errors.push_back(sources.Where(hero, "path") + ": the records of " + sources.Where(*g, "lstEventos") +
                          " name " + std::to_string(highest) + " stops but the path passes " + std::to_string(onPath) +
-                         " waypoints tagged \"TimeStop\"; expected one such waypoint per stop");
+                         (onPath == 1 ? " waypoint" : " waypoints") +
+                         " tagged \"TimeStop\"; expected one such waypoint per stop");
     }
   }
 }

@@ -95,7 +95,7 @@ TEST(LevelFlowRules, TheHerosPathRunsThroughEveryStopToItsEnd) {
       {"sound", [](PathScene&) {}, {}},
       {"cut to one point",
        [](PathScene& s) { s.hero->path.resize(1); },
-       {"the path has 1 waypoints; expected at least 2", "'wp1' is not on the hero's path",
+       {"the path has 1 waypoint; expected at least 2", "'wp1' is not on the hero's path",
         "name 1 stops but the path passes 0 waypoints tagged \"TimeStop\""}},
       {"a point repeated",
        [](PathScene& s) { s.hero->path.insert(s.hero->path.begin() + 2, s.hero->path[1]); },
