@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "app/Player.h"
 #include "app/Session.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/services/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -26,6 +28,7 @@
 #include "engine/view/Renderer.h"
 #include "engine/view/Window.h"
 #include "game/core/Eventos.h"
+#include "game/core/HitFlash.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Gameplay.h"
 #include "game/level/WinFanfare.h"
@@ -249,13 +252,46 @@ class PlayWindowLevel2 : public PlayWindow {
   int Scene() const override { return 2; }
 };
 
-TEST_F(PlayWindowLevel2, ButtonsShowTheirIconsAndTheWinScreenItsConfetti) {
+// How bright the victim's pieces are drawn, on average: the mean of the channels' sum at each
+// collider's middle seen from the camera.
+double PieceBrightness(const engine::World& world, const Shot& shot, const engine::SceneObject& victim,
+                       const std::function<Vec2(Vec2)>& pixel) {
+  const engine::Camera* camera = engine::Camera::Main(world);
+  double sum = 0;
+  int n = 0;
+  for (const engine::Collider* c : victim.GetComponentsInChildren<engine::Collider>(true)) {
+    if (!c->gameObject().activeInHierarchy()) continue;
+    const Vec3 s = camera->WorldToScreenPoint(c->transform().position());
+    if (s.z <= 0) continue;
+    const Rgb at = shot.At(pixel({s.x, s.y}));
+    sum += at.r + at.g + at.b;
+    ++n;
+  }
+  return n ? sum / n : 0;
+}
+
+TEST_F(PlayWindowLevel2, ButtonsShowTheirIconsTheVictimItsFlashAndTheWinScreenItsConfetti) {
   engine::World& world = *session_.world;
   std::ostringstream said;
   Player player(Player::Policy::Correct, 1, 1, said);
   int stopsChecked = 0, shownFor = 0, lastStop = 0;
-  bool confettiChecked = false;
+  bool confettiChecked = false, flashChecked = false;
+  const auto pixel = [this](Vec2 p) { return Pixel(p); };
   for (int f = 0; f < 60 * 90 && !confettiChecked; ++f) {
+    // The first enemy struck flashes: its figure is drawn brighter than once the flash is over.
+    if (!flashChecked)
+      for (const HitFlash* flash : world.FindComponents<HitFlash>()) {
+        if (!flash->lit() || flash->gameObject().GetComponentInParent<PlayerController>()) continue;
+        const engine::SceneObject& victim = flash->gameObject();
+        Frame(true);
+        const double lit = PieceBrightness(world, shot_, victim, pixel);
+        for (int k = 0; k < 60 && flash->lit(); ++k) Frame();
+        Frame(true);
+        const double after = PieceBrightness(world, shot_, victim, pixel);
+        EXPECT_GT(lit, after + 60) << victim.name() << " does not flash: " << lit << " lit, " << after << " after";
+        flashChecked = true;
+        break;
+      }
     Gameplay* g = Gameplay::i.get();
     const bool shown = g && g->timeStopOpen() && !g->optionButtons().empty() && g->optionButtons().front().button &&
                        g->optionButtons().front().button->activeInHierarchy();
@@ -320,6 +356,7 @@ TEST_F(PlayWindowLevel2, ButtonsShowTheirIconsAndTheWinScreenItsConfetti) {
   }
   EXPECT_EQ(stopsChecked, Gameplay::i ? Gameplay::i->totalEvents : -1) << said.str();
   EXPECT_TRUE(confettiChecked) << "the level was not won: " << said.str();
+  EXPECT_TRUE(flashChecked) << "no enemy was struck: " << said.str();
 }
 
 }  // namespace
