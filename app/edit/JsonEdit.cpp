@@ -7,7 +7,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 struct Member {
-  std::string key;  // decoded; empty for array elements
+  std::string key;   // decoded; empty for array elements
+  size_t begin = 0;  // where the member starts: its key, or the element itself
   JsonSpan value;
 };
 
@@ -54,6 +55,7 @@ class Scanner {
     size_t i = SkipSpace(span.begin + 1);
     while (i < span.end - 1) {
       Member m;
+      m.begin = i;
       if (object) {
         const size_t keyEnd = SkipString(i);
         m.key = Json::parse(t_.substr(i, keyEnd - i)).get<std::string>();
@@ -194,9 +196,34 @@ void Replace(std::string& text, JsonSpan span, const Json& value) {
   text.replace(span.begin, span.end - span.begin, OneLine(value));
 }
 
+// Takes the member or element at `tokens` out of its parent, with the comma that joined it.
+bool RemoveOne(std::string& text, const std::string& pointer, const std::vector<std::string>& tokens,
+               std::string& error) {
+  const Scanner s(text);
+  JsonSpan parent, target;
+  if (tokens.empty() || !Walk(s, text, tokens, tokens.size() - 1, parent) ||
+      !Walk(s, text, tokens, tokens.size(), target)) {
+    error = (pointer.empty() ? std::string("/") : pointer) + ": names no value of the file to remove";
+    return false;
+  }
+  const std::vector<Member> children = s.Children(parent);
+  size_t k = 0;
+  while (k < children.size() && children[k].value.begin != target.begin) ++k;
+  if (children.size() == 1) {
+    text.replace(parent.begin, parent.end - parent.begin, text[parent.begin] == '{' ? "{}" : "[]");
+  } else if (k + 1 < children.size()) {
+    // The next member moves into this one's place, so the layout around it stays.
+    text.erase(children[k].begin, children[k + 1].begin - children[k].begin);
+  } else {
+    text.erase(children[k - 1].value.end, children[k].value.end - children[k - 1].value.end);
+  }
+  return true;
+}
+
 bool ApplyOne(std::string& text, const JsonEdit& edit, std::string& error) {
   std::vector<std::string> tokens;
   if (!SplitPointer(edit.pointer, tokens, error)) return false;
+  if (edit.remove) return RemoveOne(text, edit.pointer, tokens, error);
   Json value;
   try {
     value = Json::parse(edit.value);

@@ -134,3 +134,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct RemoveCase {
+  const char* name;
+  const char* text;
+  const char* pointer;
+  const char* expected;  // nullptr: the removal is refused and the text kept
+};
+
+class JsonRemoveCases : public ::testing::TestWithParam<RemoveCase> {};
+
+TEST_P(JsonRemoveCases, RemovesWithItsComma) {
+  const RemoveCase& c = GetParam();
+  std::string text = c.text, error;
+  const bool ok = ApplyJsonEdits(text, {{c.pointer, "", true}}, error);
+  if (!c.expected) {
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find(c.pointer), std::string::npos) << error;
+    EXPECT_EQ(text, c.text);
+    return;
+  }
+  ASSERT_TRUE(ok) << error;
+  EXPECT_EQ(text, c.expected);
+  EXPECT_TRUE(Json::accept(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonRemoveCases,
+    ::testing::Values(RemoveCase{"FirstOfLines", "{ \"o\": [\n  { \"a\": 1 },\n  { \"b\": 2 },\n  { \"c\": 3 } ] }",
+                                 "/o/0", "{ \"o\": [\n  { \"b\": 2 },\n  { \"c\": 3 } ] }"},
+                      RemoveCase{"Middle", "{ \"o\": [1, 2, 3] }", "/o/1", "{ \"o\": [1, 3] }"},
+                      RemoveCase{"Last", "{ \"o\": [\n  1,\n  2 ] }", "/o/1", "{ \"o\": [\n  1 ] }"},
+                      RemoveCase{"Only", "{ \"o\": [ 1 ] }", "/o/0", "{ \"o\": [] }"},
+                      RemoveCase{"MemberWithKey", "{ \"a\": 1, \"b\": { \"c\": [2] }, \"d\": 3 }", "/b",
+                                 "{ \"a\": 1, \"d\": 3 }"},
+                      RemoveCase{"LastMember", "{ \"a\": 1,\n  \"b\": 2\n}", "/b", "{ \"a\": 1\n}"},
+                      RemoveCase{"OnlyMember", "{ \"s\": { \"k\": \"]\" } }", "/s/k", "{ \"s\": {} }"},
+                      RemoveCase{"Missing", "{ \"o\": [1] }", "/o/1", nullptr},
+                      RemoveCase{"Root", "{ \"o\": [1] }", "", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Removals and edits in one save apply in order, so indexes after a removal mean the moved-up elements.
+TEST(JsonEdit, AnEditAfterARemovalNamesTheShiftedElement) {
+  std::string text = "{ \"o\": [ { \"x\": 1 }, { \"x\": 2 }, { \"x\": 3 } ] }", error;
+  ASSERT_TRUE(ApplyJsonEdits(text, {{"/o/0", "", true}, {"/o/0/x", "20"}, {"/o/-", "{\"x\": 4}"}}, error)) << error;
+  EXPECT_EQ(text, "{ \"o\": [ { \"x\": 20 }, { \"x\": 3 }, { \"x\": 4 } ] }");
+}
+
+}  // namespace
