@@ -220,6 +220,16 @@ bool RemoveOne(std::string& text, const std::string& pointer, const std::vector<
   return true;
 }
 
+// What goes before an added member: where the last one starts a line of its own, the new one
+// does too, indented alike; otherwise ", ".
+std::string Separator(const std::string& text, const std::vector<Member>& children) {
+  const size_t begin = children.back().begin;
+  size_t line = begin;
+  while (line > 0 && (text[line - 1] == ' ' || text[line - 1] == '\t')) --line;
+  if (line == 0 || text[line - 1] != '\n') return ", ";
+  return ",\n" + text.substr(line, begin - line);
+}
+
 bool ApplyOne(std::string& text, const JsonEdit& edit, std::string& error) {
   std::vector<std::string> tokens;
   if (!SplitPointer(edit.pointer, tokens, error)) return false;
@@ -261,7 +271,7 @@ bool ApplyOne(std::string& text, const JsonEdit& edit, std::string& error) {
   if (children.empty()) {
     text.replace(parent.begin, parent.end - parent.begin, open == '{' ? "{ " + added + " }" : "[" + added + "]");
   } else {
-    text.insert(children.back().value.end, ", " + added);
+    text.insert(children.back().value.end, Separator(text, children) + added);
   }
   return true;
 }

@@ -13,8 +13,8 @@ const OUTCOMES = [
   ['stopGame', 'hero stops'],
 ];
 const TIMES = [
-  ['secondsToDead', 'to fall/attack s', 0, 30],
-  ['secondsResume', 'resume after s', 0, 30],
+  ['secondsToDead', 'outcome after s', 0, 30],
+  ['secondsResume', 'run on after s', 0, 30],
   ['secondsToNextAnim', 'between plays s', 0, 30],
   ['instances', 'plays', 0, 20],
 ];
