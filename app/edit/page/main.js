@@ -204,8 +204,10 @@ async function pollVersions() {
   const res = await api.versions();
   if (!res.ok) return;
   const now = res.data.versions[state.file.path];
-  if (now !== undefined && now !== state.file.version)
-    banner(`${state.file.path} changed on disk since the editor read it.` + (dirty() ? ' Your unsaved changes would be lost on reload.' : ''));
+  const changed = now !== undefined && now !== state.file.version ? [state.file.path] : [];
+  changed.push(...stops.stale(res.data.versions));
+  if (changed.length)
+    banner(`${changed.join(', ')} changed on disk since the editor read it.` + (dirty() ? ' Your unsaved changes would be lost on reload.' : ''));
 }
 
 const map = new MapView($('map'), { onSelect: select, onMove: moveTo });

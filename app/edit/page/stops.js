@@ -76,6 +76,11 @@ export class StopEditor {
     this.render();
   }
 
+  // The records files whose version on disk is not the one read.
+  stale(versions) {
+    return [...this.files.values()].filter((f) => versions[f.path] !== undefined && versions[f.path] !== f.version).map((f) => f.path);
+  }
+
   dirty() {
     for (const f of this.files.values()) if (diff(f.base, f.doc).length) return true;
     return false;
