@@ -65,6 +65,8 @@ struct Refusal {
   void (*spoil)(Json& files);
 };
 
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
 class EditSaveFilesRefusal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(EditSaveFilesRefusal, WritesNeitherFile) {

@@ -90,6 +90,8 @@ struct Refusal {
   const char* says;
 };
 
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
 class EditSceneRefusal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(EditSceneRefusal, ChangesNothing) {

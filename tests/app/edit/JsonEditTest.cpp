@@ -148,6 +148,8 @@ struct RemoveCase {
   const char* expected;  // nullptr: the removal is refused and the text kept
 };
 
+void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.name; }
+
 class JsonRemoveCases : public ::testing::TestWithParam<RemoveCase> {};
 
 TEST_P(JsonRemoveCases, RemovesWithItsComma) {
