@@ -59,6 +59,11 @@ export class History {
     this.lastKey = null;
   }
 
+  // The next change starts a step of its own (after a save or a reload).
+  cut() {
+    this.lastKey = null;
+  }
+
   // Call before a change, with the state as it is now; `extra` is kept as given (the other
   // files' documents, already copied).
   record(doc, selected, key, extra) {

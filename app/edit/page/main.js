@@ -38,6 +38,8 @@ const item = (pointer) => state.level.items.find((i) => i.pointer === pointer) |
 
 function updateSave() {
   $('save').disabled = !state.file || !dirty();
+  $('undo').disabled = !undoStack.canUndo;
+  $('redo').disabled = !undoStack.canRedo;
   $('file-name').textContent = state.file ? state.file.path + (dirty() ? ' (changed)' : '') : '';
 }
 
@@ -160,6 +162,7 @@ async function openFile(path, keepView) {
   }
   // After a save the history stays: an undo then shows as a change to save again.
   if (!keepView || !state.file || state.file.path !== path) undoStack.clear();
+  else undoStack.cut();
   state.file = { path, version: res.data.version, doc, base: clone(doc) };
   await stops.load();
   banner('');
