@@ -120,7 +120,8 @@ bool DraftText(const Json& body, const std::string& current, std::string& draft,
           "\"remove\": true}";
       return false;
     }
-    list.push_back({e["pointer"].get<std::string>(), remove ? "" : Dump(e["value"]), remove});
+    const bool insert = e.contains("insert") && e["insert"].is_boolean() && e["insert"].get<bool>();
+    list.push_back({e["pointer"].get<std::string>(), remove ? "" : Dump(e["value"]), remove, insert});
   }
   draft = current;
   return ApplyJsonEdits(draft, list, error);

@@ -222,12 +222,37 @@ bool RemoveOne(std::string& text, const std::string& pointer, const std::vector<
 
 // What goes before an added member: where the last one starts a line of its own, the new one
 // does too, indented alike; otherwise ", ".
-std::string Separator(const std::string& text, const std::vector<Member>& children) {
-  const size_t begin = children.back().begin;
+std::string Separator(const std::string& text, const Member& like) {
+  const size_t begin = like.begin;
   size_t line = begin;
   while (line > 0 && (text[line - 1] == ' ' || text[line - 1] == '\t')) --line;
   if (line == 0 || text[line - 1] != '\n') return ", ";
   return ",\n" + text.substr(line, begin - line);
+}
+
+// Puts `value` in before the element `tokens` names, laid out as that element is.
+bool InsertOne(std::string& text, const std::string& pointer, const std::vector<std::string>& tokens, const Json& value,
+               std::string& error) {
+  const Scanner s(text);
+  JsonSpan parent;
+  size_t at = 0;
+  if (tokens.empty() || !Walk(s, text, tokens, tokens.size() - 1, parent) || text[parent.begin] != '[' ||
+      !Index(tokens.back(), at)) {
+    error = pointer + ": expected an index into an array to insert at";
+    return false;
+  }
+  const std::vector<Member> children = s.Children(parent);
+  if (at > children.size()) {
+    error = pointer + ": expected an index of the array up to its length " + std::to_string(children.size());
+    return false;
+  }
+  if (at == children.size()) {
+    if (children.empty()) text.replace(parent.begin, parent.end - parent.begin, "[" + OneLine(value) + "]");
+    else text.insert(children.back().value.end, Separator(text, children.back()) + OneLine(value));
+    return true;
+  }
+  text.insert(children[at].begin, OneLine(value) + Separator(text, children[at]));
+  return true;
 }
 
 bool ApplyOne(std::string& text, const JsonEdit& edit, std::string& error) {
@@ -243,6 +268,7 @@ bool ApplyOne(std::string& text, const JsonEdit& edit, std::string& error) {
   }
   const Scanner s(text);
   JsonSpan span;
+  if (edit.insert) return InsertOne(text, edit.pointer, tokens, value, error);
   if (Walk(s, text, tokens, tokens.size(), span)) {
     Replace(text, span, value);
     return true;
@@ -271,7 +297,7 @@ bool ApplyOne(std::string& text, const JsonEdit& edit, std::string& error) {
   if (children.empty()) {
     text.replace(parent.begin, parent.end - parent.begin, open == '{' ? "{ " + added + " }" : "[" + added + "]");
   } else {
-    text.insert(children.back().value.end, Separator(text, children) + added);
+    text.insert(children.back().value.end, Separator(text, children.back()) + added);
   }
   return true;
 }

@@ -62,7 +62,8 @@ bool EditsOf(const Json& entry, std::vector<JsonEdit>& out) {
     if (!e.is_object() || !e.contains("pointer") || !e["pointer"].is_string()) return false;
     const bool remove = e.contains("remove") && e["remove"].is_boolean() && e["remove"].get<bool>();
     if (!remove && !e.contains("value")) return false;
-    out.push_back({e["pointer"].get<std::string>(), remove ? "" : e["value"].dump(), remove});
+    const bool insert = e.contains("insert") && e["insert"].is_boolean() && e["insert"].get<bool>();
+    out.push_back({e["pointer"].get<std::string>(), remove ? "" : e["value"].dump(), remove, insert});
   }
   return true;
 }

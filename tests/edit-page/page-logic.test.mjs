@@ -29,7 +29,10 @@ function apply(doc, edits) {
     assert.ok(parent && typeof parent === 'object', `${e.pointer}: no parent`);
     if (Array.isArray(parent)) {
       const i = last === '-' ? parent.length : Number(last);
-      if (e.remove) {
+      if (e.insert) {
+        assert.ok(i <= parent.length, `${e.pointer}: inserts past the end`);
+        parent.splice(i, 0, copy(e.value));
+      } else if (e.remove) {
         assert.ok(i < parent.length, `${e.pointer}: removes past the end`);
         parent.splice(i, 1);
       } else {
@@ -59,6 +62,11 @@ const CHANGES = {
     d.objects[6].position = [9, 0, 9];
   },
   insertInTheMiddle: (d) => d.objects.splice(2, 0, { name: 'back from an undo' }),
+  insertTwoAndDeleteOne: (d) => {
+    d.objects.splice(9, 1);
+    d.objects.splice(1, 0, { name: 'a' }, { name: 'b' });
+  },
+  reversed: (d) => d.objects.reverse(),
   memberRemovedAndAdded: (d) => {
     delete d.objects[1].name;
     d.objects[1].tag = 'Path';
@@ -79,11 +87,12 @@ test('the edits turn the file as read into the file as shown', () => {
   }
 });
 
-test('a delete is one removal, not a rewrite of the objects after it', () => {
+test('a delete is one removal and its undo one insert, not a rewrite of the objects after them', () => {
   const base = scene('level02');
   const cur = copy(base);
-  cur.objects.splice(4, 1);
+  const [gone] = cur.objects.splice(4, 1);
   assert.deepEqual(diff(base, cur), [{ pointer: '/objects/4', remove: true }]);
+  assert.deepEqual(diff(cur, base), [{ pointer: '/objects/4', value: gone, insert: true }]);
 });
 
 test('history: a gesture undoes as one step, redo returns it, a new change drops redo', () => {

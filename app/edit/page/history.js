@@ -14,11 +14,18 @@ function diffArray(base, cur, at, out) {
       i++, j++;
       continue;
     }
-    // Elements taken out here: the rest of the list slides up over them.
+    // Elements taken out here (the rest slides up over them) or put in here (an undone delete):
+    // whichever is the shorter run.
     let k = i + 1;
     while (k < base.length && !same(base[k], cur[j])) k++;
-    if (k < base.length) {
+    let m = j + 1;
+    while (m < cur.length && !same(cur[m], base[i])) m++;
+    if (k < base.length && (m >= cur.length || k - i <= m - j)) {
       for (; i < k; i++) out.push({ pointer: `${at}/${j}`, remove: true });
+      continue;
+    }
+    if (m < cur.length) {
+      for (; j < m; j++) out.push({ pointer: `${at}/${j}`, value: clone(cur[j]), insert: true });
       continue;
     }
     diff(base[i], cur[j], `${at}/${j}`, out);

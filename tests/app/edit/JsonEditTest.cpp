@@ -182,6 +182,29 @@ INSTANTIATE_TEST_SUITE_P(
                       RemoveCase{"Root", "{ \"o\": [1] }", "", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(JsonEdit, AnInsertedElementTakesTheLayoutOfTheOneItGoesBefore) {
+  struct Case {
+    const char* text;
+    const char* pointer;
+    const char* expected;  // nullptr: refused, text kept
+  };
+  const Case cases[] = {
+      {"{ \"o\": [\n    { \"a\": 1 },\n    { \"c\": 3 } ] }", "/o/1",
+       "{ \"o\": [\n    { \"a\": 1 },\n    { \"b\": 2 },\n    { \"c\": 3 } ] }"},
+      {"{ \"o\": [{ \"a\": 1 }, { \"c\": 3 }] }", "/o/0", "{ \"o\": [{ \"b\": 2 }, { \"a\": 1 }, { \"c\": 3 }] }"},
+      {"{ \"o\": [\n  { \"a\": 1 } ] }", "/o/1", "{ \"o\": [\n  { \"a\": 1 },\n  { \"b\": 2 } ] }"},
+      {"{ \"o\": [] }", "/o/0", "{ \"o\": [{ \"b\": 2 }] }"},
+      {"{ \"o\": [1] }", "/o/2", nullptr},
+      {"{ \"o\": { \"k\": 1 } }", "/o/k", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text, error;
+    const bool ok = ApplyJsonEdits(text, {{c.pointer, "{\"b\": 2}", false, true}}, error);
+    EXPECT_EQ(ok, c.expected != nullptr) << c.text << " " << error;
+    EXPECT_EQ(text, c.expected ? c.expected : c.text);
+  }
+}
+
 // Removals and edits in one save apply in order, so indexes after a removal mean the moved-up elements.
 TEST(JsonEdit, AnEditAfterARemovalNamesTheShiftedElement) {
   std::string text = "{ \"o\": [ { \"x\": 1 }, { \"x\": 2 }, { \"x\": 3 } ] }", error;
