@@ -8,6 +8,7 @@ import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { diff, History } from '../../app/edit/page/history.js';
+import { extractLevel, pathSlot } from '../../app/edit/page/level.js';
 import { duplicateObject, newMarker } from '../../app/edit/page/palette.js';
 import * as ptr from '../../app/edit/page/pointer.js';
 import { directorOf, recordRef } from '../../app/edit/page/stops.js';
@@ -136,4 +137,12 @@ test('stop records are found through the director', () => {
   assert.deepEqual(recordRef(d.gameplay.lstEventos[0].asset), { file: 'records/level02.json', key: 'stop1-superpunch' });
   assert.equal(recordRef('../x/y'), null);
   assert.equal(recordRef('a/b/c'), null);
+});
+
+test('a new point of the path goes into the hero path at the leg it lies by', () => {
+  // level02's path: hero (0,0,0) wp1 (0,6) stop1 (-1,12) jump1 (0,17) wp2 (1,22) stop2 (0,28) end (0,44)
+  const level = extractLevel(scene('level02'));
+  const path = level.hero.object.set.PlayerController.path;
+  const cases = [[0.2, 3, 0], [-0.5, 9, 1], [0.5, 25, 4], [0, 40, 5], [0, 60, 6], [0, -5, 0]];
+  for (const [x, z, at] of cases) assert.equal(pathSlot(level, x, z), at, `(${x}, ${z}) before ${path[at]}`);
 });

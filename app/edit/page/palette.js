@@ -1,6 +1,7 @@
 // The map's tool bar: the snap switch, delete, duplicate and a palette of what can be added
 // (the content's templates and the path's own points).
 import { api } from './api.js';
+import { pathSlot } from './level.js';
 import { SNAP } from './map.js';
 import * as ptr from './pointer.js';
 
@@ -151,7 +152,15 @@ export function setupPalette({ root, state, map, reshape, item, status }) {
     const v = picker.value;
     picker.value = '';
     if (!v) return;
-    if (v.startsWith('marker:')) add((doc, x, z) => newMarker(doc, MARKERS[Number(v.slice(7))], x, z));
+    if (v.startsWith('marker:'))
+      add((doc, x, z) => {
+        const o = newMarker(doc, MARKERS[Number(v.slice(7))], x, z);
+        // A point of the path joins the hero's path where it lies along it.
+        const hero = state.level.hero;
+        const path = hero && hero.object.set && hero.object.set.PlayerController && hero.object.set.PlayerController.path;
+        if (Array.isArray(path)) path.splice(pathSlot(state.level, o.position[0], o.position[2]), 0, `#${o.id}`);
+        return o;
+      });
     else add((doc, x, z) => newFromTemplate(doc, v.slice(9), x, z));
   });
   api.versions().then((res) => {

@@ -181,7 +181,8 @@ export class StopEditor {
     this.root.hidden = !this.item;
     if (!this.item) return;
     const n = this.item.stopNumber;
-    this.root.append(el('h2', { textContent: `Stop ${n} (${this.item.name})` }));
+    this.root.append(el('h2', { textContent: `Stop ${n} (${this.item.name})` }),
+      el('p', { className: 'hint', textContent: `Options belong to a stop by its number along the hero's path (idEvento ${n}).` }));
     const d = directorOf(this.scene());
     if (d) {
       const input = el('input', { type: 'number', min: 0.5, max: 60, step: 0.1, value: d.gameplay.seconds ?? '' });
