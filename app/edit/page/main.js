@@ -67,6 +67,13 @@ function renderProblems(problems) {
 
 // Selects the object the problem is in (the longest object pointer that prefixes its place).
 function showProblem(p) {
+  const stop = state.file && p.file !== state.file.path && stops.stopOf(p);
+  if (stop) {
+    const it = state.level.items.find((i) => i.stopNumber === stop);
+    if (it) select(it.pointer);
+    stops.focus(p);
+    return;
+  }
   if (!state.file || p.file !== state.file.path || !p.pointer) return;
   let best = null;
   for (const i of state.level.items)

@@ -269,12 +269,29 @@ export class StopEditor {
     return box;
   }
 
+  // The stop a problem of a records file is about ("/stop1-laser/clipName"), or 0.
+  stopOf(p) {
+    const f = this.files.get(p.file);
+    const key = p.pointer ? p.pointer.split('/')[1] : '';
+    const rec = f && key && f.doc[key.replace(/~1/g, '/').replace(/~0/g, '~')];
+    return rec && typeof rec === 'object' && Number.isInteger(rec.idEvento) ? rec.idEvento : 0;
+  }
+
+  // Focuses the field of the card a problem names.
+  focus(p) {
+    const [, key, field] = (p.pointer || '').split('/');
+    const card = [...this.root.querySelectorAll('fieldset.option')].find((c) => c.dataset.key === key);
+    const input = card && card.querySelector(`input[data-field="${CSS.escape(field || 'nombre')}"]`);
+    if (input) input.focus();
+    else if (card) card.scrollIntoView({ block: 'nearest' });
+  }
+
   renderProblems() {
     const list = this.root.querySelector('#stop-problems');
     if (!list) return;
     list.replaceChildren();
     for (const p of this.problems) {
-      const li = el('li', { textContent: p.message });
+      const li = el('li', { textContent: p.message, onclick: () => this.focus(p) });
       li.append(el('code', { textContent: `${p.file}${p.line ? `:${p.line}:${p.column}` : ''} ${p.pointer || ''}` }));
       list.append(li);
     }
