@@ -96,6 +96,11 @@ std::vector<CheckProblem> CheckFolder(const fs::path& dir, const engine::TypeReg
 
 bool CheckDraft(const fs::path& dir, const std::string& file, const std::string& text,
                 const engine::TypeRegistry& types, std::vector<CheckProblem>& out, std::string& error) {
+  return CheckDrafts(dir, {{file, text}}, types, out, error);
+}
+
+bool CheckDrafts(const fs::path& dir, const std::map<std::string, std::string>& drafts,
+                 const engine::TypeRegistry& types, std::vector<CheckProblem>& out, std::string& error) {
   std::string pattern = (fs::temp_directory_path() / "freezeframe-edit-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
     error = "cannot make a folder to check the draft in " + fs::temp_directory_path().string();
@@ -107,7 +112,8 @@ bool CheckDraft(const fs::path& dir, const std::string& file, const std::string&
   // Links are copied as links: the check follows them as it would in the folder itself.
   fs::copy(dir, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
   bool ok = !ec;
-  if (ok) {
+  for (const auto& [file, text] : drafts) {
+    if (!ok) break;
     std::ofstream draft(copy / file, std::ios::binary | std::ios::trunc);
     draft << text;
     ok = static_cast<bool>(draft);

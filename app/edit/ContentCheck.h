@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,3 +30,7 @@ std::vector<CheckProblem> CheckFolder(const std::filesystem::path& dir, const en
 // folder, so nothing on disk changes. False with the reason in `error` when the copy cannot be made.
 bool CheckDraft(const std::filesystem::path& dir, const std::string& file, const std::string& text,
                 const engine::TypeRegistry& types, std::vector<CheckProblem>& out, std::string& error);
+
+// The same with several files changed at once (file relative to `dir` -> its text).
+bool CheckDrafts(const std::filesystem::path& dir, const std::map<std::string, std::string>& drafts,
+                 const engine::TypeRegistry& types, std::vector<CheckProblem>& out, std::string& error);

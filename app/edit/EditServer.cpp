@@ -15,6 +15,8 @@
 #include "app/edit/FileVersion.h"
 #include "app/edit/JsonEdit.h"
 #include "app/edit/RequestGuard.h"
+#include "app/edit/SaveFiles.h"
+#include "app/edit/SceneOps.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -111,11 +113,15 @@ bool DraftText(const Json& body, const std::string& current, std::string& draft,
   }
   std::vector<JsonEdit> list;
   for (const Json& e : *edits) {
-    if (!e.is_object() || !e.contains("pointer") || !e["pointer"].is_string() || !e.contains("value")) {
-      error = "expected each edit to be {\"pointer\": \"/json/pointer\", \"value\": ...}";
+    const bool remove = e.is_object() && e.contains("remove") && e["remove"].is_boolean() && e["remove"].get<bool>();
+    if (!e.is_object() || !e.contains("pointer") || !e["pointer"].is_string() || (!remove && !e.contains("value"))) {
+      error =
+          "expected each edit to be {\"pointer\": \"/json/pointer\", \"value\": ...} or {\"pointer\": ..., "
+          "\"remove\": true}";
       return false;
     }
-    list.push_back({e["pointer"].get<std::string>(), Dump(e["value"])});
+    const bool insert = e.contains("insert") && e["insert"].is_boolean() && e["insert"].get<bool>();
+    list.push_back({e["pointer"].get<std::string>(), remove ? "" : Dump(e["value"]), remove, insert});
   }
   draft = current;
   return ApplyJsonEdits(draft, list, error);
@@ -204,6 +210,18 @@ void EditServer::Routes() {
   server_->Get("/api/check", [this](const httplib::Request& req, httplib::Response& res) { Check(req, res); });
   server_->Post("/api/check", [this](const httplib::Request& req, httplib::Response& res) { Check(req, res); });
   server_->Get("/api/versions", [this](const httplib::Request&, httplib::Response& res) { Versions(res); });
+  server_->Post(R"(/api/scenes/(new|add|rename|order))", [this](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(content_);
+    const EditAnswer answer = SceneOp(config_.contentDir, req.matches[1], req.body);
+    res.status = answer.status;
+    res.set_content(answer.body, "application/json");
+  });
+  server_->Post("/api/files", [this](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(content_);
+    const EditAnswer answer = SaveFiles(config_.contentDir, *types_, req.body);
+    res.status = answer.status;
+    res.set_content(answer.body, "application/json");
+  });
 }
 
 void EditServer::Page(const httplib::Request& req, httplib::Response& res) {
@@ -228,14 +246,19 @@ void EditServer::Scenes(httplib::Response& res) {
   }
   doc = Json::parse(text);
   Json scenes = Json::array();
+  std::vector<std::string> listed;
   if (doc.is_object() && doc.contains("scenes") && doc["scenes"].is_array()) {
     const Json& names = doc["scenes"];
     for (size_t i = 0; i < names.size(); ++i)
-      if (names[i].is_string())
+      if (names[i].is_string()) {
         scenes.push_back(
             {{"index", i}, {"name", names[i]}, {"file", "scenes/" + names[i].get<std::string>() + ".json"}});
+        listed.push_back(names[i].get<std::string>());
+      }
   }
-  SendJson(res, 200, {{"scenes", scenes}, {"version", VersionOf(text)}});
+  SendJson(
+      res, 200,
+      {{"scenes", scenes}, {"version", VersionOf(text)}, {"unlisted", UnlistedScenes(config_.contentDir, listed)}});
 }
 
 void EditServer::ReadFile(const httplib::Request& req, httplib::Response& res) {

@@ -7,7 +7,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 struct Member {
-  std::string key;  // decoded; empty for array elements
+  std::string key;   // decoded; empty for array elements
+  size_t begin = 0;  // where the member starts: its key, or the element itself
   JsonSpan value;
 };
 
@@ -54,6 +55,7 @@ class Scanner {
     size_t i = SkipSpace(span.begin + 1);
     while (i < span.end - 1) {
       Member m;
+      m.begin = i;
       if (object) {
         const size_t keyEnd = SkipString(i);
         m.key = Json::parse(t_.substr(i, keyEnd - i)).get<std::string>();
@@ -194,9 +196,69 @@ void Replace(std::string& text, JsonSpan span, const Json& value) {
   text.replace(span.begin, span.end - span.begin, OneLine(value));
 }
 
+// Takes the member or element at `tokens` out of its parent, with the comma that joined it.
+bool RemoveOne(std::string& text, const std::string& pointer, const std::vector<std::string>& tokens,
+               std::string& error) {
+  const Scanner s(text);
+  JsonSpan parent, target;
+  if (tokens.empty() || !Walk(s, text, tokens, tokens.size() - 1, parent) ||
+      !Walk(s, text, tokens, tokens.size(), target)) {
+    error = (pointer.empty() ? std::string("/") : pointer) + ": names no value of the file to remove";
+    return false;
+  }
+  const std::vector<Member> children = s.Children(parent);
+  size_t k = 0;
+  while (k < children.size() && children[k].value.begin != target.begin) ++k;
+  if (children.size() == 1) {
+    text.replace(parent.begin, parent.end - parent.begin, text[parent.begin] == '{' ? "{}" : "[]");
+  } else if (k + 1 < children.size()) {
+    // The next member moves into this one's place, so the layout around it stays.
+    text.erase(children[k].begin, children[k + 1].begin - children[k].begin);
+  } else {
+    text.erase(children[k - 1].value.end, children[k].value.end - children[k - 1].value.end);
+  }
+  return true;
+}
+
+// What goes before an added member: where the last one starts a line of its own, the new one
+// does too, indented alike; otherwise ", ".
+std::string Separator(const std::string& text, const Member& like) {
+  const size_t begin = like.begin;
+  size_t line = begin;
+  while (line > 0 && (text[line - 1] == ' ' || text[line - 1] == '\t')) --line;
+  if (line == 0 || text[line - 1] != '\n') return ", ";
+  return ",\n" + text.substr(line, begin - line);
+}
+
+// Puts `value` in before the element `tokens` names, laid out as that element is.
+bool InsertOne(std::string& text, const std::string& pointer, const std::vector<std::string>& tokens, const Json& value,
+               std::string& error) {
+  const Scanner s(text);
+  JsonSpan parent;
+  size_t at = 0;
+  if (tokens.empty() || !Walk(s, text, tokens, tokens.size() - 1, parent) || text[parent.begin] != '[' ||
+      !Index(tokens.back(), at)) {
+    error = pointer + ": expected an index into an array to insert at";
+    return false;
+  }
+  const std::vector<Member> children = s.Children(parent);
+  if (at > children.size()) {
+    error = pointer + ": expected an index of the array up to its length " + std::to_string(children.size());
+    return false;
+  }
+  if (at == children.size()) {
+    if (children.empty()) text.replace(parent.begin, parent.end - parent.begin, "[" + OneLine(value) + "]");
+    else text.insert(children.back().value.end, Separator(text, children.back()) + OneLine(value));
+    return true;
+  }
+  text.insert(children[at].begin, OneLine(value) + Separator(text, children[at]));
+  return true;
+}
+
 bool ApplyOne(std::string& text, const JsonEdit& edit, std::string& error) {
   std::vector<std::string> tokens;
   if (!SplitPointer(edit.pointer, tokens, error)) return false;
+  if (edit.remove) return RemoveOne(text, edit.pointer, tokens, error);
   Json value;
   try {
     value = Json::parse(edit.value);
@@ -206,6 +268,7 @@ bool ApplyOne(std::string& text, const JsonEdit& edit, std::string& error) {
   }
   const Scanner s(text);
   JsonSpan span;
+  if (edit.insert) return InsertOne(text, edit.pointer, tokens, value, error);
   if (Walk(s, text, tokens, tokens.size(), span)) {
     Replace(text, span, value);
     return true;
@@ -234,7 +297,7 @@ bool ApplyOne(std::string& text, const JsonEdit& edit, std::string& error) {
   if (children.empty()) {
     text.replace(parent.begin, parent.end - parent.begin, open == '{' ? "{ " + added + " }" : "[" + added + "]");
   } else {
-    text.insert(children.back().value.end, ", " + added);
+    text.insert(children.back().value.end, Separator(text, children.back()) + added);
   }
   return true;
 }

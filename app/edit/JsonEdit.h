@@ -17,10 +17,14 @@ struct JsonSpan {
 bool FindJsonSpan(std::string_view text, std::string_view pointer, JsonSpan& out, std::string& error);
 
 // One change: the value at `pointer` becomes `value` (JSON text). A pointer to a missing member
-// of an object adds it; an index one past an array's end (or "-") appends.
+// of an object adds it; an index one past an array's end (or "-") appends. With `remove` the
+// member or element at `pointer` goes, with its comma; later elements move up one index. With
+// `insert` the value goes in before the array element at `pointer` (or at the end, one past it).
 struct JsonEdit {
   std::string pointer;
   std::string value;
+  bool remove = false;
+  bool insert = false;
 };
 
 // Applies `edits` in order to `text`. Where the old and the new value are equal as JSON ("1.0"

@@ -20,7 +20,8 @@ async function call(method, url, body) {
   return { status: res.status, ok: res.ok, data };
 }
 
-const asEdits = (edits) => [...edits].map(([pointer, value]) => ({ pointer, value }));
+// A list of {pointer, value} or {pointer, remove: true}, or a Map of pointer -> value.
+const asEdits = (edits) => (Array.isArray(edits) ? edits : [...edits].map(([pointer, value]) => ({ pointer, value })));
 
 export const api = {
   scenes: () => call('GET', '/api/scenes'),
@@ -28,4 +29,6 @@ export const api = {
   write: (path, version, edits) => call('POST', '/api/file', { path, version, edits: asEdits(edits) }),
   check: (path, edits) => call('POST', '/api/check', { path, edits: asEdits(edits) }),
   versions: () => call('GET', '/api/versions'),
+  sceneOp: (op, body) => call('POST', `/api/scenes/${op}`, body),
+  saveFiles: (files) => call('POST', '/api/files', { files }),
 };

@@ -97,15 +97,15 @@ export function extractLevel(doc) {
   if (hero && player && Array.isArray(player.path)) {
     route.push({ pos: hero.pos });
     let stop = 0;
-    for (const ref of player.path) {
+    player.path.forEach((ref, pathIndex) => {
       const target = typeof ref === 'string' && ref.startsWith('#') ? byId.get(ref.slice(1).split('/')[0]) : null;
-      if (!target) continue;
+      if (!target) return;
       const isStop = target.kind === 'stop';
-      route.push({ pos: target.pos, stop: isStop ? ++stop : 0, item: target });
+      route.push({ pos: target.pos, stop: isStop ? ++stop : 0, item: target, pathIndex });
       if (isStop) target.stopNumber = stop;
-    }
+    });
   }
-  return { items, route };
+  return { items, route, hero };
 }
 
 // The local position an object needs so that it lands at world (x, z), keeping its height.
@@ -117,4 +117,21 @@ export function localFor(item, x, z) {
   const lz = dx * Math.sin(a) + dz * Math.cos(a);
   const local = vec(item.object.position, [0, 0, 0]);
   return [lx / p.scale[0], local[1], lz / p.scale[2]];
+}
+
+// Where a new point of the path at world (x, z) goes in the hero's path: after the route point
+// that starts the leg nearest to it (the end when the route has no leg).
+export function pathSlot(level, x, z) {
+  const r = level.route;
+  let best = r.length ? r[r.length - 1] : null, bestD = Infinity;
+  let past = false;  // beyond the route's last point: it goes after it
+  for (let k = 0; k + 1 < r.length; k++) {
+    const [ax, az] = [r[k].pos[0], r[k].pos[2]], [bx, bz] = [r[k + 1].pos[0], r[k + 1].pos[2]];
+    const len2 = (bx - ax) ** 2 + (bz - az) ** 2 || 1;
+    const t = Math.max(0, Math.min(1, ((x - ax) * (bx - ax) + (z - az) * (bz - az)) / len2));
+    const d = Math.hypot(x - (ax + t * (bx - ax)), z - (az + t * (bz - az)));
+    if (d < bestD) [best, bestD, past] = [r[k], d, t === 1 && k + 2 === r.length];
+  }
+  if (past) best = r[r.length - 1];
+  return best && best.pathIndex !== undefined ? best.pathIndex + 1 : 0;
 }

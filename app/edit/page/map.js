@@ -2,7 +2,7 @@
 import { KINDS } from './level.js';
 
 const MARKER = { hero: 9, enemy: 8, hostage: 8, prop: 7, stop: 8, waypoint: 5, camera: 8 };
-const SNAP = 0.25;  // metres, while dragging; Alt drags freely
+export const SNAP = 0.25;  // metres, while dragging; Alt (or the snap switch) drags freely
 
 export class MapView {
   constructor(canvas, { onSelect, onMove }) {
@@ -14,6 +14,8 @@ export class MapView {
     this.selected = null;
     this.view = { cx: 0, cz: 20, scale: 12 };
     this.drag = null;
+    this.snap = true;
+    this.gesture = 0;  // one number per press, so a drag undoes as one step
     new ResizeObserver(() => this.draw()).observe(canvas);
     canvas.addEventListener('mousedown', (e) => this.down(e));
     window.addEventListener('mousemove', (e) => this.move(e));
@@ -33,6 +35,11 @@ export class MapView {
   select(pointer) {
     this.selected = pointer;
     this.draw();
+  }
+
+  // The world point at the middle of the map, where a new object goes.
+  centre() {
+    return [this.view.cx, this.view.cz];
   }
 
   toScreen(x, z) {
@@ -91,6 +98,7 @@ export class MapView {
 
   down(e) {
     if (e.button !== 0) return;
+    this.gesture++;
     const [sx, sy] = this.local(e);
     const hit = this.pick(sx, sy);
     this.canvas.focus();
@@ -110,7 +118,7 @@ export class MapView {
     if (this.drag.item && this.drag.item.kind !== 'ground') {
       let [x, z] = this.toWorld(sx, sy);
       [x, z] = [x + this.drag.offset[0], z + this.drag.offset[1]];
-      if (!e.altKey) [x, z] = [Math.round(x / SNAP) * SNAP, Math.round(z / SNAP) * SNAP];
+      if (this.snap && !e.altKey) [x, z] = [Math.round(x / SNAP) * SNAP, Math.round(z / SNAP) * SNAP];
       this.onMove(this.drag.item, x, z);
       return;
     }

@@ -107,30 +107,109 @@ TEST_P(JsonEditCases, EditsInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonEditCases,
-    ::testing::Values(EditCase{"EqualNumberKeepsItsSpelling", "{ \"a\": [1.0,  2] }", "/a", "[1, 2]",
-                               "{ \"a\": [1.0,  2] }"},
-                      EditCase{"OneElement", "{ \"a\": [1.0,  2] }", "/a/1", "3.5", "{ \"a\": [1.0,  3.5] }"},
-                      EditCase{"ArrayOfOtherLength", "{ \"a\": [1,\n 2] }", "/a", "[1, 2, 3]", "{ \"a\": [1, 2, 3] }"},
-                      EditCase{"ObjectSameKeysOtherOrder", "{ \"o\": {\"x\": 1,\n  \"y\": 2} }", "/o",
-                               "{\"y\": 3, \"x\": 1}", "{ \"o\": {\"x\": 1,\n  \"y\": 3} }"},
-                      EditCase{"AddsAMember", "{ \"a\": 1\n}", "/b", "{\"c\": [1, true]}",
-                               "{ \"a\": 1, \"b\": { \"c\": [1, true] }\n}"},
-                      EditCase{"AddsToAnEmptyObject", "{ \"o\": {} }", "/o/k", "\"v\"", "{ \"o\": { \"k\": \"v\" } }"},
-                      EditCase{"Appends", "{ \"a\": [1] }", "/a/-", "2", "{ \"a\": [1, 2] }"},
-                      EditCase{"AppendsByIndex", "{ \"a\": [] }", "/a/0", "7", "{ \"a\": [7] }"},
-                      EditCase{"EscapedKeys", "{ \"a/b\": 1, \"m~n\": 2, \"q\\\"\": 3 }", "/a~1b", "5",
-                               "{ \"a/b\": 5, \"m~n\": 2, \"q\\\"\": 3 }"},
-                      EditCase{"KeyWithQuote", "{ \"q\\\"\": 3 }", "/q\"", "4", "{ \"q\\\"\": 4 }"},
-                      EditCase{"StringsHoldingBrackets", "{ \"s\": \"]}[{\", \"t\": [1] }", "/t/0", "2",
-                               "{ \"s\": \"]}[{\", \"t\": [2] }"},
-                      EditCase{"NewStringIsEscaped", "{ \"s\": \"a\" }", "/s", "\"line\\nbreak \\\"q\\\"\"",
-                               "{ \"s\": \"line\\nbreak \\\"q\\\"\" }"},
-                      EditCase{"MissingParent", "{ \"a\": 1 }", "/b/c", "1", nullptr},
-                      EditCase{"IndexPastTheEnd", "{ \"a\": [1] }", "/a/3", "1", nullptr},
-                      EditCase{"IntoANumber", "{ \"a\": 1 }", "/a/b", "1", nullptr},
-                      EditCase{"NotAPointer", "{ \"a\": 1 }", "a", "1", nullptr},
-                      EditCase{"BadValue", "{ \"a\": 1 }", "/a", "[1,", nullptr},
-                      EditCase{"TextNotJson", "{ \"a\": 1, }", "/a", "2", nullptr}),
+    ::testing::Values(
+        EditCase{"EqualNumberKeepsItsSpelling", "{ \"a\": [1.0,  2] }", "/a", "[1, 2]", "{ \"a\": [1.0,  2] }"},
+        EditCase{"OneElement", "{ \"a\": [1.0,  2] }", "/a/1", "3.5", "{ \"a\": [1.0,  3.5] }"},
+        EditCase{"ArrayOfOtherLength", "{ \"a\": [1,\n 2] }", "/a", "[1, 2, 3]", "{ \"a\": [1, 2, 3] }"},
+        EditCase{"ObjectSameKeysOtherOrder", "{ \"o\": {\"x\": 1,\n  \"y\": 2} }", "/o", "{\"y\": 3, \"x\": 1}",
+                 "{ \"o\": {\"x\": 1,\n  \"y\": 3} }"},
+        EditCase{"AddsAMember", "{ \"a\": 1\n}", "/b", "{\"c\": [1, true]}",
+                 "{ \"a\": 1, \"b\": { \"c\": [1, true] }\n}"},
+        EditCase{"AddsToAnEmptyObject", "{ \"o\": {} }", "/o/k", "\"v\"", "{ \"o\": { \"k\": \"v\" } }"},
+        EditCase{"Appends", "{ \"a\": [1] }", "/a/-", "2", "{ \"a\": [1, 2] }"},
+        EditCase{"AppendsOnItsOwnLineLikeTheLast", "{ \"a\": [\n    { \"x\": 1 },\n    { \"x\": 2 } ] }", "/a/-",
+                 "{\"x\": 3}", "{ \"a\": [\n    { \"x\": 1 },\n    { \"x\": 2 },\n    { \"x\": 3 } ] }"},
+        EditCase{"AddsAMemberOnItsOwnLine", "{ \"$s\": 1,\n  \"k\": { \"a\": 1 }\n}", "/n", "2",
+                 "{ \"$s\": 1,\n  \"k\": { \"a\": 1 },\n  \"n\": 2\n}"},
+        EditCase{"AppendsByIndex", "{ \"a\": [] }", "/a/0", "7", "{ \"a\": [7] }"},
+        EditCase{"EscapedKeys", "{ \"a/b\": 1, \"m~n\": 2, \"q\\\"\": 3 }", "/a~1b", "5",
+                 "{ \"a/b\": 5, \"m~n\": 2, \"q\\\"\": 3 }"},
+        EditCase{"KeyWithQuote", "{ \"q\\\"\": 3 }", "/q\"", "4", "{ \"q\\\"\": 4 }"},
+        EditCase{"StringsHoldingBrackets", "{ \"s\": \"]}[{\", \"t\": [1] }", "/t/0", "2",
+                 "{ \"s\": \"]}[{\", \"t\": [2] }"},
+        EditCase{"NewStringIsEscaped", "{ \"s\": \"a\" }", "/s", "\"line\\nbreak \\\"q\\\"\"",
+                 "{ \"s\": \"line\\nbreak \\\"q\\\"\" }"},
+        EditCase{"MissingParent", "{ \"a\": 1 }", "/b/c", "1", nullptr},
+        EditCase{"IndexPastTheEnd", "{ \"a\": [1] }", "/a/3", "1", nullptr},
+        EditCase{"IntoANumber", "{ \"a\": 1 }", "/a/b", "1", nullptr},
+        EditCase{"NotAPointer", "{ \"a\": 1 }", "a", "1", nullptr},
+        EditCase{"BadValue", "{ \"a\": 1 }", "/a", "[1,", nullptr},
+        EditCase{"TextNotJson", "{ \"a\": 1, }", "/a", "2", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+struct RemoveCase {
+  const char* name;
+  const char* text;
+  const char* pointer;
+  const char* expected;  // nullptr: the removal is refused and the text kept
+};
+
+void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonRemoveCases : public ::testing::TestWithParam<RemoveCase> {};
+
+TEST_P(JsonRemoveCases, RemovesWithItsComma) {
+  const RemoveCase& c = GetParam();
+  std::string text = c.text, error;
+  const bool ok = ApplyJsonEdits(text, {{c.pointer, "", true}}, error);
+  if (!c.expected) {
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find(c.pointer), std::string::npos) << error;
+    EXPECT_EQ(text, c.text);
+    return;
+  }
+  ASSERT_TRUE(ok) << error;
+  EXPECT_EQ(text, c.expected);
+  EXPECT_TRUE(Json::accept(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonRemoveCases,
+    ::testing::Values(RemoveCase{"FirstOfLines", "{ \"o\": [\n  { \"a\": 1 },\n  { \"b\": 2 },\n  { \"c\": 3 } ] }",
+                                 "/o/0", "{ \"o\": [\n  { \"b\": 2 },\n  { \"c\": 3 } ] }"},
+                      RemoveCase{"Middle", "{ \"o\": [1, 2, 3] }", "/o/1", "{ \"o\": [1, 3] }"},
+                      RemoveCase{"Last", "{ \"o\": [\n  1,\n  2 ] }", "/o/1", "{ \"o\": [\n  1 ] }"},
+                      RemoveCase{"Only", "{ \"o\": [ 1 ] }", "/o/0", "{ \"o\": [] }"},
+                      RemoveCase{"MemberWithKey", "{ \"a\": 1, \"b\": { \"c\": [2] }, \"d\": 3 }", "/b",
+                                 "{ \"a\": 1, \"d\": 3 }"},
+                      RemoveCase{"LastMember", "{ \"a\": 1,\n  \"b\": 2\n}", "/b", "{ \"a\": 1\n}"},
+                      RemoveCase{"OnlyMember", "{ \"s\": { \"k\": \"]\" } }", "/s/k", "{ \"s\": {} }"},
+                      RemoveCase{"Missing", "{ \"o\": [1] }", "/o/1", nullptr},
+                      RemoveCase{"Root", "{ \"o\": [1] }", "", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonEdit, AnInsertedElementTakesTheLayoutOfTheOneItGoesBefore) {
+  struct Case {
+    const char* text;
+    const char* pointer;
+    const char* expected;  // nullptr: refused, text kept
+  };
+  const Case cases[] = {
+      {"{ \"o\": [\n    { \"a\": 1 },\n    { \"c\": 3 } ] }", "/o/1",
+       "{ \"o\": [\n    { \"a\": 1 },\n    { \"b\": 2 },\n    { \"c\": 3 } ] }"},
+      {"{ \"o\": [{ \"a\": 1 }, { \"c\": 3 }] }", "/o/0", "{ \"o\": [{ \"b\": 2 }, { \"a\": 1 }, { \"c\": 3 }] }"},
+      {"{ \"o\": [\n  { \"a\": 1 } ] }", "/o/1", "{ \"o\": [\n  { \"a\": 1 },\n  { \"b\": 2 } ] }"},
+      {"{ \"o\": [] }", "/o/0", "{ \"o\": [{ \"b\": 2 }] }"},
+      {"{ \"o\": [1] }", "/o/2", nullptr},
+      {"{ \"o\": { \"k\": 1 } }", "/o/k", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text, error;
+    const bool ok = ApplyJsonEdits(text, {{c.pointer, "{\"b\": 2}", false, true}}, error);
+    EXPECT_EQ(ok, c.expected != nullptr) << c.text << " " << error;
+    EXPECT_EQ(text, c.expected ? c.expected : c.text);
+  }
+}
+
+// Removals and edits in one save apply in order, so indexes after a removal mean the moved-up elements.
+TEST(JsonEdit, AnEditAfterARemovalNamesTheShiftedElement) {
+  std::string text = "{ \"o\": [ { \"x\": 1 }, { \"x\": 2 }, { \"x\": 3 } ] }", error;
+  ASSERT_TRUE(ApplyJsonEdits(text, {{"/o/0", "", true}, {"/o/0/x", "20"}, {"/o/-", "{\"x\": 4}"}}, error)) << error;
+  EXPECT_EQ(text, "{ \"o\": [ { \"x\": 20 }, { \"x\": 3 }, { \"x\": 4 } ] }");
+}
 
 }  // namespace
