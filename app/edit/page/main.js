@@ -4,6 +4,7 @@ import { renderInspector, refreshInspector } from './inspector.js';
 import { KINDS, extractLevel, localFor } from './level.js';
 import { MapView } from './map.js';
 import * as ptr from './pointer.js';
+import { TryPanel } from './try.js';
 
 const $ = (id) => document.getElementById(id);
 const state = {
@@ -87,7 +88,7 @@ function select(pointer) {
   const scene = state.scenes.find((s) => state.file && s.file === state.file.path);
   if (scene) history.replaceState(null, '', `#${scene.name}${pointer || ''}`);
   map.select(pointer);
-  renderInspector($('inspector'), item(pointer), change);
+  renderInspector($('inspector'), item(pointer), change, state.file && state.file.doc);
 }
 
 function rebuild() {
@@ -169,6 +170,10 @@ async function pollVersions() {
 }
 
 const map = new MapView($('map'), { onSelect: select, onMove: moveTo });
+new TryPanel($('try'), map, {
+  scene: () => state.scenes.find((s) => state.file && s.file === state.file.path) || null,
+  dirty,
+});
 
 async function start() {
   const legend = $('legend');
