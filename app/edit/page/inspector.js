@@ -28,6 +28,22 @@ function resolve(s) {
   for (let k = 0; s && s.$ref && k < 8; k++) s = schema.$defs[s.$ref.replace('#/$defs/', '')];
   return s || {};
 }
+// A field's own words beside its reference win over the shared shape's.
+function info(s) {
+  const own = { ...(s || {}) };
+  delete own.$ref;
+  return { ...resolve(s), ...own };
+}
+
+// The description, with the range when the field has one.
+function helpOf(s) {
+  const r = info(s);
+  const bounded = (n, edge) => n !== undefined && Math.abs(n) !== edge;
+  const range = bounded(r.minimum, 2147483648) || bounded(r.maximum, 2147483647)
+    ? `from ${r.minimum ?? '-∞'} to ${r.maximum ?? '∞'}` : '';
+  return [r.description, range].filter(Boolean).join('; ');
+}
+
 const refName = (s) => (s && s.$ref ? s.$ref.replace('#/$defs/', '') : '');
 
 function el(tag, props = {}, ...children) {
@@ -95,7 +111,7 @@ function select(pointer, choices, current, onPick) {
   const s = el('select');
   s.dataset.pointer = pointer;
   const known = choices.some((c) => JSON.stringify(c.value) === JSON.stringify(current));
-  if (!known) s.append(el('option', { value: '-1', textContent: current === undefined ? '(default)' : JSON.stringify(current) }));
+  if (!known) s.append(el('option', { value: '-1', textContent: current === undefined ? '(not set)' : typeof current === 'string' ? current : JSON.stringify(current) }));
   choices.forEach((c, k) => {
     const o = el('option', { value: String(k), textContent: c.label });
     if (known && JSON.stringify(c.value) === JSON.stringify(current)) o.selected = true;
@@ -123,7 +139,9 @@ function control(s, pointer, value, onChange, ids) {
   }
   if (Array.isArray(r.enum)) return select(pointer, r.enum.map((v) => ({ label: String(v), value: v })), value, (v) => onChange(pointer, v));
   if (r.type === 'boolean') {
-    const box = el('input', { type: 'checkbox', checked: value === undefined ? !!r.default : !!value });
+    // Objects and components are on unless they say otherwise.
+    const on = r.default !== undefined ? !!r.default : /\/(active|enabled)$/.test(pointer);
+    const box = el('input', { type: 'checkbox', checked: value === undefined ? on : !!value });
     box.dataset.pointer = pointer;
     box.addEventListener('change', () => onChange(pointer, box.checked));
     return box;
@@ -155,6 +173,7 @@ function control(s, pointer, value, onChange, ids) {
     const v = Array.isArray(value) ? value : Array.isArray(r.default) ? r.default : new Array(r.minItems).fill(0);
     return vectorInputs(pointer.split('/').pop(), pointer, v, r.minItems, onChange, resolve(r.items));
   }
+  if (r.type === 'array' && refName(r.items) === 'objectRef') return refList(pointer, Array.isArray(value) ? value : [], onChange, ids);
   // Lists, colours, arguments: JSON as written.
   const area = el('textarea', { rows: 1, value: value === undefined ? '' : JSON.stringify(value) });
   area.dataset.pointer = pointer;
@@ -173,20 +192,53 @@ function control(s, pointer, value, onChange, ids) {
   return area;
 }
 
+// A list of references, one picker per entry; an entry written as a template copy stays as it is.
+function refList(pointer, value, onChange, ids) {
+  const box = el('div', { className: 'ref-list' });
+  box.dataset.pointer = pointer;
+  const list = value.slice();
+  const draw = () => {
+    box.replaceChildren();
+    list.forEach((v, k) => {
+      const choices = ids.map((id) => ({ label: '#' + id, value: '#' + id }));
+      const pick = select(`${pointer}/${k}`, choices, v, (picked) => {
+        list[k] = picked;
+        onChange(pointer, list.slice());
+      });
+      const drop = el('button', { textContent: '×', title: 'remove this entry' });
+      drop.addEventListener('click', () => {
+        list.splice(k, 1);
+        onChange(pointer, list.slice());
+        draw();
+      });
+      box.append(el('div', { className: 'ref-entry' }, pick, drop));
+    });
+    const add = el('button', { textContent: '+ entry', disabled: !ids.length });
+    add.addEventListener('click', () => {
+      list.push('#' + ids[0]);
+      onChange(pointer, list.slice());
+      draw();
+    });
+    box.append(add);
+  };
+  draw();
+  return box;
+}
+
 // The fields of an object schema: those written first, then a picker that adds one more.
 function fieldsOf(dl, props, pointer, values, onChange, ids, skip = COMPONENT_KEYS) {
   const names = Object.keys(props).filter((n) => !skip.has(n));
   const written = names.filter((n) => values && n in values);
-  for (const n of written) fieldRow(dl, n, resolve(props[n]).description, control(props[n], `${pointer}/${escape(n)}`, values[n], onChange, ids));
+  for (const n of written) fieldRow(dl, n, helpOf(props[n]), control(props[n], `${pointer}/${escape(n)}`, values[n], onChange, ids));
   const rest = names.filter((n) => !written.includes(n));
   if (!rest.length) return;
   const add = el('select', { className: 'add-field' }, el('option', { value: '', textContent: `+ field (${rest.length} more)` }),
-    ...rest.map((n) => el('option', { value: n, textContent: n, title: resolve(props[n]).description || '' })));
+    ...rest.map((n) => el('option', { value: n, textContent: n, title: helpOf(props[n]) })));
   add.addEventListener('change', () => {
     const n = add.value;
     if (!n) return;
     add.remove();
-    fieldRow(dl, n, resolve(props[n]).description, control(props[n], `${pointer}/${escape(n)}`, undefined, onChange, ids));
+    fieldRow(dl, n, helpOf(props[n]), control(props[n], `${pointer}/${escape(n)}`, undefined, onChange, ids));
     const input = dl.querySelector(`[data-pointer="${CSS.escape(`${pointer}/${escape(n)}`)}"]`);
     if (input) input.focus();
     dl.append(el('dt'), el('dd', {}, add));
@@ -219,7 +271,7 @@ function schemaFields(root, o, pointer, onChange, ids) {
   const dl = section(root, 'object');
   for (const n of ['name', 'tag', 'active']) {
     const s = objectProps[n];
-    if (s) fieldRow(dl, n, resolve(s).description, control(s, `${pointer}/${n}`, o[n], onChange, ids));
+    if (s) fieldRow(dl, n, helpOf(s), control(s, `${pointer}/${n}`, o[n], onChange, ids));
   }
   (Array.isArray(o.components) ? o.components : []).forEach((c, k) => {
     const def = c && schema.$defs[`component.${c.type}`];
