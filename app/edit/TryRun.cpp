@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <fstream>
@@ -35,8 +36,11 @@ bool WholeFrom1(const Json& j, int& out) {
 }
 
 std::string ReadCapped(const fs::path& file) {
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (ec) return {};
   std::ifstream in(file, std::ios::binary);
-  std::string text(kMaxReadBytes, '\0');
+  std::string text(std::min<uintmax_t>(size, kMaxReadBytes), '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<size_t>(in.gcount()));
   return text;
@@ -166,6 +170,8 @@ TryChild RunTryChild(const std::vector<std::string>& args, const fs::path& outpu
   posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  // The editor's sockets stay with the editor: a child must not keep its port open.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   // Its own group, so a time-out also ends the plays verify starts.

@@ -1,5 +1,7 @@
 // Try and the schema: what the page may ask a child process to do, the time cap, and the answers.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -90,12 +92,19 @@ TEST(TryChildProcess, TimeCapKillsTheChildAndItsGroup) {
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
-TEST(TryChildProcess, MissingProgramIsNotStartedAndOutputIsKept) {
+TEST(TryChildProcess, GetsItsArgumentsAsWrittenAndNoneOfTheEditorsFiles) {
   engine::test::TempDir dir;
   EXPECT_FALSE(RunTryChild({dir.path() + "/no-such-program"}, dir.path() + "/out.txt", 5).started);
   const TryChild echo = RunTryChild({"/bin/echo", "a;b $(x)"}, dir.path() + "/out.txt", 5);
   EXPECT_EQ(echo.exitStatus, 0);
   EXPECT_EQ(echo.output, "a;b $(x)\n") << "arguments reach the program as written, through no shell";
+
+  // A descriptor the editor holds open (its listening socket, say) is closed in the child.
+  const int held = open((dir.path() + "/out.txt").c_str(), O_RDONLY);
+  ASSERT_GE(held, 3);
+  const std::string probe = "test -e /proc/$$/fd/" + std::to_string(held) + " && echo kept || echo closed";
+  EXPECT_EQ(RunTryChild({"/bin/sh", "-c", probe}, dir.path() + "/probe.txt", 5).output, "closed\n");
+  close(held);
 }
 
 TEST(EditTry, RunsTheRightAnswersAndAnswersTheRunLogAndTheTrace) {
