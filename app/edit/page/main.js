@@ -65,7 +65,7 @@ function showProblem(p) {
   for (const i of state.level.items)
     if ((p.pointer === i.pointer || p.pointer.startsWith(i.pointer + '/')) && (!best || i.pointer.length > best.pointer.length)) best = i;
   if (best) select(best.pointer);
-  const field = document.querySelector(`#inspector input[data-pointer="${CSS.escape(p.pointer)}"]`);
+  const field = document.querySelector(`#inspector [data-pointer="${CSS.escape(p.pointer)}"]`);
   if (field) field.focus();
 }
 

@@ -55,6 +55,13 @@ function parseAnswers(text) {
   return answers;
 }
 
+// The right answers with stop `stop` answered `option` instead.
+function withAnswer(right, stop, option) {
+  const pairs = right.split(',').filter(Boolean).filter((p) => p.split(':')[0] !== stop);
+  pairs.push(`${stop}:${option}`);
+  return pairs.sort((a, b) => Number(a.split(':')[0]) - Number(b.split(':')[0])).join(',');
+}
+
 function el(tag, props = {}, ...children) {
   const e = document.createElement(tag);
   Object.assign(e, props);
@@ -141,11 +148,13 @@ export class TryPanel {
   result(data, scene) {
     const failed = data.timedOut || data.exitStatus !== 0;
     this.report.hidden = data.mode !== 'verify';
-    this.report.textContent = data.report || '';
+    this.showReport(data.report || '');
+    this.timeline.hidden = this.scrub.parentElement.hidden = data.mode === 'verify';
     this.log.hidden = data.mode !== 'run';
     this.log.querySelector('pre').textContent = data.log || '';
     const events = data.events || [];
-    this.trace = data.trace || [];
+    // The boot scene's frames before the level say nothing about this map.
+    this.trace = (data.trace || []).filter((f) => f.scene === scene.name);
     const end = events.find((e) => e.kind === 'level');
     if (data.mode === 'verify') this.say(data.error || (failed ? `verify finds faults in ${scene.name}` : `${scene.name} verifies`), failed);
     else this.say(data.error || (end ? `${scene.name}: level ${end.result} at frame ${end.frame}` : `${scene.name}: no result in the run`), failed || !end || end.result !== 'won');
@@ -154,6 +163,28 @@ export class TryPanel {
     this.scrub.max = Math.max(0, this.trace.length - 1);
     this.scrub.disabled = this.play.disabled = !this.trace.length;
     this.show(0);
+  }
+
+  // Each play of the report replays as a run with its answers, on a click.
+  showReport(text) {
+    this.report.replaceChildren();
+    const right = (text.match(/right answers ([\d:,]+)/) || [])[1] || '';
+    for (const line of text.split('\n')) {
+      const span = el('span', { textContent: line + '\n' });
+      const wrong = line.match(/^\s+stop (\d+) option (\d+)\b/);
+      const answers = /right answers/.test(line) ? right : wrong ? withAnswer(right, wrong[1], wrong[2]) : '';
+      if (answers && /^[\d:,]+$/.test(answers)) {
+        span.className = 'replayable';
+        span.title = `run with answers ${answers}`;
+        span.addEventListener('click', () => {
+          this.mode.value = 'run';
+          this.mode.dispatchEvent(new Event('change'));
+          this.answers.value = answers;
+          this.run();
+        });
+      }
+      this.report.append(span);
+    }
   }
 
   say(text, error) {
