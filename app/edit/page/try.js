@@ -32,16 +32,16 @@ function unproject(inv, x, y, z) {
 }
 
 // Where the canvas's corners meet the ground (y = 0), seen from above: the camera's view.
-export function viewOnGround(matrix, eye) {
+export function viewOnGround(matrix) {
   const inv = Array.isArray(matrix) && matrix.length === 16 ? invert4(matrix) : null;
   if (!inv) return null;
   return [[-1, -1], [1, -1], [1, 1], [-1, 1]].map(([x, y]) => {
     const near = unproject(inv, x, y, -1), far = unproject(inv, x, y, 1);
     const dir = far.map((v, k) => v - near[k]);
     const len = Math.hypot(...dir) || 1;
-    const t = dir[1] < 0 ? -eye[1] / dir[1] : Infinity;
+    const t = dir[1] < 0 && near[1] > 0 ? -near[1] / dir[1] : Infinity;
     const s = Math.min(t, REACH / len);
-    return [eye[0] + dir[0] * s, eye[2] + dir[2] * s];
+    return [near[0] + dir[0] * s, near[2] + dir[2] * s];
   });
 }
 
@@ -56,7 +56,7 @@ function parseAnswers(text) {
 }
 
 // The right answers with stop `stop` answered `option` instead.
-function withAnswer(right, stop, option) {
+export function withAnswer(right, stop, option) {
   const pairs = right.split(',').filter(Boolean).filter((p) => p.split(':')[0] !== stop);
   pairs.push(`${stop}:${option}`);
   return pairs.sort((a, b) => Number(a.split(':')[0]) - Number(b.split(':')[0])).join(',');
@@ -245,7 +245,7 @@ export class TryPanel {
     if (!f) return;
     const at = (p) => map.toScreen(p[0], p[2]);
     if (f.camera) {
-      const ground = viewOnGround(f.camera.viewProjection, f.camera.position);
+      const ground = viewOnGround(f.camera.viewProjection);
       if (ground) {
         ctx.beginPath();
         ground.forEach(([x, z], k) => (k ? ctx.lineTo : ctx.moveTo).call(ctx, ...map.toScreen(x, z)));
