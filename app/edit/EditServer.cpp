@@ -158,7 +158,10 @@ std::string EditServer::Url() const { return "http://127.0.0.1:" + std::to_strin
 
 void EditServer::Run() { server_->listen_after_bind(); }
 
-void EditServer::Stop() { server_->stop(); }
+void EditServer::Stop() {
+  try_->Cancel();
+  server_->stop();
+}
 
 void EditServer::Refuse(httplib::Response& res, int status, const std::string& message) const {
   SendJson(res, status, {{"error", message}});

@@ -160,7 +160,8 @@ std::vector<std::string> TryArguments(const TryRequest& request, const fs::path&
   return args;
 }
 
-TryChild RunTryChild(const std::vector<std::string>& args, const fs::path& outputFile, double seconds) {
+TryChild RunTryChild(const std::vector<std::string>& args, const fs::path& outputFile, double seconds,
+                     const std::atomic<bool>* cancel) {
   TryChild result;
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -192,7 +193,7 @@ TryChild RunTryChild(const std::vector<std::string>& args, const fs::path& outpu
   while (true) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid || (done < 0 && errno != EINTR)) break;
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (std::chrono::steady_clock::now() >= deadline || (cancel && cancel->load())) {
       result.timedOut = true;
       kill(-pid, SIGKILL);
       waitpid(pid, &status, 0);
@@ -222,6 +223,10 @@ int TryRunner::Run(const Json& body, Json& out) {
     out = {{"error", "a try is already running; wait for it to end"}};
     return 409;
   }
+  if (cancel_) {
+    out = {{"error", "the editor is stopping"}};
+    return 503;
+  }
   std::error_code ec;
   if (exe_.empty() || !fs::is_regular_file(exe_, ec)) {
     out = {{"error", "this editor cannot find the game's executable to play the level"}};
@@ -233,7 +238,7 @@ int TryRunner::Run(const Json& body, Json& out) {
     return 500;
   }
   const TryChild child =
-      RunTryChild(TryArguments(request, exe_, content_, work.path()), work.path() / "output.txt", seconds_);
+      RunTryChild(TryArguments(request, exe_, content_, work.path()), work.path() / "output.txt", seconds_, &cancel_);
   if (!child.started) {
     out = {{"error", "cannot start " + exe_.string()}};
     return 500;
@@ -251,7 +256,8 @@ int TryRunner::Run(const Json& body, Json& out) {
     out["events"] = std::move(events);
     out["trace"] = std::move(trace);
   }
-  if (child.timedOut)
+  if (child.timedOut && cancel_) out["error"] = "the try was stopped: the editor is stopping";
+  else if (child.timedOut)
     out["error"] = "the try was stopped after " + std::to_string(static_cast<int>(seconds_)) + " seconds";
   else if (child.exitStatus == 2) out["error"] = "the game refused the try: " + child.output.substr(0, 400);
   return 200;

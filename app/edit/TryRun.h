@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -30,7 +31,9 @@ struct TryChild {
 };
 
 // Starts `args` (no shell, its own process group), waits at most `seconds`, then kills the group.
-TryChild RunTryChild(const std::vector<std::string>& args, const std::filesystem::path& outputFile, double seconds);
+// A set `cancel` ends it early the same way.
+TryChild RunTryChild(const std::vector<std::string>& args, const std::filesystem::path& outputFile, double seconds,
+                     const std::atomic<bool>* cancel = nullptr);
 
 // Runs one try at a time of the game binary `exe` over `content`; answers the page's JSON.
 class TryRunner {
@@ -38,10 +41,13 @@ class TryRunner {
   TryRunner(std::filesystem::path exe, std::filesystem::path content, double seconds = 120);
   // The HTTP status and the body: {"mode", "exitStatus", "timedOut", "log", "events", "trace", "report"}.
   int Run(const nlohmann::ordered_json& body, nlohmann::ordered_json& out);
+  // Ends a running try and refuses new ones: the editor is stopping.
+  void Cancel() { cancel_ = true; }
 
  private:
   std::filesystem::path exe_;
   std::filesystem::path content_;
   double seconds_;
   std::mutex busy_;
+  std::atomic<bool> cancel_{false};
 };

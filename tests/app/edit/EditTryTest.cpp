@@ -92,6 +92,14 @@ TEST(TryChildProcess, TimeCapKillsTheChildAndItsGroup) {
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
+TEST(TryChildProcess, CancelEndsItBeforeTheCap) {
+  engine::test::TempDir dir;
+  const std::atomic<bool> cancel{true};
+  const TryChild r = RunTryChild({"/bin/sleep", "30"}, dir.path() + "/out.txt", 3600, &cancel);
+  EXPECT_TRUE(r.started);
+  EXPECT_TRUE(r.timedOut) << "a set cancel ends the child instead of waiting out the hour";
+}
+
 TEST(TryChildProcess, GetsItsArgumentsAsWrittenAndNoneOfTheEditorsFiles) {
   engine::test::TempDir dir;
   EXPECT_FALSE(RunTryChild({dir.path() + "/no-such-program"}, dir.path() + "/out.txt", 5).started);
