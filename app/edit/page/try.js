@@ -106,7 +106,7 @@ export class TryPanel {
     this.scrub.addEventListener('input', () => this.show(Number(this.scrub.value)));
     this.play.addEventListener('click', () => this.toggle());
     this.overlay = el('canvas', { id: 'trace-overlay' });
-    map.canvas.parentElement.append(this.overlay);
+    map.canvas.after(this.overlay);
     const loop = () => {
       this.paint();
       requestAnimationFrame(loop);
@@ -243,6 +243,9 @@ export class TryPanel {
     ctx.clearRect(0, 0, r.width, r.height);
     const f = this.trace[this.index];
     if (!f) return;
+    // The level as written fades back, so the replay's bodies stand out from its markers.
+    ctx.fillStyle = 'rgba(238, 241, 245, 0.55)';
+    ctx.fillRect(0, 0, r.width, r.height);
     const at = (p) => map.toScreen(p[0], p[2]);
     if (f.camera) {
       const ground = viewOnGround(f.camera.viewProjection);
@@ -293,6 +296,11 @@ export class TryPanel {
       ctx.lineWidth = 2;
       ctx.stroke();
       ctx.lineWidth = 1;
+      if (map.view.scale >= 8) {
+        ctx.fillStyle = '#263238';
+        ctx.font = '11px system-ui, sans-serif';
+        ctx.fillText(ch.name, x + 9, y + 12);
+      }
     }
     for (const p of f.powers || []) {
       const [x, y] = at(p.position);
