@@ -2,7 +2,8 @@
 // it sees, the verify report's plays turned into answers, and the run log's lines into facts.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { invert4, viewOnGround, withAnswer } from "../../../../app/edit/page/try.js";
+import { invert4, viewOnGround } from "../../../../app/edit/page/trace.js";
+import { withAnswer } from "../../../../app/edit/page/try.js";
 import { factOf, describe } from "../../../../app/edit/page/timeline.js";
 
 // A camera matrix as the trace writes it (column by column), from a level's frame.
