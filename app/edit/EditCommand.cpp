@@ -84,7 +84,7 @@ int RunEditor(const Options& options) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  EditServer server({fs::absolute(dir), fs::absolute(page), token});
+  EditServer server({fs::absolute(dir), fs::absolute(page), token, size_t{4} << 20, exe});
   if (!server.Bind(options.port, error)) {
     std::cerr << "freezeframe edit: " << error << "\n";
     return 1;

@@ -12,11 +12,13 @@
 #include "app/edit/AtomicWrite.h"
 #include "app/edit/ContentCheck.h"
 #include "app/edit/ContentPath.h"
+#include "app/edit/EditSchema.h"
 #include "app/edit/FileVersion.h"
 #include "app/edit/JsonEdit.h"
 #include "app/edit/RequestGuard.h"
 #include "app/edit/SaveFiles.h"
 #include "app/edit/SceneOps.h"
+#include "app/edit/TryRun.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -134,7 +136,8 @@ using ProblemKey = std::tuple<std::string, std::string, std::string>;
 EditServer::EditServer(EditServerConfig config)
     : config_(std::move(config)),
       types_(std::make_unique<engine::TypeRegistry>()),
-      server_(std::make_unique<httplib::Server>()) {
+      server_(std::make_unique<httplib::Server>()),
+      try_(std::make_unique<TryRunner>(config_.gameBinary, config_.contentDir)) {
   RegisterAllTypes(*types_);
   Routes();
 }
@@ -161,7 +164,10 @@ std::string EditServer::Url() const { return "http://127.0.0.1:" + std::to_strin
 
 void EditServer::Run() { server_->listen_after_bind(); }
 
-void EditServer::Stop() { server_->stop(); }
+void EditServer::Stop() {
+  try_->Cancel();
+  server_->stop();
+}
 
 void EditServer::Refuse(httplib::Response& res, int status, const std::string& message) const {
   SendJson(res, status, {{"error", message}});
@@ -222,6 +228,8 @@ void EditServer::Routes() {
     res.status = answer.status;
     res.set_content(answer.body, "application/json");
   });
+  server_->Get("/api/schema", [this](const httplib::Request&, httplib::Response& res) { Schema(res); });
+  server_->Post("/api/try", [this](const httplib::Request& req, httplib::Response& res) { Try(req, res); });
 }
 
 void EditServer::Page(const httplib::Request& req, httplib::Response& res) {
@@ -410,4 +418,19 @@ void EditServer::Versions(httplib::Response& res) {
     if (ConfinePath(config_.contentDir, rel, true, file, error) && Slurp(file, text)) versions[rel] = VersionOf(text);
   }
   SendJson(res, 200, {{"versions", versions}});
+}
+
+void EditServer::Schema(httplib::Response& res) {
+  std::lock_guard lock(content_);
+  SendJson(res, 200, EditorSchemas(config_.contentDir, *types_));
+}
+
+// Plays the saved files, not the page's unsaved edits; one try at a time, never under the content
+// lock, so the page stays usable while a level plays.
+void EditServer::Try(const httplib::Request& req, httplib::Response& res) {
+  Json body;
+  if (!BodyObject(req, res, body)) return;
+  Json answer;
+  const int status = try_->Run(body, answer);
+  SendJson(res, status, answer);
 }

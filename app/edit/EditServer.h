@@ -14,12 +14,14 @@ struct Response;
 namespace engine {
 class TypeRegistry;
 }
+class TryRunner;
 
 struct EditServerConfig {
   std::filesystem::path contentDir;
   std::filesystem::path pageDir;  // the page's HTML, CSS and JavaScript
   std::string token;
   size_t maxBody = size_t{4} << 20;
+  std::filesystem::path gameBinary;  // played by Try; none: Try is refused
 };
 
 // The level editor's HTTP server: the page and the content API (README, "The level editor").
@@ -50,10 +52,13 @@ class EditServer {
   void WriteFile(const httplib::Request& req, httplib::Response& res);
   void Check(const httplib::Request& req, httplib::Response& res);
   void Versions(httplib::Response& res);
+  void Schema(httplib::Response& res);
+  void Try(const httplib::Request& req, httplib::Response& res);
 
   EditServerConfig config_;
   std::unique_ptr<engine::TypeRegistry> types_;
   std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<TryRunner> try_;
   int port_ = 0;
   // One request at a time touches the content folder, so a check never sees a half-made change.
   std::mutex content_;

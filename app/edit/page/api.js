@@ -1,5 +1,5 @@
 // The editor server's API. Every call is same-origin, so the token's cookie goes with it.
-async function call(method, url, body) {
+export async function call(method, url, body) {
   const init = { method, credentials: 'same-origin', headers: {} };
   if (body !== undefined) {
     init.headers['Content-Type'] = 'application/json';

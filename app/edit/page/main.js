@@ -8,6 +8,7 @@ import { setupPalette } from './palette.js';
 import { setupScenes } from './scenes.js';
 import { StopEditor } from './stops.js';
 import * as ptr from './pointer.js';
+import { TryPanel } from './try.js';
 
 const $ = (id) => document.getElementById(id);
 const state = {
@@ -79,7 +80,7 @@ function showProblem(p) {
   for (const i of state.level.items)
     if ((p.pointer === i.pointer || p.pointer.startsWith(i.pointer + '/')) && (!best || i.pointer.length > best.pointer.length)) best = i;
   if (best) select(best.pointer);
-  const field = document.querySelector(`#inspector input[data-pointer="${CSS.escape(p.pointer)}"]`);
+  const field = document.querySelector(`#inspector [data-pointer="${CSS.escape(p.pointer)}"]`);
   if (field) field.focus();
 }
 
@@ -102,7 +103,7 @@ function select(pointer) {
   const scene = state.scenes.find((s) => state.file && s.file === state.file.path);
   if (scene) history.replaceState(null, '', `#${scene.name}${pointer || ''}`);
   map.select(pointer);
-  renderInspector($('inspector'), item(pointer), change);
+  renderInspector($('inspector'), item(pointer), change, state.file && state.file.doc);
   stops.show(item(pointer));
 }
 
@@ -230,6 +231,10 @@ const stops = new StopEditor($('stop-editor'), {
     scheduleCheck();
   },
   status,
+});
+new TryPanel($('try'), map, {
+  scene: () => state.scenes.find((s) => state.file && s.file === state.file.path) || null,
+  dirty,
 });
 
 async function start() {

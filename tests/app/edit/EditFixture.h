@@ -22,7 +22,7 @@ class Editor {
  public:
   explicit Editor(size_t maxBody = size_t{4} << 20)
       : content_(apptest::CopyContent(dir_.path())),
-        server_({content_, std::filesystem::path(FF_SOURCE_DIR) / "app/edit/page", kToken, maxBody}) {
+        server_({content_, std::filesystem::path(FF_SOURCE_DIR) / "app/edit/page", kToken, maxBody, FF_APP_BINARY}) {
     std::string error;
     bound_ = server_.Bind(0, error);
     if (bound_) thread_ = std::thread([this] { server_.Run(); });

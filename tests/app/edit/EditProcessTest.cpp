@@ -169,4 +169,21 @@ TEST(EditProcess, RefusesAFolderWithoutABuildList) {
   EXPECT_TRUE(run.out.empty());
 }
 
+// Try plays with the editor's own executable, found without the page or the shell naming it.
+TEST(EditProcess, TriesALevelWithItsOwnExecutable) {
+  engine::test::TempDir dir;
+  const std::string content = apptest::CopyContent(dir.path());
+  EditorProcess editor(content);
+  ASSERT_TRUE(editor.ready());
+  const auto res = editor.Post("/api/try", Json{{"scene", 1}});
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200) << res->body;
+  const Json body = Json::parse(res->body);
+  EXPECT_EQ(body["exitStatus"], 0) << body.value("log", "");
+  ASSERT_FALSE(body["events"].empty());
+  EXPECT_EQ(body["events"].back()["result"], "won");
+  editor.Signal(SIGTERM);
+  EXPECT_EQ(editor.Wait(), 0);
+}
+
 }  // namespace
