@@ -50,6 +50,8 @@ class EditServer {
   void WriteFile(const httplib::Request& req, httplib::Response& res);
   void Check(const httplib::Request& req, httplib::Response& res);
   void Versions(httplib::Response& res);
+  void Library(const httplib::Request& req, httplib::Response& res);
+  void Stops(const httplib::Request& req, httplib::Response& res);
 
   EditServerConfig config_;
   std::unique_ptr<engine::TypeRegistry> types_;

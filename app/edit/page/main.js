@@ -4,6 +4,7 @@ import { renderInspector, refreshInspector } from './inspector.js';
 import { KINDS, extractLevel, localFor } from './level.js';
 import { MapView } from './map.js';
 import * as ptr from './pointer.js';
+import { StopPreview } from './preview.js';
 
 const $ = (id) => document.getElementById(id);
 const state = {
@@ -87,12 +88,14 @@ function select(pointer) {
   const scene = state.scenes.find((s) => state.file && s.file === state.file.path);
   if (scene) history.replaceState(null, '', `#${scene.name}${pointer || ''}`);
   map.select(pointer);
+  preview.showItem(item(pointer));
   renderInspector($('inspector'), item(pointer), change);
 }
 
 function rebuild() {
   state.level = extractLevel(state.file.doc);
   map.setLevel(state.level, true);
+  preview.setLevel(currentScene(), state.level, state.file.version);
 }
 
 // A field of the file takes a new value: kept for the save, shown at once, checked soon.
@@ -130,6 +133,7 @@ async function openFile(path, keepView) {
   banner('');
   state.level = extractLevel(doc);
   map.setLevel(state.level, keepView);
+  preview.setLevel(currentScene(), state.level, state.file.version);
   select(state.selected && item(state.selected) ? state.selected : null);
   updateSave();
   runCheck();
@@ -169,6 +173,8 @@ async function pollVersions() {
 }
 
 const map = new MapView($('map'), { onSelect: select, onMove: moveTo });
+const preview = new StopPreview($('preview-pane'));
+const currentScene = () => state.scenes.find((s) => state.file && s.file === state.file.path) || null;
 
 async function start() {
   const legend = $('legend');
