@@ -120,13 +120,20 @@ test("the preview shows each stop of the level through the camera, with the safe
 });
 
 test("a stop picked on the map is the stop the preview shows", async (t) => {
-  const { page } = await openEditor(t, "#level01/objects/11");
+  const level = JSON.parse(await readFile(join(repo, "content/scenes/level01.json"), "utf8"));
+  const second = level.objects.findIndex((o) => o.id === "stop2");
+  assert.ok(second >= 0, "level01 has no object stop2");
+  const { page } = await openEditor(t, `#level01/objects/${second}`);
   await page.waitForSelector("#preview-stops button");
-  const stop = await page.evaluate(() => document.getElementById("preview-pane").dataset.stop);
-  const name = await page.textContent("#inspector");
-  // objects/11 of level01 is its second stop: the preview follows the selection.
-  assert.match(name, /stop2/);
-  assert.equal(stop, "2");
+  await page.waitForFunction(() => document.getElementById("preview-pane").dataset.stop === "2");
+  assert.match(await page.textContent("#inspector"), /stop2/);
+  // A stop clicked on the map: the inspector names it and the preview shows it.
+  const [x, y] = await markerOnMap(page, [0xe5, 0x39, 0x35]);
+  await page.mouse.click(x, y);
+  const name = (await page.textContent("#inspector")).match(/stop(\d)/);
+  assert.ok(name, await page.textContent("#inspector"));
+  assert.notEqual(name[1], "2", "the marker clicked should be another stop than the one selected");
+  assert.equal(await page.evaluate(() => document.getElementById("preview-pane").dataset.stop), name[1]);
 });
 
 test("an enemy dragged on the map and saved moves in the file, and nothing else in it changes", async (t) => {

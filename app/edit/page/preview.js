@@ -137,6 +137,10 @@ export class StopPreview {
     this.views = null;
     this.renderButtons();
     if (!this.scene) return this.draw();
+    if (this.scene.index < 1) {
+      this.say('The boot scene has no stops: pick a level.');
+      return this.draw();
+    }
     this.say(again ? 'playing the saved level again...' : 'playing the saved level to find the camera at each stop...');
     const res = await stopViews(this.scene.index);
     if (run !== this.run) return;  // a newer scene or save asked since
