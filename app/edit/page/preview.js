@@ -2,9 +2,11 @@
 // camera as it stands when the stop's buttons appear, on the portrait canvas, with the part of it
 // the HUD leaves free (the staging safe area) outlined. The camera and the safe area come from a
 // headless play of the saved level (GET /api/stops); the objects are the page's, edits included.
-// Served by the editor from three.js's own build folder (tools/edit-deps installs it).
-import * as THREE from '/three/three.module.js';
 import { KINDS } from './level.js';
+
+// three.js, served by the editor from its own build folder (tools/edit-deps installs it), is loaded
+// when the preview starts: without it the rest of the page still works.
+let THREE = null;
 
 const CHARACTER = { hero: true, enemy: true, hostage: true };
 const vec = (v, d) => (Array.isArray(v) && v.length === 3 && v.every((n) => typeof n === 'number') ? v : d);
@@ -89,12 +91,18 @@ export class StopPreview {
     this.key = '';  // scene and file version the views were played from
     this.stop = 1;
     this.run = 0;
-    try {
-      this.renderer = new THREE.WebGLRenderer({ canvas: this.canvas, antialias: true, preserveDrawingBuffer: true });
-    } catch (e) {
-      this.renderer = null;
-      this.say(`No 3D preview: this browser gives the page no WebGL (${e.message}).`, true);
-    }
+    this.renderer = null;
+    this.ready = import('/three/three.module.js').then(
+      (three) => {
+        THREE = three;
+        try {
+          this.renderer = new THREE.WebGLRenderer({ canvas: this.canvas, antialias: true, preserveDrawingBuffer: true });
+        } catch (e) {
+          this.say(`No 3D preview: this browser gives the page no WebGL (${e.message}).`, true);
+        }
+      },
+      () => this.say('No 3D preview: the editor serves no three.js (tools/edit-deps installs it).', true),
+    );
     pane.querySelector('#preview-replay').addEventListener('click', () => this.fetch(true));
   }
 
@@ -141,9 +149,11 @@ export class StopPreview {
       this.say('The boot scene has no stops: pick a level.');
       return this.draw();
     }
+    await this.ready;
+    if (!this.renderer || run !== this.run) return;  // no preview, or a newer scene or save asked since
     this.say(again ? 'playing the saved level again...' : 'playing the saved level to find the camera at each stop...');
     const res = await stopViews(this.scene.index);
-    if (run !== this.run) return;  // a newer scene or save asked since
+    if (run !== this.run) return;
     if (!res.ok) {
       this.say(res.data.error || 'the play failed', true);
       return this.draw();
