@@ -59,7 +59,8 @@ async function openEditor(t, hash = "") {
 // The middle of the first cluster of pixels of `color` on the map (the markers are drawn in their kind's colour).
 async function markerOnMap(page, color) {
   const box = await page.locator("#map").boundingBox();
-  const at = await page.evaluate((rgb) => {
+  // The map draws on its next display frame: wait until the marker is there.
+  const handle = await page.waitForFunction((rgb) => {
     const canvas = document.getElementById("map");
     const g = canvas.getContext("2d");
     const { width, height } = canvas;
@@ -75,8 +76,8 @@ async function markerOnMap(page, color) {
         if (match((y * width + x) * 4)) { sx += x; sy += y; ++n; }
     const scale = canvas.getBoundingClientRect().width / width;
     return [(sx / n) * scale, (sy / n) * scale];
-  }, color);
-  assert.ok(at, `no marker of colour ${color} on the map`);
+  }, color, { timeout: 10000 });
+  const at = await handle.jsonValue();
   return [box.x + at[0], box.y + at[1]];
 }
 
@@ -169,7 +170,7 @@ test("a save over a change made on disk meanwhile is refused, and the change on 
   const outside = (await readFile(file("level01"), "utf8")).replace('"name": "Guard"', '"name": "Gate Guard"');
   await writeFile(file("level01"), outside);
   await page.click("#save");
-  await page.waitForSelector("#banner:not([hidden])");
-  assert.match(await page.textContent("#status"), /changed/);
+  await page.waitForFunction(() => /changed on disk/.test(document.getElementById("status").textContent));
+  assert.equal(await page.isVisible("#banner"), true);
   assert.equal(await readFile(file("level01"), "utf8"), outside);
 });
