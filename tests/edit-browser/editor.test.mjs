@@ -174,3 +174,34 @@ test("a save over a change made on disk meanwhile is refused, and the change on 
   assert.equal(await page.isVisible("#banner"), true);
   assert.equal(await readFile(file("level01"), "utf8"), outside);
 });
+
+test("a field set out of range is listed by the check, refused on save, and saved once fixed", async (t) => {
+  const level = JSON.parse(await readFile(join(repo, "content/scenes/level01.json"), "utf8"));
+  const guard = level.objects.findIndex((o) => o.id === "guard");
+  assert.ok(guard >= 0, "level01 has no object guard");
+  const { page, file, errors } = await openEditor(t, `#level01/objects/${guard}`);
+  const before = await readFile(file("level01"), "utf8");
+  const roll = `#inspector input[data-pointer="/objects/${guard}/rotation/2"]`;
+  await page.fill(roll, "1e40");
+  await page.waitForSelector("#problems li:not(.ok)");
+  const problem = await page.textContent("#problems li");
+  assert.match(problem, /expected a number within float range/);
+  assert.match(problem, new RegExp(`scenes/level01.json:\\d+:\\d+ /objects/${guard}/rotation/2`));
+  // A click on the problem puts the cursor in its field.
+  await page.click(`#inspector input[data-pointer="/objects/${guard}/position/0"]`);
+  await page.click("#problems li");
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.pointer), `/objects/${guard}/rotation/2`);
+
+  await page.click("#save");
+  await page.waitForFunction(() => document.getElementById("status").classList.contains("error"));
+  assert.equal(await readFile(file("level01"), "utf8"), before);
+
+  await page.fill(roll, "5");
+  await page.waitForSelector("#problems li.ok");
+  await page.click("#save");
+  await page.waitForFunction(() => /^saved /.test(document.getElementById("status").textContent));
+  const saved = JSON.parse(await readFile(file("level01"), "utf8"));
+  assert.deepEqual(saved.objects[guard].rotation, [0, 185, 5]);
+  assert.deepEqual({ ...saved.objects[guard], rotation: null }, { ...level.objects[guard], rotation: null });
+  assert.deepEqual(errors, []);
+});
