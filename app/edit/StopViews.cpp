@@ -105,11 +105,14 @@ bool StopViewsFromRun(const fs::path& events, const fs::path& trace, const fs::p
   });
   EachLine(staging, [&](const Json& s) {
     const int stop = s.value("stop", 0);
-    if (s.value("scene", "") == scene && stops.count(stop)) stops[stop]["area"] = s.value("area", Json());
+    if (s.value("scene", "") != scene || !stops.count(stop)) return;
+    stops[stop]["area"] = s.value("area", Json());
+    stops[stop]["actedOn"] = s.value("actedOn", Json::array());
   });
   out = {{"scene", scene}, {"canvas", {TraceFile::kCanvasWidth, TraceFile::kCanvasHeight}}, {"stops", Json::array()}};
   for (auto& [stop, view] : stops) {
     if (!view.contains("area")) view["area"] = nullptr;
+    if (!view.contains("actedOn")) view["actedOn"] = Json::array();
     out["stops"].push_back(std::move(view));
   }
   return true;

@@ -13,7 +13,8 @@ struct StopViewsRequest {
 };
 
 // {"scene", "canvas": [w, h], "stops": [{"stop", "frame", "camera": {"position", "viewProjection"},
-// "characters": [{"name", "kind", "position"}], "area": [minX, minY, maxX, maxY] or null}]}; false with the reason in
+// "characters": [{"name", "kind", "position"}], "area": [minX, minY, maxX, maxY] or null,
+// "actedOn": what the right answer acts on, as staging measured it}]}; false with the reason in
 // `error`.
 bool StopViews(const StopViewsRequest& request, nlohmann::ordered_json& out, std::string& error);
 

@@ -95,13 +95,16 @@ async function previewPixels(page) {
     for (let i = 0; i < px.length; i += 4) if (Math.abs(px[i] - 0xb3) + Math.abs(px[i + 1] - 0xe5) + Math.abs(px[i + 2] - 0xfc) > 30) ++notSky;
     const area = document.getElementById("preview-area");
     const a = area.getContext("2d").getImageData(0, 0, area.width, area.height).data;
-    let outline = 0;
-    for (let i = 0; i < a.length; i += 4) if (a[i] > 200 && a[i + 1] > 200 && a[i + 2] < 120 && a[i + 3] > 200) ++outline;
-    return { notSky, total: px.length / 4, outline, stop: document.getElementById("preview-pane").dataset.stop };
+    let outline = 0, ring = 0;
+    for (let i = 0; i < a.length; i += 4) {
+      if (a[i] > 200 && a[i + 1] > 200 && a[i + 2] < 120 && a[i + 3] > 200) ++outline;
+      if (a[i] < 60 && a[i + 1] > 200 && a[i + 2] > 80 && a[i + 2] < 160 && a[i + 3] > 200) ++ring;
+    }
+    return { notSky, total: px.length / 4, outline, ring, stop: document.getElementById("preview-pane").dataset.stop };
   });
 }
 
-test("the preview shows each stop of the level through the camera, with the safe area outlined", async (t) => {
+test("the preview shows each stop of the level through the camera, with the safe area outlined and what the answer acts on ringed", async (t) => {
   const { page, errors } = await openEditor(t, "#level01");
   await page.waitForSelector("#preview-stops button");
   assert.deepEqual(await page.locator("#preview-stops button").allTextContents(), ["stop 1", "stop 2", "stop 3"]);
@@ -110,6 +113,8 @@ test("the preview shows each stop of the level through the camera, with the safe
   // The ground and the figures fill a good part of the picture; the sky the rest.
   assert.ok(first.notSky > first.total * 0.2 && first.notSky < first.total * 0.95, JSON.stringify(first));
   assert.ok(first.outline > 200, `the safe area's outline is missing: ${JSON.stringify(first)}`);
+  // What the right answer acts on (the guard) is ringed in green: seen, inside the safe area.
+  assert.ok(first.ring > 20, `no green ring on the guard: ${JSON.stringify(first)}`);
   assert.match(await page.textContent("#preview-note"), /stop 1: the main camera at frame \d+/);
   if (shots) await page.screenshot({ path: join(shots, "editor-stop-preview.png") });
 

@@ -69,6 +69,26 @@ function drawArea(overlay, canvasSize, area) {
   g.fillText('safe area', x + 6, y + 16);
 }
 
+// What the right answer acts on, where the player sees it: green when in the safe area and in
+// sight, red when the HUD covers it, it is behind the camera or scenery hides it.
+function drawActedOn(overlay, canvasSize, actedOn) {
+  const g = overlay.getContext('2d');
+  const sx = overlay.width / canvasSize[0], sy = overlay.height / canvasSize[1];
+  g.setLineDash([]);
+  g.font = '11px sans-serif';
+  for (const a of actedOn || []) {
+    if (!a.inFront || !Array.isArray(a.canvas)) continue;
+    const seen = a.inSafeArea && !a.hiddenBy;
+    const x = a.canvas[0] * sx, y = overlay.height - a.canvas[1] * sy;
+    g.strokeStyle = g.fillStyle = seen ? '#00e676' : '#ff1744';
+    g.lineWidth = 2;
+    g.beginPath();
+    g.arc(x, y, 7, 0, 2 * Math.PI);
+    g.stroke();
+    g.fillText(a.name + (a.hiddenBy ? ` (behind ${a.hiddenBy})` : seen ? '' : ' (off the safe area)'), x + 10, y + 4);
+  }
+}
+
 async function stopViews(index) {
   try {
     const res = await fetch(`/api/stops?scene=${encodeURIComponent(index)}`, { credentials: 'same-origin' });
@@ -211,7 +231,7 @@ export class StopPreview {
       camera.projectionMatrix.fromArray(view.camera.viewProjection);
       camera.projectionMatrixInverse.copy(camera.projectionMatrix).invert();
       this.say(`stop ${view.stop}: the main camera at frame ${view.frame} of the saved level's play` +
-        (view.area ? '; outlined: the safe area, what no HUD covers' : '; this level has no HUD to leave a safe area'));
+        (view.area ? '; outlined: the safe area, what no HUD covers; ringed: what the right answer acts on' : '; this level has no HUD to leave a safe area'));
     } else {
       this.renderer.clear();
       drawArea(this.overlay, canvasSize, null);
@@ -220,6 +240,7 @@ export class StopPreview {
     }
     this.renderer.render(scene, camera);
     drawArea(this.overlay, canvasSize, view.area);
+    drawActedOn(this.overlay, canvasSize, view.actedOn);
     for (const o of scene.children) {
       if (o.geometry) o.geometry.dispose();
       if (o.material) o.material.dispose();

@@ -40,10 +40,12 @@ TEST(StopViews, TakesTheCameraOfTheFrameEachStopOpensAndTheSafeAreaOfThatStop) {
   lines += R"({"frame":51,"scene":"lev)";  // a play cut short mid-line
   apptest::WriteFile(trace, lines);
   // Stop 2 has no HUD to measure.
-  apptest::WriteFile(staging, R"({"scene":"level01","stop":1,"camera":[10,4,0],"area":[40,680,1040,1690],"actedOn":[]})"
-                              "\n"
-                              R"({"scene":"level02","stop":1,"camera":[50,4,0],"area":[1,2,3,4],"actedOn":[]})"
-                              "\n");
+  apptest::WriteFile(
+      staging,
+      R"({"scene":"level01","stop":1,"camera":[10,4,0],"area":[40,680,1040,1690],"actedOn":[{"name":"Guard","canvas":[500,1500],"inFront":true,"inSafeArea":true,"hiddenBy":""}]})"
+      "\n"
+      R"({"scene":"level02","stop":1,"camera":[50,4,0],"area":[1,2,3,4],"actedOn":[]})"
+      "\n");
   Json out;
   std::string error;
   ASSERT_TRUE(StopViewsFromRun(events, trace, staging, out, error)) << error;
@@ -59,7 +61,9 @@ TEST(StopViews, TakesTheCameraOfTheFrameEachStopOpensAndTheSafeAreaOfThatStop) {
   EXPECT_EQ(first["characters"], Json::parse(R"([{"name":"Hero","kind":"hero","position":[0,0,10]}])"));
   const Json& second = out["stops"][1];
   EXPECT_DOUBLE_EQ(second["camera"]["position"][0].get<double>(), 20);
+  EXPECT_EQ(first["actedOn"][0]["name"], "Guard");
   EXPECT_TRUE(second["area"].is_null());
+  EXPECT_EQ(second["actedOn"], Json::array());
 
   EXPECT_FALSE(StopViewsFromRun(dir.path() + "/none.jsonl", trace, staging, out, error));
   EXPECT_NE(error.find("no run log"), std::string::npos) << error;
@@ -82,6 +86,9 @@ TEST(StopViews, PlaysTheSavedLevelAndFindsEveryStopWithItsCameraAndSafeArea) {
     EXPECT_GE(stop["area"][0].get<double>(), 0);
     EXPECT_LE(stop["area"][2].get<double>(), 1080);
     EXPECT_GT(stop["area"][3].get<double>(), stop["area"][1].get<double>());
+    // Every right answer of the first level acts on someone, seen inside the safe area.
+    ASSERT_FALSE(stop["actedOn"].empty()) << stop.dump();
+    EXPECT_TRUE(stop["actedOn"][0]["inSafeArea"].get<bool>()) << stop.dump();
   }
   // The hero walks between stops: each stop sees it further along.
   auto heroZ = [&](int k) { return out["stops"][k]["characters"][0]["position"][2].get<double>(); };
