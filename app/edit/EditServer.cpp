@@ -8,6 +8,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "app/ChildRun.h"
 #include "app/Session.h"
 #include "app/edit/AtomicWrite.h"
 #include "app/edit/ContentCheck.h"
@@ -19,6 +20,7 @@
 #include "app/edit/SaveFiles.h"
 #include "app/edit/SceneOps.h"
 #include "app/edit/TryRun.h"
+#include "app/edit/StopViews.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -230,6 +232,8 @@ void EditServer::Routes() {
   });
   server_->Get("/api/schema", [this](const httplib::Request&, httplib::Response& res) { Schema(res); });
   server_->Post("/api/try", [this](const httplib::Request& req, httplib::Response& res) { Try(req, res); });
+  server_->Get(R"(/three/.+)", [this](const httplib::Request& req, httplib::Response& res) { Library(req, res); });
+  server_->Get("/api/stops", [this](const httplib::Request& req, httplib::Response& res) { Stops(req, res); });
 }
 
 void EditServer::Page(const httplib::Request& req, httplib::Response& res) {
@@ -433,4 +437,38 @@ void EditServer::Try(const httplib::Request& req, httplib::Response& res) {
   Json answer;
   const int status = try_->Run(body, answer);
   SendJson(res, status, answer);
+}
+
+// three.js's build folder: beside the installed page, or where tools/edit-deps put it in the source tree.
+void EditServer::Library(const httplib::Request& req, httplib::Response& res) {
+  const std::string name = req.path.substr(std::string("/three/").size());
+  std::error_code ec;
+  fs::path dir = config_.pageDir / "three";
+  if (!fs::is_directory(dir, ec)) dir = config_.pageDir.parent_path() / "three" / "node_modules" / "three" / "build";
+  fs::path file;
+  std::string error, text;
+  if (!ConfinePath(dir, name, true, file, error) || !Slurp(file, text)) {
+    Refuse(res, 404, "no library file " + name.substr(0, 80) + " (tools/edit-deps installs three.js)");
+    return;
+  }
+  res.set_content(text, ContentTypeOf(file));
+}
+
+void EditServer::Stops(const httplib::Request& req, httplib::Response& res) {
+  const std::string scene = req.get_param_value("scene");
+  if (scene.empty() || scene.size() > 4 || scene.find_first_not_of("0123456789") != std::string::npos) {
+    Refuse(res, 400, "expected ?scene=N, the level's index in the build, got '" + scene.substr(0, 20) + "'");
+    return;
+  }
+  StopViewsRequest request;
+  request.executable = OwnExecutable();
+  request.contentDir = config_.contentDir;
+  request.scene = std::stoi(scene);
+  Json out;
+  std::string error;
+  if (request.executable.empty() || !StopViews(request, out, error)) {
+    Refuse(res, 500, request.executable.empty() ? "cannot tell where this program is to play the level" : error);
+    return;
+  }
+  SendJson(res, 200, out);
 }

@@ -54,6 +54,8 @@ class EditServer {
   void Versions(httplib::Response& res);
   void Schema(httplib::Response& res);
   void Try(const httplib::Request& req, httplib::Response& res);
+  void Library(const httplib::Request& req, httplib::Response& res);
+  void Stops(const httplib::Request& req, httplib::Response& res);
 
   EditServerConfig config_;
   std::unique_ptr<engine::TypeRegistry> types_;

@@ -9,6 +9,7 @@ import { setupScenes } from './scenes.js';
 import { StopEditor } from './stops.js';
 import * as ptr from './pointer.js';
 import { TryPanel } from './try.js';
+import { StopPreview } from './preview.js';
 
 const $ = (id) => document.getElementById(id);
 const state = {
@@ -103,6 +104,7 @@ function select(pointer) {
   const scene = state.scenes.find((s) => state.file && s.file === state.file.path);
   if (scene) history.replaceState(null, '', `#${scene.name}${pointer || ''}`);
   map.select(pointer);
+  preview.showItem(item(pointer));
   renderInspector($('inspector'), item(pointer), change, state.file && state.file.doc);
   stops.show(item(pointer));
 }
@@ -110,6 +112,7 @@ function select(pointer) {
 function rebuild() {
   state.level = extractLevel(state.file.doc);
   map.setLevel(state.level, true);
+  preview.setLevel(currentScene(), state.level, state.file.version);
 }
 
 // A field of the file takes a new value: kept for the save, shown at once, checked soon.
@@ -176,6 +179,7 @@ async function openFile(path, keepView) {
   banner('');
   state.level = extractLevel(doc);
   map.setLevel(state.level, keepView);
+  preview.setLevel(currentScene(), state.level, state.file.version);
   select(state.selected && item(state.selected) ? state.selected : null);
   updateSave();
   runCheck();
@@ -236,6 +240,8 @@ new TryPanel($('try'), map, {
   scene: () => state.scenes.find((s) => state.file && s.file === state.file.path) || null,
   dirty,
 });
+const preview = new StopPreview($('preview-pane'));
+const currentScene = () => state.scenes.find((s) => state.file && s.file === state.file.path) || null;
 
 async function start() {
   const legend = $('legend');
