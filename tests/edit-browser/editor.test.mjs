@@ -210,3 +210,68 @@ test("a field set out of range is listed by the check, refused on save, and save
   assert.deepEqual({ ...saved.objects[guard], rotation: null }, { ...level.objects[guard], rotation: null });
   assert.deepEqual(errors, []);
 });
+
+test("undo takes back a drag, past a save too, and the file on disk ends as it began", async (t) => {
+  const { page, file, errors } = await openEditor(t, "#level01");
+  const before = await readFile(file("level01"), "utf8");
+  const [x, y] = await markerOnMap(page, [0xd8, 0x1b, 0x60]);
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x + 50, y + 10, { steps: 8 });
+  await page.mouse.up();
+  assert.match(await page.textContent("#file-name"), /\(changed\)/);
+  await page.click("#save");
+  await page.waitForFunction(() => /^saved /.test(document.getElementById("status").textContent));
+  assert.notEqual(await readFile(file("level01"), "utf8"), before);
+  // The whole drag is one step back; the page then differs from the saved file again.
+  await page.click("#undo");
+  assert.match(await page.textContent("#file-name"), /\(changed\)/);
+  await page.click("#save");
+  await page.waitForFunction(() => /^saved /.test(document.getElementById("status").textContent));
+  assert.equal(await readFile(file("level01"), "utf8"), before);
+  // Redo brings the drag back.
+  await page.click("#redo");
+  assert.match(await page.textContent("#file-name"), /\(changed\)/);
+  assert.deepEqual(errors, []);
+});
+
+test("a button added to a stop is written to the records and listed by the director, and the level still checks", async (t) => {
+  const level = JSON.parse(await readFile(join(repo, "content/scenes/level01.json"), "utf8"));
+  const second = level.objects.findIndex((o) => o.id === "stop2");
+  const { page, content, file, errors } = await openEditor(t, `#level01/objects/${second}`);
+  const recordsPath = join(content, "records", "level01.json");
+  const recordsBefore = JSON.parse(await readFile(recordsPath, "utf8"));
+  await page.waitForSelector("#add-option");
+  const cards = await page.locator("#stop-editor fieldset.option").count();
+  await page.click("#add-option");
+  assert.equal(await page.locator("#stop-editor fieldset.option").count(), cards + 1);
+  await page.click("#save");
+  await page.waitForFunction(() => /^saved /.test(document.getElementById("status").textContent), null, { timeout: 15000 });
+  const records = JSON.parse(await readFile(recordsPath, "utf8"));
+  const added = Object.keys(records).filter((k) => !(k in recordsBefore));
+  assert.equal(added.length, 1, JSON.stringify(Object.keys(records)));
+  assert.equal(records[added[0]].idEvento, 2);
+  assert.equal(records[added[0]].correctChoise, false);
+  const scene = await readFile(file("level01"), "utf8");
+  assert.ok(scene.includes(`"level01/${added[0]}"`), "the director does not list the new record");
+  const check = spawn(binary, ["check", "--content", content]);
+  assert.equal(await new Promise((resolve) => check.once("exit", resolve)), 0);
+  assert.deepEqual(errors, []);
+});
+
+test("Try plays the level on the server and shows its run as a timeline, writing nothing", async (t) => {
+  const { page, file, errors } = await openEditor(t, "#level02");
+  const before = await readFile(file("level02"), "utf8");
+  await page.selectOption("#try-mode", "run");
+  await page.selectOption("#try-policy", "correct");
+  await page.click("#try-run");
+  await page.waitForSelector(".timeline-list li", { timeout: 60000 });
+  const lines = await page.locator(".timeline-list li").allTextContents();
+  assert.ok(lines.some((l) => /stop/i.test(l)), lines.join("\n"));
+  assert.ok(lines.some((l) => /won/.test(l)), lines.join("\n"));
+  // The trace replays: the slider has the run's frames.
+  assert.ok(Number(await page.getAttribute("#try-scrub", "max")) > 100);
+  if (shots) await page.screenshot({ path: join(shots, "editor-timeline.png") });
+  assert.equal(await readFile(file("level02"), "utf8"), before);
+  assert.deepEqual(errors, []);
+});
