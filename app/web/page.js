@@ -23,7 +23,8 @@ if (!playing || query.has("policy")) args.push("--policy", policy);
 // The headless player's taps land on the same frames as the desktop window's.
 if (playing && query.has("policy")) args.push("--fixed-step");
 const frames = wholeNumber("frames", null);  // stop after that many frames, the last one left shown
-if (playing && frames !== null) args.push("--frames", frames);
+if (playing && frames !== null) args.push("--frames", frames, "--screenshot", "/shot.png");
+if (playing && query.has("stats")) args.push("--stats");  // frame times, said when the run ends
 document.body.dataset.mode = playing ? "play" : "run";
 const scene = wholeNumber("scene", null);
 if (scene !== null) args.push("--scene", scene);
@@ -64,6 +65,8 @@ window.Module = {
     if (playing) setInterval(storeSave, 3000);
   }],
   onExit: (code) => {
+    if (document.body.dataset.exiting) return;  // said once, however the runtime ends
+    document.body.dataset.exiting = "1";
     storeSave().then(() => {
       document.body.dataset.exit = String(code);
       say("exit " + code);
