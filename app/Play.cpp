@@ -24,8 +24,10 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
+#ifndef __EMSCRIPTEN__                                           // the browser paces its own animation frames
 constexpr auto kFramePeriod = std::chrono::microseconds(16667);  // about 60 frames a second
-constexpr float kStepSeconds = 1.0f / 60.0f;                     // a fixed frame, as run steps
+#endif
+constexpr float kStepSeconds = 1.0f / 60.0f;  // a fixed frame, as run steps
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 

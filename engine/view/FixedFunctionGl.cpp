@@ -3,6 +3,7 @@
 #define FF_FIXED_GL_IMPLEMENTATION
 #include "engine/view/FixedFunctionGl.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -12,30 +13,15 @@
 
 namespace {
 
-// Lit per vertex as fixed-function GL lights (Gouraud), so the two builds shade alike.
+// Vertices arrive transformed and lit (per vertex, as fixed-function GL lights them), so that
+// draws of many objects go to GL as one.
 constexpr const char* kVertexShader = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uModelView;
-uniform mat4 uProjection;
-uniform mat3 uNormalMatrix;
-uniform bool uLit;
-uniform bool uColorMaterial;
-uniform vec3 uTowardsLight;
-uniform vec3 uAmbient;
-uniform vec3 uDiffuse;
+layout(location = 0) in vec4 aClip;
+layout(location = 1) in vec4 aColor;
 out vec4 vColor;
 void main() {
-  gl_Position = uProjection * uModelView * vec4(aPosition, 1.0);
-  if (!uLit) { vColor = aColor; return; }
-  vec4 ambientMaterial = uColorMaterial ? aColor : vec4(0.2, 0.2, 0.2, 1.0);
-  vec4 diffuseMaterial = uColorMaterial ? aColor : vec4(0.8, 0.8, 0.8, 1.0);
-  vec3 n = uNormalMatrix * aNormal;
-  n = dot(n, n) > 0.0 ? normalize(n) : vec3(0.0, 0.0, 1.0);
-  float facing = max(dot(n, uTowardsLight), 0.0);
-  vec3 lit = ambientMaterial.rgb * uAmbient + facing * diffuseMaterial.rgb * uDiffuse;
-  vColor = vec4(clamp(lit, 0.0, 1.0), diffuseMaterial.a);
+  gl_Position = aClip;
+  vColor = aColor;
 }
 )";
 
@@ -49,6 +35,11 @@ void main() { fragColor = vColor; }
 struct Vertex {
   glm::vec3 position;
   glm::vec3 normal;
+  glm::vec4 color;
+};
+
+struct DrawnVertex {
+  glm::vec4 clip;
   glm::vec4 color;
 };
 
@@ -66,9 +57,10 @@ struct State {
   GLenum primitive = 0;
   std::vector<Vertex> vertices;
   std::vector<Vertex> triangles;
+  GLenum batchMode = GL_TRIANGLES;
+  std::vector<DrawnVertex> batch;  // waiting for the next change of GL state
+  bool depthWrites = true;
   GLuint program = 0, vao = 0, vbo = 0;
-  GLint uModelView = -1, uProjection = -1, uNormalMatrix = -1, uLit = -1, uColorMaterial = -1, uTowardsLight = -1,
-        uAmbient = -1, uDiffuse = -1;
 };
 
 State& S() {
@@ -112,25 +104,15 @@ bool Ready() {
     std::fprintf(stderr, "fixed-function shader does not link\n");
     return false;
   }
-  s.uModelView = glGetUniformLocation(s.program, "uModelView");
-  s.uProjection = glGetUniformLocation(s.program, "uProjection");
-  s.uNormalMatrix = glGetUniformLocation(s.program, "uNormalMatrix");
-  s.uLit = glGetUniformLocation(s.program, "uLit");
-  s.uColorMaterial = glGetUniformLocation(s.program, "uColorMaterial");
-  s.uTowardsLight = glGetUniformLocation(s.program, "uTowardsLight");
-  s.uAmbient = glGetUniformLocation(s.program, "uAmbient");
-  s.uDiffuse = glGetUniformLocation(s.program, "uDiffuse");
   glGenVertexArrays(1, &s.vao);
   glGenBuffers(1, &s.vbo);
   glBindVertexArray(s.vao);
   glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  const auto stride = static_cast<GLsizei>(sizeof(DrawnVertex));
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawnVertex, clip)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawnVertex, color)));
   return true;
 }
 
@@ -162,32 +144,29 @@ void glEnd() {
   State& s = S();
   const GLenum mode = Triangulate(s.primitive, s.vertices, s.triangles);
   s.vertices.clear();
-  if (s.triangles.empty() || !Ready()) return;
-  GLint previousProgram = 0, previousVao = 0, previousBuffer = 0;
-  glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
-  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousVao);
-  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previousBuffer);
-  glUseProgram(s.program);
+  if (s.triangles.empty()) return;
+  // Lines and strips do not join other draws; triangle lists do.
+  if (mode != GL_TRIANGLES || s.batchMode != GL_TRIANGLES) engine::fixedgl::Flush();
+  s.batchMode = mode;
   const glm::mat4& modelview = s.modelview.back();
+  const glm::mat4 clip = s.projection.back() * modelview;
   const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(modelview)));
-  glUniformMatrix4fv(s.uModelView, 1, GL_FALSE, glm::value_ptr(modelview));
-  glUniformMatrix4fv(s.uProjection, 1, GL_FALSE, glm::value_ptr(s.projection.back()));
-  glUniformMatrix3fv(s.uNormalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-  glUniform1i(s.uLit, s.lighting ? 1 : 0);
-  glUniform1i(s.uColorMaterial, s.colorMaterial ? 1 : 0);
-  glUniform3fv(s.uTowardsLight, 1, glm::value_ptr(s.towardsLight));
   const glm::vec3 ambient = s.globalAmbient + (s.light0 ? s.lightAmbient : glm::vec3(0));
   const glm::vec3 diffuse = s.light0 ? s.lightDiffuse : glm::vec3(0);
-  glUniform3fv(s.uAmbient, 1, glm::value_ptr(ambient));
-  glUniform3fv(s.uDiffuse, 1, glm::value_ptr(diffuse));
-  glBindVertexArray(s.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.triangles.size() * sizeof(Vertex)), s.triangles.data(),
-               GL_STREAM_DRAW);
-  glDrawArrays(mode, 0, static_cast<GLsizei>(s.triangles.size()));
-  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previousBuffer));
-  glBindVertexArray(static_cast<GLuint>(previousVao));
-  glUseProgram(static_cast<GLuint>(previousProgram));
+  for (const Vertex& v : s.triangles) {
+    glm::vec4 color = v.color;
+    if (s.lighting) {
+      const glm::vec4 ambientMaterial = s.colorMaterial ? v.color : glm::vec4(0.2f, 0.2f, 0.2f, 1);
+      const glm::vec4 diffuseMaterial = s.colorMaterial ? v.color : glm::vec4(0.8f, 0.8f, 0.8f, 1);
+      glm::vec3 n = normalMatrix * v.normal;
+      n = glm::dot(n, n) > 0 ? glm::normalize(n) : glm::vec3(0, 0, 1);
+      const float facing = std::max(glm::dot(n, s.towardsLight), 0.0f);
+      const glm::vec3 lit = glm::vec3(ambientMaterial) * ambient + facing * glm::vec3(diffuseMaterial) * diffuse;
+      color = glm::vec4(glm::clamp(lit, 0.0f, 1.0f), diffuseMaterial.a);
+    }
+    s.batch.push_back({clip * glm::vec4(v.position, 1), color});
+  }
+  if (mode != GL_TRIANGLES) engine::fixedgl::Flush();
 }
 
 void glVertex2f(GLfloat x, GLfloat y) { glVertex3f(x, y, 0); }
@@ -224,6 +203,35 @@ void glShadeModel(GLenum) {}             // smooth: the shader interpolates
 
 namespace engine::fixedgl {
 
+void Flush() {
+  State& s = S();
+  if (s.batch.empty() || !Ready()) {
+    s.batch.clear();
+    return;
+  }
+  // Bound afresh each time and not restored: a query of GL state stalls a browser's GL, and the
+  // only other user of programs and buffers, ImGui's backend, sets and restores its own.
+  glUseProgram(s.program);
+  glBindVertexArray(s.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.batch.size() * sizeof(DrawnVertex)), s.batch.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(s.batchMode, 0, static_cast<GLsizei>(s.batch.size()));
+  s.batch.clear();
+  s.batchMode = GL_TRIANGLES;
+}
+
+void DepthMask(GLboolean on) {
+  Flush();
+  S().depthWrites = on == GL_TRUE;
+  glDepthMask(on);
+}
+
+void GetBooleanv(GLenum name, GLboolean* out) {
+  if (name == GL_DEPTH_WRITEMASK) *out = S().depthWrites ? GL_TRUE : GL_FALSE;
+  else glGetBooleanv(name, out);
+}
+
 namespace {
 bool* Emulated(GLenum cap) {
   State& s = S();
@@ -239,12 +247,12 @@ bool Ignored(GLenum cap) { return cap == GL_NORMALIZE || cap == GL_TEXTURE_2D; }
 
 void Enable(GLenum cap) {
   if (bool* flag = Emulated(cap)) *flag = true;
-  else if (!Ignored(cap)) glEnable(cap);
+  else if (!Ignored(cap)) Flush(), glEnable(cap);
 }
 
 void Disable(GLenum cap) {
   if (bool* flag = Emulated(cap)) *flag = false;
-  else if (!Ignored(cap)) glDisable(cap);
+  else if (!Ignored(cap)) Flush(), glDisable(cap);
 }
 
 }  // namespace engine::fixedgl

@@ -41,12 +41,27 @@ void glColorMaterial(GLenum face, GLenum mode);
 void glShadeModel(GLenum mode);
 
 namespace engine::fixedgl {
+// Sends the primitives drawn since the last change of GL state as one draw.
+void Flush();
 // Switches the emulated capabilities; hands the others to GLES.
 void Enable(GLenum cap);
 void Disable(GLenum cap);
+void DepthMask(GLboolean on);
+void GetBooleanv(GLenum name, GLboolean* out);  // the depth mask without asking GL
 }  // namespace engine::fixedgl
 
 #ifndef FF_FIXED_GL_IMPLEMENTATION
+// Every change of GL state the painters make first sends what was drawn before it.
 #define glEnable engine::fixedgl::Enable
 #define glDisable engine::fixedgl::Disable
+#define glDepthMask engine::fixedgl::DepthMask
+#define glGetBooleanv engine::fixedgl::GetBooleanv
+#define glColorMask(...) (engine::fixedgl::Flush(), glColorMask(__VA_ARGS__))
+#define glClear(...) (engine::fixedgl::Flush(), glClear(__VA_ARGS__))
+#define glViewport(...) (engine::fixedgl::Flush(), glViewport(__VA_ARGS__))
+#define glScissor(...) (engine::fixedgl::Flush(), glScissor(__VA_ARGS__))
+#define glDepthFunc(...) (engine::fixedgl::Flush(), glDepthFunc(__VA_ARGS__))
+#define glBlendFunc(...) (engine::fixedgl::Flush(), glBlendFunc(__VA_ARGS__))
+#define glBindTexture(...) (engine::fixedgl::Flush(), glBindTexture(__VA_ARGS__))
+#define glReadPixels(...) (engine::fixedgl::Flush(), glReadPixels(__VA_ARGS__))
 #endif
