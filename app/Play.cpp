@@ -5,6 +5,10 @@
 #include <memory>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "app/Commands.h"
 #include "app/ContentReload.h"
 #include "app/Player.h"
@@ -20,8 +24,10 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
+#ifndef __EMSCRIPTEN__                                           // the browser paces its own animation frames
 constexpr auto kFramePeriod = std::chrono::microseconds(16667);  // about 60 frames a second
-constexpr float kStepSeconds = 1.0f / 60.0f;                     // a fixed frame, as run steps
+#endif
+constexpr float kStepSeconds = 1.0f / 60.0f;  // a fixed frame, as run steps
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -32,9 +38,34 @@ std::string RecordedFrame(const std::string& dir, long frame) {
   return (std::filesystem::path(dir) / name).string();
 }
 
-}  // namespace
+// Everything a window's run holds, on the heap: in a browser the frames come one by one from
+// its animation callback, long after the call that opened the window has returned.
+struct PlayRun {
+  explicit PlayRun(const Options& o) : options(o), reloader(session) {}
 
-int PlayWindow(const Options& options) {
+  int Open();
+  bool Frame();  // false once the run is over
+  int Close();
+
+  const Options& options;
+  // Declared first so the world, and the renderer and sound hooks inside it, go before the
+  // window and the audio device they use.
+  engine::Window window;
+  engine::AudioOutput audio;
+  Session session;
+  ContentReload reloader;
+  std::unique_ptr<engine::ViewContent> look;
+  engine::Renderer* renderer = nullptr;
+  std::unique_ptr<Player> player;
+  engine::Inspector inspector;
+  engine::FrameStats stats;
+  bool fixedStep = false;
+  long frame = 0;
+  int status = 0;
+  Clock::time_point last;
+};
+
+int PlayRun::Open() {
   if (!options.recordDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(options.recordDir, ec);
@@ -44,16 +75,11 @@ int PlayWindow(const Options& options) {
       return 1;
     }
   }
-  // Declared first so the world, and the renderer and sound hooks inside it, go before the
-  // window and the audio device they use.
-  engine::Window window;
-  engine::AudioOutput audio;
-  Session session;
   std::vector<std::string> errors;
   if (!session.Open(options, errors)) return SessionFailed(options, session, std::move(errors));
   // The looks are content too: their errors come before any window, as the rest of the content's do.
   std::vector<std::string> lookErrors;
-  auto look = std::make_unique<engine::ViewContent>(engine::ViewContent::Load(session.content->dir(), lookErrors));
+  look = std::make_unique<engine::ViewContent>(engine::ViewContent::Load(session.content->dir(), lookErrors));
   if (!lookErrors.empty()) {
     for (const auto& e : lookErrors) std::cerr << e << "\n";
     return 1;
@@ -68,14 +94,14 @@ int PlayWindow(const Options& options) {
   }
   engine::World& world = *session.world;
   engine::PainterTable painters = GamePainters();
-  const std::string director = painters.director;
-  auto& renderer = world.AddSubsystem<engine::Renderer>(world, window, *look, std::move(painters));
+  inspector.directorType = painters.director;
+  renderer = &world.AddSubsystem<engine::Renderer>(world, window, *look, std::move(painters));
 
   // Sounds go to the audio device as the recorder hears them; without one the game plays silent.
   if (!audio.Open(error)) std::cerr << "freezeframe play: no audio device, playing without sound\n";
   const engine::TypeInfo* clipType = session.types.Find<engine::AudioClip>();
   if (auto* recorder = world.GetSubsystem<engine::AudioRecorder>(); recorder && clipType) {
-    auto play = [&session, &audio, clipType](const engine::SoundRecord& r) {
+    auto play = [this, clipType](const engine::SoundRecord& r) {
       std::string missing;
       const engine::AudioClip* clip = nullptr;
       if (r.kind != engine::SoundRecord::Kind::Stop)
@@ -88,79 +114,110 @@ int PlayWindow(const Options& options) {
   }
 
   // With a policy the headless player taps for you, so a level can be watched solving itself.
-  std::unique_ptr<Player> player;
   Player::Policy policy;
   if (!options.policy.empty() && Player::ParsePolicy(options.policy, policy))
     player = std::make_unique<Player>(policy, options.seed, options.levels, std::cout);
   if (player) player->SetAnswers(options.answers);
-
-  engine::Inspector inspector;
-  inspector.directorType = director;
-  ContentReload reloader(session);
-  engine::FrameStats stats;
-  // --screenshot with --frames writes the last frame shown, for checks on machines nobody is
-  // looking at.
-  const std::string& shot = options.screenshot;
   // A fixed step makes frame N of the window the moment frame N of `run` shows, whatever the
   // machine's pace: what --frames counts to is then the same in both.
-  const bool fixedStep = options.fixedStep || options.frames >= 0 || !options.recordDir.empty();
-  int status = 0;
-  auto last = Clock::now();
-  for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-    const auto start = Clock::now();
-    if (!window.PumpEvents(world) || world.quitRequested()) break;
-    if (window.TakeKey(engine::Window::Key::Inspector)) inspector.shown = !inspector.shown;
-    if (window.TakeKey(engine::Window::Key::Pause)) inspector.paused = !inspector.paused;
-    if (window.TakeKey(engine::Window::Key::FullScreen)) window.SetFullscreen(!window.fullscreen());
-    const bool step = window.TakeKey(engine::Window::Key::Step) || inspector.TakeStep();
-    if (window.TakeKey(engine::Window::Key::Reload) || inspector.TakeReload()) {
-      std::string report;
-      std::vector<std::string> freshLookErrors;
-      auto freshLook =
-          std::make_unique<engine::ViewContent>(engine::ViewContent::Load(session.content->dir(), freshLookErrors));
-      bool ok = freshLookErrors.empty();
-      if (!ok) {
-        report = "reload failed, the running scene goes on:";
-        for (const auto& e : freshLookErrors) report += "\n" + e;
-      } else {
-        ok = reloader.Reload(report);
-      }
-      if (ok) {
-        renderer.SetContent(*freshLook);
-        look = std::move(freshLook);
-      }
-      inspector.SetReloadResult(report, !ok);
-      std::cerr << "freezeframe play: " << report << "\n";
+  fixedStep = options.fixedStep || options.frames >= 0 || !options.recordDir.empty();
+  last = Clock::now();
+  return 0;
+}
+
+bool PlayRun::Frame() {
+  if (options.frames >= 0 && frame >= options.frames) return false;
+  engine::World& world = *session.world;
+  const auto start = Clock::now();
+  if (!window.PumpEvents(world) || world.quitRequested()) return false;
+  if (window.TakeKey(engine::Window::Key::Inspector)) inspector.shown = !inspector.shown;
+  if (window.TakeKey(engine::Window::Key::Pause)) inspector.paused = !inspector.paused;
+  if (window.TakeKey(engine::Window::Key::FullScreen)) window.SetFullscreen(!window.fullscreen());
+  const bool step = window.TakeKey(engine::Window::Key::Step) || inspector.TakeStep();
+  if (window.TakeKey(engine::Window::Key::Reload) || inspector.TakeReload()) {
+    std::string report;
+    std::vector<std::string> freshLookErrors;
+    auto freshLook =
+        std::make_unique<engine::ViewContent>(engine::ViewContent::Load(session.content->dir(), freshLookErrors));
+    bool ok = freshLookErrors.empty();
+    if (!ok) {
+      report = "reload failed, the running scene goes on:";
+      for (const auto& e : freshLookErrors) report += "\n" + e;
+    } else {
+      ok = reloader.Reload(report);
     }
-    const auto now = Clock::now();
-    const float elapsed = fixedStep ? kStepSeconds : static_cast<float>(Seconds(now - last));
-    last = now;
-    if (!inspector.paused) session.Step(elapsed);
-    else if (step) session.Step(kStepSeconds);
-    else renderer.Render();                // paused: the same moment, drawn again
-    if (!world.lastLoadError().empty()) {  // the engine log has said why
-      status = 1;
-      break;
+    if (ok) {
+      renderer->SetContent(*freshLook);
+      look = std::move(freshLook);
     }
-    if (player && (!inspector.paused || step)) {
-      player->Tick(world);
-      if (player->done()) break;
-    }
-    inspector.Draw(world);
-    if (!shot.empty() && frame + 1 == options.frames) window.CaptureNextPresent(shot);
-    else if (!options.recordDir.empty() && (frame + 1) % options.recordEvery == 0)
-      window.CaptureNextPresent(RecordedFrame(options.recordDir, frame + 1));
-    window.Present();
-    if (!options.recordDir.empty() && !window.captureError().empty()) break;  // said after the loop
-    stats.Add(Seconds(Clock::now() - start), 0);
-    std::this_thread::sleep_until(start + kFramePeriod);
-    stats.Add(-1, Seconds(Clock::now() - start));
+    inspector.SetReloadResult(report, !ok);
+    std::cerr << "freezeframe play: " << report << "\n";
   }
-  if ((!shot.empty() || !options.recordDir.empty()) && !window.captureError().empty()) {
+  const auto now = Clock::now();
+  const float elapsed = fixedStep ? kStepSeconds : static_cast<float>(Seconds(now - last));
+  last = now;
+  if (!inspector.paused) session.Step(elapsed);
+  else if (step) session.Step(kStepSeconds);
+  else renderer->Render();               // paused: the same moment, drawn again
+  if (!world.lastLoadError().empty()) {  // the engine log has said why
+    status = 1;
+    return false;
+  }
+  if (player && (!inspector.paused || step)) {
+    player->Tick(world);
+    if (player->done()) return false;
+  }
+  inspector.Draw(world);
+  const std::string& shot = options.screenshot;
+  // --screenshot with --frames writes the last frame shown, for checks on machines nobody is
+  // looking at.
+  if (!shot.empty() && frame + 1 == options.frames) window.CaptureNextPresent(shot);
+  else if (!options.recordDir.empty() && (frame + 1) % options.recordEvery == 0)
+    window.CaptureNextPresent(RecordedFrame(options.recordDir, frame + 1));
+  window.Present();
+  ++frame;
+  if (!options.recordDir.empty() && !window.captureError().empty()) return false;  // said in Close
+  stats.Add(Seconds(Clock::now() - start), 0);
+#ifndef __EMSCRIPTEN__  // the browser paces its animation frames itself
+  std::this_thread::sleep_until(start + kFramePeriod);
+#endif
+  stats.Add(-1, Seconds(Clock::now() - start));
+  return true;
+}
+
+int PlayRun::Close() {
+  if ((!options.screenshot.empty() || !options.recordDir.empty()) && !window.captureError().empty()) {
     std::cerr << window.captureError() << "\n";
     status = 1;
   }
-  world.Quit();
+  session.world->Quit();
   if (options.stats) std::cout << "frame stats: " << stats.Summary() << "\n";
   return status;
+}
+
+#ifdef __EMSCRIPTEN__
+void BrowserFrame(void* arg) {
+  auto* run = static_cast<PlayRun*>(arg);
+  if (run->Frame()) return;
+  emscripten_cancel_main_loop();
+  const int status = run->Close();
+  delete run;
+  emscripten_force_exit(status);
+}
+#endif
+
+}  // namespace
+
+int PlayWindow(const Options& options) {
+  auto run = std::make_unique<PlayRun>(options);
+  if (const int failed = run->Open()) return failed;
+#ifdef __EMSCRIPTEN__
+  // One frame per animation frame of the page; this call does not come back.
+  emscripten_set_main_loop_arg(BrowserFrame, run.release(), 0, 1);
+  return 0;
+#else
+  while (run->Frame()) {
+  }
+  return run->Close();
+#endif
 }

@@ -1,5 +1,7 @@
 // Starts the game in the page. `?policy=correct&levels=N&seed=S` lets the headless player play, as
-// `run --policy` does; the save lives in the browser's storage (IndexedDB) between visits.
+// `run --policy` does; with `?play` the game is drawn on the canvas and taps play it (`play`), the
+// headless player tapping too when a policy is given. The save lives in the browser's storage
+// (IndexedDB) between visits.
 const status = document.getElementById("status");
 const notice = document.getElementById("notice");
 const say = (line) => {
@@ -14,20 +16,33 @@ const wholeNumber = (name, fallback) => {
 };
 const policies = ["correct", "wrong", "random", "timeout"];
 const policy = policies.includes(query.get("policy")) ? query.get("policy") : "correct";
-const args = ["run", "--policy", policy, "--levels", wholeNumber("levels", "1"), "--seed", wholeNumber("seed", "1"),
+const playing = query.has("play");
+const args = [playing ? "play" : "run", "--levels", wholeNumber("levels", "1"), "--seed", wholeNumber("seed", "1"),
               "--content", "/content", "--data-dir", "/save"];
+if (!playing || query.has("policy")) args.push("--policy", policy);
+// The headless player's taps land on the same frames as the desktop window's.
+if (playing && query.has("policy")) args.push("--fixed-step");
+const frames = wholeNumber("frames", null);  // stop after that many frames, the last one left shown
+if (playing && frames !== null) args.push("--frames", frames, "--screenshot", "/shot.png");
+if (playing && query.has("stats")) args.push("--stats");  // frame times, said when the run ends
+document.body.dataset.mode = playing ? "play" : "run";
 const scene = wholeNumber("scene", null);
 if (scene !== null) args.push("--scene", scene);
 
 let kept = true;  // whether the save reaches the browser's storage
-const storeSave = () =>
+let storing = null;  // one store at a time; a later ask waits for it and stores again
+const storeOnce = () =>
   new Promise((resolve) => {
-    if (!kept) return resolve();
     FS.syncfs(false, (error) => {
       if (error) say("the save could not be stored: " + error);
       resolve();
     });
   });
+const storeSave = () => {
+  if (!kept) return Promise.resolve();
+  storing = (storing ?? Promise.resolve()).then(storeOnce);
+  return storing;
+};
 
 window.Module = {
   arguments: args,
@@ -46,8 +61,12 @@ window.Module = {
       }
       Module.removeRunDependency("save");
     });
+    // A window's run may never end (the player closes the tab): its save is stored as it goes.
+    if (playing) setInterval(storeSave, 3000);
   }],
   onExit: (code) => {
+    if (document.body.dataset.exiting) return;  // said once, however the runtime ends
+    document.body.dataset.exiting = "1";
     storeSave().then(() => {
       document.body.dataset.exit = String(code);
       say("exit " + code);

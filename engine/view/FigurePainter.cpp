@@ -1,6 +1,6 @@
 #include "engine/view/FigurePainter.h"
 
-#include <SDL_opengl.h>
+#include "engine/view/Gl.h"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>

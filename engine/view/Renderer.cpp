@@ -1,6 +1,6 @@
 #include "engine/view/Renderer.h"
 
-#include <SDL_opengl.h>
+#include "engine/view/Gl.h"
 
 #include <algorithm>
 #include <cmath>

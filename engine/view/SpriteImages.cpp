@@ -1,8 +1,9 @@
 #include "engine/view/SpriteImages.h"
 
-#include <SDL_opengl.h>
+#ifndef __EMSCRIPTEN__
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +11,19 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Sprite.h"
+#include "engine/view/Gl.h"
 
 namespace engine {
 
 namespace {
 
 // RGBA rows, not premultiplied, as the UI's blending expects; empty on failure.
+#ifdef __EMSCRIPTEN__
+std::vector<unsigned char> Rasterise(const std::string&, int&, int&, std::string& error) {
+  error = "is not drawn in the web build";
+  return {};
+}
+#else
 std::vector<unsigned char> Rasterise(const std::string& path, int& width, int& height, std::string& error) {
   GError* gerror = nullptr;
   RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &gerror);
@@ -58,6 +66,7 @@ std::vector<unsigned char> Rasterise(const std::string& path, int& width, int& h
   cairo_surface_destroy(surface);
   return rgba;
 }
+#endif
 
 }  // namespace
 

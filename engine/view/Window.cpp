@@ -1,11 +1,16 @@
 #include "engine/view/Window.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
 #include <imgui.h>
-#include <imgui/backends/imgui_impl_opengl2.h>
 #include <imgui/backends/imgui_impl_sdl.h>
 #include <stb_image_write.h>
+
+#include "engine/view/Gl.h"
+#ifdef __EMSCRIPTEN__
+#include <imgui/backends/imgui_impl_opengl3.h>
+#else
+#include <imgui/backends/imgui_impl_opengl2.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -20,6 +25,19 @@ namespace {
 // Text is drawn from one rasterised size and scaled; a large base keeps big labels sharp.
 constexpr float kFontPixels = 64.0f;
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// ImGui draws with OpenGL 2 on the desktop and with GLES3 on WebGL2.
+#ifdef __EMSCRIPTEN__
+bool RendererInit() { return ImGui_ImplOpenGL3_Init("#version 300 es"); }
+void RendererShutdown() { ImGui_ImplOpenGL3_Shutdown(); }
+void RendererNewFrame() { ImGui_ImplOpenGL3_NewFrame(); }
+void RendererDraw(ImDrawData* data) { ImGui_ImplOpenGL3_RenderDrawData(data); }
+#else
+bool RendererInit() { return ImGui_ImplOpenGL2_Init(); }
+void RendererShutdown() { ImGui_ImplOpenGL2_Shutdown(); }
+void RendererNewFrame() { ImGui_ImplOpenGL2_NewFrame(); }
+void RendererDraw(ImDrawData* data) { ImGui_ImplOpenGL2_RenderDrawData(data); }
+#endif
 }  // namespace
 
 struct Window::Impl {
@@ -35,7 +53,7 @@ Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() {
   if (impl_->backendsStarted) {
     if (frameBegun_) ImGui::EndFrame();
-    ImGui_ImplOpenGL2_Shutdown();
+    RendererShutdown();
     ImGui_ImplSDL2_Shutdown();
   }
   if (impl_->imgui) ImGui::DestroyContext(impl_->imgui);
@@ -61,8 +79,14 @@ bool Window::Open(const Settings& settings, std::string& error) {
     error = "cannot open a display (no X11 or Wayland display found)";
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -99,7 +123,7 @@ bool Window::Open(const Settings& settings, std::string& error) {
   if (std::filesystem::exists(kFontFile, ec)) io.Fonts->AddFontFromFileTTF(kFontFile, kFontPixels);
   if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();
   ImGui_ImplSDL2_InitForOpenGL(impl_->window, impl_->gl);
-  ImGui_ImplOpenGL2_Init();
+  RendererInit();
   impl_->backendsStarted = true;
   UpdateViewports();
   return true;
@@ -158,7 +182,7 @@ bool Window::PumpEvents(World& world) {
   }
   UpdateViewports();
   if (!frameBegun_) {
-    ImGui_ImplOpenGL2_NewFrame();
+    RendererNewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     frameBegun_ = true;
@@ -207,7 +231,14 @@ std::vector<unsigned char> Window::ReadPixels(int& width, int& height) const {
                                     3);
   if (pixels.empty()) return pixels;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+  // WebGL reads the canvas only as RGBA.
+  std::vector<unsigned char> rgba(pixels.size() / 3 * 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  for (size_t i = 0, n = pixels.size() / 3; i < n; ++i) std::copy_n(&rgba[i * 4], 3, &pixels[i * 3]);
+#else
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+#endif
   // GL rows start at the bottom.
   const size_t row = static_cast<size_t>(width) * 3;
   for (int y = 0; y < height / 2; ++y)
@@ -221,7 +252,7 @@ void Window::Present() {
   ImGui::Render();
   frameBegun_ = false;
   glViewport(0, 0, static_cast<GLsizei>(framebufferSize_.x), static_cast<GLsizei>(framebufferSize_.y));
-  ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+  RendererDraw(ImGui::GetDrawData());
   if (!capturePath_.empty()) Capture();  // the back buffer is undefined after the swap
   if (afterDraw_) afterDraw_();
   SDL_GL_SwapWindow(impl_->window);

@@ -2,30 +2,14 @@
 // save kept in the browser's storage carries the next visit on to the next level.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
-import { extname, join, normalize } from "node:path";
 import { chromium } from "playwright-core";
+import { serve } from "./serve.mjs";
 
-const root = process.env.FF_WEB_DIR ?? new URL("../../build-web/web/", import.meta.url).pathname;
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
-                ".data": "application/octet-stream" };
 let server, browser, origin;
 
 before(async () => {
-  server = createServer(async (request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-    if (path.includes("..")) return response.writeHead(400).end();
-    try {
-      const body = await readFile(join(root, path === "/" ? "index.html" : path));
-      response.writeHead(200, { "content-type": types[extname(path) || ".html"] ?? "application/octet-stream" });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
+  server = await serve();
+  origin = server.origin;
   browser = await chromium.launch({
     executablePath: process.env.FF_CHROMIUM ?? "/usr/bin/chromium",
     args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
