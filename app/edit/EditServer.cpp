@@ -19,8 +19,8 @@
 #include "app/edit/RequestGuard.h"
 #include "app/edit/SaveFiles.h"
 #include "app/edit/SceneOps.h"
-#include "app/edit/TryRun.h"
 #include "app/edit/StopViews.h"
+#include "app/edit/TryRun.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/TypeRegistry.h"
 
