@@ -60,10 +60,15 @@ void CheckLevelStart(const engine::World& world, const engine::SceneSources& sou
                            "' (its LevelDirector template already carries the one with hero/levelStart); "
                            "expected one Animator that calls StartGame");
       }
-      if (starts == 0)
+      if (starts == 0) {
+        // A director copied from a template gets what starts it there: say which file to mend.
+        const std::string fields = sources.Where(*g, "btns");
+        const std::string from = sources.InSceneFile(fields) ? "" : fields.substr(0, fields.find(": "));
         errors.push_back(sources.Where(*g) + ": nothing calls StartGame on the level director '" + o->name() +
                          "'; expected an Animator on it whose states, from the default one on, reach an event "
-                         "calling StartGame within their length");
+                         "calling StartGame within their length" +
+                         (from.empty() ? "" : " (its template " + from + " is where the start animator belongs)"));
+      }
     }
   }
 }

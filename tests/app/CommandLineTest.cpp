@@ -232,6 +232,23 @@ void PrintTo(const Broken& c, std::ostream* os) { *os << c.name; }
 
 class BrokenContent : public ::testing::TestWithParam<Broken> {};
 
+// The start comes with the director's template: each level's line names the file to mend.
+TEST(BrokenContentOfATemplate, ALevelThatNothingStartsNamesTheTemplateThatShouldStartIt) {
+  TempDir dir;
+  const std::string content =
+      apptest::CopyContent(dir.path(), "templates/LevelDirector.json",
+                           ",\n    { \"type\": \"Animator\", \"controller\": { \"asset\": \"hero/levelStart\" } }", "");
+  const AppResult check = RunApp({"check", "--content", content});
+  EXPECT_EQ(check.status, 1);
+  const std::string line = content + "/scenes/level02.json: /objects/0: nothing calls StartGame on the level director";
+  const std::string names =
+      "(its template " + content + "/templates/LevelDirector.json is where the start animator belongs)";
+  const std::string lines = testsupport::UnplacedLines(check.err);
+  const size_t at = lines.find(line);
+  ASSERT_NE(at, std::string::npos) << lines;
+  EXPECT_NE(lines.substr(at, lines.find('\n', at) - at).find(names), std::string::npos) << lines;
+}
+
 TEST_P(BrokenContent, CheckRunAndPlayAllRefuseItWithFileAndPlace) {
   const Broken& c = GetParam();
   TempDir dir;
