@@ -172,14 +172,14 @@ bool Accepts(const OptionSpec& spec, const std::string& command) {
   return false;
 }
 
-// The spec of `name` for `command` (an option may mean a little else to another command), else
-// any spec of that name, else null.
+// The table row of `name` for `command` (an option may mean a little else to another command),
+// else any row of that name, else null.
 const OptionSpec* FindOption(const std::string& name, const std::string& command) {
   const OptionSpec* any = nullptr;
-  for (const auto& spec : OptionTable()) {
-    if (name != spec.name) continue;
-    if (Accepts(spec, command)) return &spec;
-    if (!any) any = &spec;
+  for (const auto& row : OptionTable()) {
+    if (name != row.name) continue;
+    if (Accepts(row, command)) return &row;
+    if (!any) any = &row;
   }
   return any;
 }

@@ -90,6 +90,19 @@ CheckProblem ParseCheckLine(const std::string& line, const std::string& dir) {
   return p;
 }
 
+nlohmann::ordered_json ProblemsJson(const std::vector<CheckProblem>& problems) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const CheckProblem& p : problems) {
+    nlohmann::ordered_json one = {{"file", p.file}, {"pointer", p.pointer}, {"message", p.message}};
+    if (p.line > 0) {
+      one["line"] = p.line;
+      one["column"] = p.column;
+    }
+    list.push_back(std::move(one));
+  }
+  return list;
+}
+
 std::vector<CheckProblem> CheckFolder(const fs::path& dir, const engine::TypeRegistry& types) {
   return Parse(ValidateContent(dir.string(), types), dir.string());
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct CheckProblem {
 CheckProblem ParseCheckLine(const std::string& line, const std::string& dir);
 
 // The game's own check (loader, every content rule, the build list) over the folder `dir`.
+// The problems as the page reads them: file, pointer, message, and line and column when known.
+nlohmann::ordered_json ProblemsJson(const std::vector<CheckProblem>& problems);
+
 std::vector<CheckProblem> CheckFolder(const std::filesystem::path& dir, const engine::TypeRegistry& types);
 
 // The same check as if `file` (relative to `dir`) held `text`: run over a private copy of the

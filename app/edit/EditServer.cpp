@@ -49,19 +49,6 @@ bool Slurp(const fs::path& path, std::string& out) {
   return true;
 }
 
-Json ProblemsJson(const std::vector<CheckProblem>& problems) {
-  Json list = Json::array();
-  for (const CheckProblem& p : problems) {
-    Json one = {{"file", p.file}, {"pointer", p.pointer}, {"message", p.message}};
-    if (p.line > 0) {
-      one["line"] = p.line;
-      one["column"] = p.column;
-    }
-    list.push_back(std::move(one));
-  }
-  return list;
-}
-
 std::string ContentTypeOf(const fs::path& file) {
   const std::string ext = file.extension().string();
   if (ext == ".html") return "text/html; charset=utf-8";

@@ -23,19 +23,6 @@ constexpr size_t kMaxFiles = 8;
 
 EditAnswer Fail(int status, const std::string& message) { return {status, Json{{"error", message}}.dump()}; }
 
-Json ProblemsJson(const std::vector<CheckProblem>& problems) {
-  Json list = Json::array();
-  for (const CheckProblem& p : problems) {
-    Json one = {{"file", p.file}, {"pointer", p.pointer}, {"message", p.message}};
-    if (p.line > 0) {
-      one["line"] = p.line;
-      one["column"] = p.column;
-    }
-    list.push_back(std::move(one));
-  }
-  return list;
-}
-
 struct Draft {
   std::string path;
   fs::path file;

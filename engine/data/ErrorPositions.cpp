@@ -18,7 +18,7 @@ class PointerWalk {
 
   struct Found {
     size_t offset = 0;    // where the deepest member found starts (its key, for an object member)
-    size_t labelEnd = 0;  // length of the pointer prefix that ends at the innermost object spec
+    size_t labelEnd = 0;  // length of the pointer prefix that ends at the innermost object
     std::string label;    // that object's name, id or template; empty when none
   };
 

@@ -18,42 +18,49 @@ bool TakesATarget(const PowerRow& row) {
   return row.aim == AimRule::FrontOfQueue || row.aim == AimRule::FirstActive || row.queue == QueueRule::DropN;
 }
 
-// The first power of `state` on the hero's models that aims from the target queue; "" for none.
-std::string TargetedPower(const PlayerController& hero, std::string_view state) {
+// Calls `visit` with `state` of each controller on the hero's models (his own, then his hulk's)
+// that has one, until it returns true.
+template <class Visit>
+void VisitHeroStates(const PlayerController& hero, std::string_view state, Visit&& visit) {
   for (const engine::SceneObject* model : {hero.hero.get(), hero.hulk.get()}) {
     if (!model) continue;
     for (const engine::Animator* a : model->GetComponentsInChildren<engine::Animator>(true)) {
       const engine::AnimatorController* c = a->controller.get();
       const int s = c ? c->FindState(state) : -1;
-      if (s < 0) continue;
-      for (const auto& e : c->states[static_cast<size_t>(s)].events)
-        if (const PowerRow* row = FindPowerRow(e.operation); row && TakesATarget(*row)) return e.operation;
+      if (s >= 0 && visit(c->states[static_cast<size_t>(s)])) return;
     }
   }
-  return {};
+}
+
+// The first power of `state` on the hero's models that aims from the target queue; "" for none.
+std::string TargetedPower(const PlayerController& hero, std::string_view state) {
+  std::string power;
+  VisitHeroStates(hero, state, [&](const engine::AnimatorState& st) {
+    for (const auto& e : st.events)
+      if (const PowerRow* row = FindPowerRow(e.operation); row && TakesATarget(*row)) {
+        power = e.operation;
+        return true;
+      }
+    return false;
+  });
+  return power;
 }
 
 // The queue entries one play of `state` takes: one per power aimed from the front or at a found
 // entry, `enemyDeleted` per head bomb. A destroyed entry at the front costs one more, so this is
 // what it takes at the least.
 size_t QueueTaken(const PlayerController& hero, std::string_view state) {
-  for (const engine::SceneObject* model : {hero.hero.get(), hero.hulk.get()}) {
-    if (!model) continue;
-    for (const engine::Animator* a : model->GetComponentsInChildren<engine::Animator>(true)) {
-      const engine::AnimatorController* c = a->controller.get();
-      const int s = c ? c->FindState(state) : -1;
-      if (s < 0) continue;
-      size_t taken = 0;
-      for (const auto& e : c->states[static_cast<size_t>(s)].events) {
-        const PowerRow* row = FindPowerRow(e.operation);
-        if (!row) continue;
-        if (row->queue == QueueRule::ConsumeFront || row->queue == QueueRule::EraseFound) taken += 1;
-        else if (row->queue == QueueRule::DropN) taken += static_cast<size_t>(std::max(hero.enemyDeleted, 0));
-      }
-      return taken;
+  size_t taken = 0;
+  VisitHeroStates(hero, state, [&](const engine::AnimatorState& st) {
+    for (const auto& e : st.events) {
+      const PowerRow* row = FindPowerRow(e.operation);
+      if (!row) continue;
+      if (row->queue == QueueRule::ConsumeFront || row->queue == QueueRule::EraseFound) taken += 1;
+      else if (row->queue == QueueRule::DropN) taken += static_cast<size_t>(std::max(hero.enemyDeleted, 0));
     }
-  }
-  return 0;
+    return true;  // the first controller that has the state plays it
+  });
+  return taken;
 }
 
 // The right answers, stop after stop, use the queue up: a stop whose answer needs more entries
