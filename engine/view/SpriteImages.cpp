@@ -1,6 +1,10 @@
 #include "engine/view/SpriteImages.h"
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <stb_image.h>
+
+#include <filesystem>
+#else
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 #endif
@@ -19,9 +23,24 @@ namespace {
 
 // RGBA rows, not premultiplied, as the UI's blending expects; empty on failure.
 #ifdef __EMSCRIPTEN__
-std::vector<unsigned char> Rasterise(const std::string&, int&, int&, std::string& error) {
-  error = "is not drawn in the web build";
-  return {};
+// No SVG renderer runs in the page: the build rasterised each picture the desktop's way into a PNG
+// packed beside its SVG (cmake/SpritePictures.cmake).
+std::vector<unsigned char> Rasterise(const std::string& path, int& width, int& height, std::string& error) {
+  const std::string png = path + ".png";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(png, ec)) {
+    error = "is not drawn in the web build";
+    return {};
+  }
+  int channels = 0;
+  unsigned char* pixels = stbi_load(png.c_str(), &width, &height, &channels, 4);
+  if (!pixels) {
+    error = "has its picture " + png + " unreadable (" + stbi_failure_reason() + ")";
+    return {};
+  }
+  std::vector<unsigned char> rgba(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  stbi_image_free(pixels);
+  return rgba;
 }
 #else
 std::vector<unsigned char> Rasterise(const std::string& path, int& width, int& height, std::string& error) {
