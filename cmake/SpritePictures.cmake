@@ -31,9 +31,16 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
                          DEPENDS ${svg} ${FF_SPRITE_PICTURES_SCRIPT} ${CMAKE_SOURCE_DIR}/engine/view/SpriteImages.h
                          COMMENT "Rasterising sprites/${name}" VERBATIM)
       list(APPEND pngs ${png})
-      # One file each, not the folder: a picture whose SVG is gone is not shipped.
-      target_link_options(${target} PRIVATE "SHELL:--preload-file ${png}@/content/sprites/${name}.png")
     endforeach()
+    # The folder is packed whole (names may hold spaces), so a picture whose SVG is gone goes too;
+    # the glob above brings the configure back when SVGs come and go.
+    file(GLOB_RECURSE built ${out}/*)
+    foreach(png IN LISTS built)
+      if(NOT png IN_LIST pngs)
+        file(REMOVE ${png})
+      endif()
+    endforeach()
+    target_link_options(${target} PRIVATE "SHELL:--preload-file ${out}@/content/sprites")
     add_custom_target(${target}_sprite_pictures DEPENDS ${pngs})
     add_dependencies(${target} ${target}_sprite_pictures)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${pngs})
