@@ -114,10 +114,11 @@ function spriteColour(name) {
   return [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
 }
 
-// In the page, on the PNG's 9:16 picture: for each button, given by its fill colour, its rect (where
-// that colour fills most of the rows and columns, unless `rects` gives them, as fractions of the
-// picture) and its icon's box (the middle of the upper part, above the caption): how many colours
-// the box shows, the share of it unlike the fill and its mean colour.
+// In the page, on the PNG's 9:16 picture: for each button, given by its fill colour, its rect (the
+// rows and columns holding over a quarter as much of that colour as its fullest row and column, so
+// a few pixels of it elsewhere do not count; or `rects`, as fractions of the picture) and its icon's
+// box (the middle of the upper part, above the caption): how many colours the box shows, the share
+// of it unlike the fill and its mean colour.
 async function iconBoxes(page, png, fills, rects) {
   return page.evaluate(
     async ({ base64, fills, rects }) => {
