@@ -29,13 +29,16 @@ Player::Player(Policy policy, uint64_t seed, int levels, std::ostream& out)
 namespace {
 bool Shown(const engine::SceneObject* o) { return o && o->activeInHierarchy(); }
 
-// A button a finger can use: on screen, not scaled away (a reveal pops it in from zero), and
-// enabled for input.
+// A button a finger can use: on screen, not scaled away (a reveal pops it in from zero),
+// enabled for input, and what a press at its centre reaches (nothing covers it there).
 bool Tappable(engine::World& world, engine::Button* b) {
   if (!b || !b->isActiveAndEnabled() || !b->interactable) return false;
   auto* rect = b->gameObject().GetComponent<engine::RectTransform>();
-  const engine::Vec2 size = rect ? engine::UiInput::Of(world).ScreenRect(*rect).size() : engine::Vec2(0);
-  return size.x > 0 && size.y > 0;
+  if (!rect) return false;
+  const engine::UiInput& input = engine::UiInput::Of(world);
+  const engine::Rect onScreen = input.ScreenRect(*rect);
+  const engine::Vec2 size = onScreen.size();
+  return size.x > 0 && size.y > 0 && input.ButtonAt(onScreen.center()) == b;
 }
 }  // namespace
 
@@ -74,12 +77,12 @@ void Player::Tick(engine::World& world) {
       // A win is told once its screen has paid out (as it is left); a loss pays nothing and is
       // told at once, so a lose screen with no way back still shows in the output.
       if (lost) Report(world);
-      endedAt_ = now;
+      wayOut_ = nullptr;
       ++played_;
     }
   }
   if (reported_) {
-    if (!left_ && now - endedAt_ >= kThinkSeconds) LeaveLevel(world, *g);
+    if (!left_) LeaveLevel(world, *g);
     return;
   }
   if (!g->timeStopOpen()) return;
@@ -115,22 +118,29 @@ void Player::ChooseOption(engine::World& world, Gameplay& g) {
 }
 
 void Player::LeaveLevel(engine::World& world, Gameplay& g) {
-  // Tries every frame: a screen may reveal its button a while after it is shown.
+  // Tries every frame: a screen may reveal its button a while after it is shown, and a finger
+  // taps it only once it has been seen for a moment, not on the first frame of its pop.
   // A screen may hold other buttons (the win screen's unlock button): only the one bound to
   // the director's way out leaves the level.
   engine::SceneObject* screen = won_ ? g.win.get() : g.lose.get();
   if (!screen) return;
+  const double now = world.time().unscaledTime;
   const std::string_view way = won_ ? contract::op::NextScene : contract::op::Restart;
   for (engine::Button* b : screen->GetComponentsInChildren<engine::Button>()) {
     const bool leaves = std::any_of(b->onClick.begin(), b->onClick.end(),
                                     [&](const engine::ButtonListener& l) { return l.operation == way; });
-    if (leaves && Tappable(world, b)) {
-      Tap(world, *b);
-      if (won_) Report(world);
-      left_ = true;
-      return;
+    if (!leaves || !Tappable(world, b)) continue;
+    if (wayOut_ != b) {
+      wayOut_ = b;
+      wayOutSeenAt_ = now;
     }
+    if (now - wayOutSeenAt_ < kThinkSeconds) return;
+    Tap(world, *b);
+    if (won_) Report(world);
+    left_ = true;
+    return;
   }
+  wayOut_ = nullptr;  // gone from the screen (or not there yet): its moment starts when it shows
 }
 
 void Player::Report(engine::World& world) {

@@ -6,9 +6,10 @@
 #include <utility>
 
 #include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
 
 namespace engine {
-class Button;
 class World;
 }  // namespace engine
 class Gameplay;
@@ -25,7 +26,9 @@ class Player {
   // "correct", "wrong", "random" or "timeout"; false for anything else.
   static bool ParsePolicy(std::string_view text, Policy& out);
 
-  static constexpr float kThinkSeconds = 0.6f;  // real seconds from a stop opening to the tap
+  // Real seconds from a stop opening to the tap, and from a screen's way out first showing
+  // (a pop may grow it in a while after the screen) to its tap.
+  static constexpr float kThinkSeconds = 0.6f;
 
   // `levels` <= 0 plays on without end.
   Player(Policy policy, uint64_t seed, int levels, std::ostream& out);
@@ -58,7 +61,8 @@ class Player {
   bool reported_ = false;
   bool won_ = false;
   bool left_ = false;
-  double endedAt_ = 0;
+  engine::Ref<engine::Button> wayOut_;  // the leaving button on screen, and since when
+  double wayOutSeenAt_ = 0;
   int level_ = 0;
   int stopsPassed_ = 0;
   int stopsTotal_ = 0;

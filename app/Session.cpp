@@ -55,12 +55,18 @@ bool Session::Open(const Options& options, std::vector<std::string>& errors, Eve
   if (events) events->Attach(world->runLog());
   else world->runLog().SetKeep(false);
   // One game at a time on a save: two would each write back the progress they read at boot.
-  if (world->AddSubsystem<engine::KeyValueStore>(dataDir).heldElsewhere()) return false;
+  const auto& store = world->AddSubsystem<engine::KeyValueStore>(dataDir);
+  if (store.heldElsewhere()) return false;
   // The clock runs with the simulated real time from the moment the run began, so time read by
   // the game moves with the frames rather than with how fast the machine plays them.
   auto& clock = world->AddSubsystem<engine::Clock>();
   clock.FollowWorld(*world, engine::Clock().UtcNowTicks());
-  world->AddSubsystem<engine::AnalyticsSdk>(std::make_unique<engine::FileAnalyticsSink>(dataDir));
+  // Where progress cannot be kept (a read-only folder or save), nothing else is written there
+  // either: the player, told once by the store, finds the folder as it was.
+  std::unique_ptr<engine::AnalyticsSink> sink;
+  if (store.persistent()) sink = std::make_unique<engine::FileAnalyticsSink>(dataDir);
+  else sink = std::make_unique<engine::DiscardingAnalyticsSink>();
+  world->AddSubsystem<engine::AnalyticsSdk>(std::move(sink));
   world->AddSubsystem<engine::PublisherSdk>(*world, options.sdkDelay);
   world->AddSubsystem<engine::AudioRecorder>();
   world->AddSubsystem<engine::Haptics>(*world);

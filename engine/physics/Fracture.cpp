@@ -41,7 +41,9 @@ void Fracture::Demolish() {
       for (int z = 0; z < n; ++z) {
         const Vec3 cell = (Vec3(x, y, z) - Vec3(static_cast<float>(n - 1) * 0.5f)) * piece;
         const Vec3 at = middle + rot * cell;
-        SceneObject& p = pieceTemplate ? w.Instantiate(*pieceTemplate, at, rot) : w.CreateObject(name);
+        // Numbered, so each piece has a name of its own that stays the same from run to run.
+        SceneObject& p = pieceTemplate ? w.Instantiate(*pieceTemplate, at, rot)
+                                       : w.CreateObject(name + " " + std::to_string(made_.size() + 1));
         p.SetTag(tag);
         p.transform().SetPosition(at);
         p.transform().SetRotation(rot);

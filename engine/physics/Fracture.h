@@ -9,7 +9,8 @@
 namespace engine {
 
 // Breaks its box object into a grid of dynamic box pieces that fly apart; the object itself
-// is hidden at once and destroyed at the end of the frame.
+// is hidden at once and destroyed at the end of the frame. Pieces made without a template are
+// named after the object: "Crate piece 1", "Crate piece 2", ...
 class Fracture : public Component {
  public:
   int pieces = 2;                  // per axis, 1 to 8

@@ -41,6 +41,13 @@ class MemoryAnalyticsSink : public AnalyticsSink {
   int flushes = 0;
 };
 
+// Drops every event: for a data folder that is not to be written, where the save store has
+// already told the player that nothing will be kept.
+class DiscardingAnalyticsSink : public AnalyticsSink {
+ public:
+  void Write(const AnalyticsEvent&) override {}
+};
+
 // Appends events as JSON lines to `analytics.jsonl` in the data folder. Lines are held in
 // memory until Flush (and on destruction).
 class FileAnalyticsSink : public AnalyticsSink {

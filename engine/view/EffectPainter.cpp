@@ -50,6 +50,13 @@ float Hash(uint32_t seed, uint32_t k) {
   return static_cast<float>(x & 0xffffff) / static_cast<float>(0xffffff);
 }
 
+// FNV-1a of a name: a seed that is the same in every run, unlike an address.
+uint32_t NameSeed(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : name) h = (h ^ c) * 16777619u;
+  return h;
+}
+
 // The first look naming a component on `o`; null when none does.
 const EffectLook* LookOf(const SceneObject& o, const std::vector<EffectLook>& looks) {
   for (const EffectLook& look : looks)
@@ -89,7 +96,7 @@ void EffectPainter::CollectSolid(const World& world, float time, Parts& parts) c
       if (look->solid) look->solid(o, time, parts);
     } else if (LooseFracturePiece(o)) {
       const Vec3 size = o.transform().lossyScale();
-      const float shade = 0.75f + 0.25f * Hash(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&o)), 1);
+      const float shade = 0.75f + 0.25f * Hash(NameSeed(o.name()), 1);
       parts.push_back(
           {FigurePart::Shape::Box, Placement(o), glm::abs(size), Color{0.63f * shade, 0.53f * shade, 0.5f * shade, 1}});
     }

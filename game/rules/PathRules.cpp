@@ -35,6 +35,19 @@ void CheckPoints(const PlayerController& hero, const engine::SceneSources& sourc
   }
 }
 
+// The path's waypoints without the "TimeStop" tag, by index, name and tag: when stops are
+// missing, one of them is likely the stop that lost its tag.
+std::string UntaggedWaypoints(const PlayerController& hero) {
+  std::string out;
+  for (size_t k = 0; k < hero.path.size(); ++k) {
+    const engine::Transform* t = hero.path[k].get();
+    if (!t || t->gameObject().CompareTag(tag::TimeStop)) continue;
+    out += (out.empty() ? "" : ", ") + std::to_string(k) + " '" + t->gameObject().name() + "' (tagged \"" +
+           t->gameObject().tag() + "\")";
+  }
+  return out;
+}
+
 void CheckStopsOnPath(const engine::World& world, const PlayerController& hero, const engine::SceneSources& sources,
                       std::vector<std::string>& errors) {
   int onPath = 0;
@@ -55,11 +68,13 @@ void CheckStopsOnPath(const engine::World& world, const PlayerController& hero, 
       int highest = 0;
       for (const auto& rec : g->lstEventos)
         if (rec) highest = std::max(highest, rec->idEvento);
-      if (highest > onPath)
-        errors.push_back(sources.Where(hero, "path") + ": the records of " + sources.Where(*g, "lstEventos") +
-                         " name " + std::to_string(highest) + " stops but the path passes " + std::to_string(onPath) +
-                         (onPath == 1 ? " waypoint" : " waypoints") +
-                         " tagged \"TimeStop\"; expected one such waypoint per stop");
+      if (highest <= onPath) continue;
+      const std::string untagged = UntaggedWaypoints(hero);
+      errors.push_back(
+          sources.Where(hero, "path") + ": the records of " + sources.Where(*g, "lstEventos") + " name " +
+          std::to_string(highest) + " stops but the path passes " + std::to_string(onPath) +
+          (onPath == 1 ? " waypoint" : " waypoints") + " tagged \"TimeStop\"; expected one such waypoint per stop" +
+          (untagged.empty() ? "" : "; waypoints without the tag, one of which may have lost it: " + untagged));
     }
   }
 }

@@ -37,6 +37,8 @@ enum class Save { Good, None, Unreadable };
 struct ReadOnly {
   const char* name;
   Save save;
+  mode_t folder;        // the data folder's mode as played
+  bool saveOnly;        // only the save is made read-only, not every file there
   std::string played;   // stdout
   const char* message;  // the one warning, once
 };
@@ -63,7 +65,8 @@ TEST_P(ReadOnlyDataFolder, PlaysFromWhatIsThereAndSaysOnceThatProgressWillNotBeK
     apptest::WriteFile(data + "/save.db", std::string(4096, 'Z'));
   }
   const auto before = Snapshot(data);
-  SetMode(data, 0555, 0444);
+  SetMode(data, c.folder, c.saveOnly ? 0666 : 0444);
+  if (c.saveOnly) chmod((data + "/save.db").c_str(), 0444);
   const AppResult r =
       RunApp({{"run", "--policy", "correct", "--data-dir", data, "--content", content}, /*asNobody=*/true});
   SetMode(data, 0755, 0644);
@@ -71,16 +74,22 @@ TEST_P(ReadOnlyDataFolder, PlaysFromWhatIsThereAndSaysOnceThatProgressWillNotBeK
   EXPECT_EQ(testsupport::Outcomes(r.out), c.played) << r.err;
   EXPECT_EQ(Occurrences(r.err, "progress will not be kept"), 1u) << r.err;
   EXPECT_EQ(Occurrences(r.err, c.message), 1u) << r.err;
+  // Nothing else is written there either, and nothing else complains about it.
+  EXPECT_EQ(Occurrences(r.err, "analytics"), 0u) << r.err;
   EXPECT_EQ(Snapshot(data), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, ReadOnlyDataFolder,
-    ::testing::Values(ReadOnly{"GoodSave", Save::Good,
+    ::testing::Values(ReadOnly{"GoodSave", Save::Good, 0555, false,
                                "level 3 scene " + std::to_string(apptest::SceneAfter(2)) + " won\n",
                                "playing from this save"},
-                      ReadOnly{"NoSave", Save::None, "level 1 scene 1 won\n", "a new game starts"},
-                      ReadOnly{"UnreadableSave", Save::Unreadable, "level 1 scene 1 won\n", "unreadable"}),
+                      ReadOnly{"NoSave", Save::None, 0555, false, "level 1 scene 1 won\n", "a new game starts"},
+                      ReadOnly{"UnreadableSave", Save::Unreadable, 0555, false, "level 1 scene 1 won\n", "unreadable"},
+                      // The folder open to everyone, the save alone read-only.
+                      ReadOnly{"ReadOnlySaveOnly", Save::Good, 0777, true,
+                               "level 3 scene " + std::to_string(apptest::SceneAfter(2)) + " won\n",
+                               "this save is read-only"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveEntries, AnUnusableLevelIsWarnedAboutKeptAsideAndPlayedAsLevelOne) {

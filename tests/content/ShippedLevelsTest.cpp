@@ -18,9 +18,13 @@
 #include "engine/services/Haptics.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/PublisherSdk.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiInput.h"
 #include "game/GameTypes.h"
 #include "game/level/Gameplay.h"
+#include "game/level/WinPanel.h"
 #include "game/presentation/BillboardFX.h"
 #include "game/presentation/TextAnim.h"
 #include "game/presentation/UiPoint.h"
@@ -264,6 +268,52 @@ TEST(ShippedLevels, TheRunLogRecordsScenesStopsSelectionsAndTheVerdict) {
   for (size_t k = 2; k + 1 < story.size(); k += 2) {
     EXPECT_EQ(story[k].substr(0, 5), "stop ");
     EXPECT_EQ(story[k + 1], "select " + story[k].substr(5));
+  }
+}
+
+// The headless player leaves a level as a finger would: it presses the way out only after the
+// button has been on screen, big enough to hit and uncovered, for a moment; the win screen pops
+// its continue button in from nothing long after the screen shows.
+TEST(ShippedLevels, TheWayOutIsPressedOnlyOnceItHasBeenSeen) {
+  struct Case {
+    const char* name;
+    Player::Policy policy;
+    const char* button;
+    float shownScale;  // the button's own scale once its screen is fully shown
+  };
+  const Case cases[] = {{"the win screen's continue", Player::Policy::Correct, "Continue", WinPanel::kNextScale},
+                        {"the lose screen's retry", Player::Policy::Wrong, "Retry", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::test::TempDir dir;
+    GameRun run(dir.path());
+    engine::World& w = *run.world;
+    engine::UiInput& input = engine::UiInput::Of(w);
+    std::ostringstream out;
+    Player player(c.policy, 1, 1, out);
+    double hittableSince = -1, seenForAtPress = -1;
+    float scaleAtPress = 0;
+    for (long f = 0; f < kMaxFrames && !player.done(); ++f) {
+      w.Step(kFrame);
+      const size_t before = input.pendingPresses();
+      player.Tick(w);
+      engine::SceneObject* o = w.Find(c.button);
+      auto* b = o && o->activeInHierarchy() ? o->GetComponent<engine::Button>() : nullptr;
+      const auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
+      const engine::Rect r = rect ? input.ScreenRect(*rect) : engine::Rect{};
+      const bool hittable = b && r.size().x > 0 && r.size().y > 0 && input.ButtonAt(r.center()) == b;
+      if (!hittable) hittableSince = -1;
+      else if (hittableSince < 0) hittableSince = w.time().unscaledTime;
+      if (b && seenForAtPress < 0 && input.pendingPresses() > before) {
+        ASSERT_GE(hittableSince, 0) << "pressed while it could not be hit";
+        seenForAtPress = w.time().unscaledTime - hittableSince;
+        scaleAtPress = o->transform().localScale().x;
+      }
+    }
+    ASSERT_TRUE(player.done()) << out.str();
+    ASSERT_GE(seenForAtPress, 0) << "never pressed";
+    EXPECT_GE(seenForAtPress, Player::kThinkSeconds - 1e-6);
+    EXPECT_GE(scaleAtPress, 0.9f * c.shownScale);
   }
 }
 

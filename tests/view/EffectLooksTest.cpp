@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Fracture.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/MeshRenderer.h"
 #include "engine/view/EffectPainter.h"
@@ -113,6 +116,37 @@ TEST(EffectLooks, ALooseFracturePieceNoLookNamesIsAChunk) {
   ASSERT_EQ(solid.size(), 2u) << "one chunk for the loose piece, one part from the bolt's look";
   EXPECT_EQ(solid[0].shape, engine::FigurePart::Shape::Box);
   EXPECT_EQ(solid[1].shape, engine::FigurePart::Shape::Sphere);
+}
+
+// The chunks of a broken crate, as the window colours them: each its own shade of the chunk
+// colour, and the same shades in every run, wherever in memory the pieces happen to live.
+std::vector<engine::Color> CrateChunkColours(EffectScene& s) {
+  SceneObject& crate = s.Make("Crate");
+  crate.transform().SetLocalScale({2, 2, 2});
+  crate.AddComponent<engine::BoxCollider>();
+  crate.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+  crate.AddComponent<engine::Fracture>().Demolish();
+  s.world->Step(1.0f / 60);
+  Parts solid;
+  engine::EffectPainter(s.looks).CollectSolid(*s.world, 0, solid);
+  std::vector<engine::Color> colours;
+  for (const auto& part : solid) colours.push_back(part.color);
+  return colours;
+}
+
+TEST(EffectLooks, BrokenPiecesKeepTheirShadesFromRunToRun) {
+  EffectScene first;
+  const std::vector<engine::Color> shades = CrateChunkColours(first);
+  ASSERT_EQ(shades.size(), 8u);
+  std::set<std::vector<float>> distinct;
+  for (const auto& c : shades) distinct.insert({c.r, c.g, c.b});
+  EXPECT_GT(distinct.size(), 1u) << "the pieces are not all one flat colour";
+  for (int run = 0; run < 2; ++run) {
+    EffectScene again;  // alive beside the first, so its pieces sit elsewhere in memory
+    std::vector<std::unique_ptr<int[]>> clutter;
+    for (int k = 0; k <= run * 7; ++k) clutter.push_back(std::make_unique<int[]>(64));
+    EXPECT_EQ(CrateChunkColours(again), shades) << "run " << run;
+  }
 }
 
 }  // namespace

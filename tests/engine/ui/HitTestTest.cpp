@@ -112,6 +112,39 @@ TEST_F(HitTest, AButtonScaledToNothingCannotBeTapped) {
   EXPECT_EQ(Tap({250, 250}), Names{});
 }
 
+// A pop grows a button about its centre from nothing: the point it grows from is no place to
+// press while it has no area, whether its own scale or a parent's is zero; once it has some,
+// only what it covers takes the press, not the size it will grow to.
+TEST_F(HitTest, AButtonPoppingAboutItsCentreTakesOnlyPressesOnWhatItCovers) {
+  SceneObject& panel = Element(canvasObject, "panel", {0, 0}, {1080, 1920});
+  Button& b = ButtonAt(panel, "popping", {540, 960}, {300, 100});
+  auto& rect = *b.gameObject().GetComponent<RectTransform>();
+  rect.pivot = {0.5f, 0.5f};  // centred on (540,960)
+  struct Case {
+    const char* name;
+    Vec3 scale, panelScale;
+    Vec2 point;
+    bool hits;
+  };
+  const Case cases[] = {
+      {"scaled to nothing, at its centre", Vec3(0), Vec3(1), {540, 960}, false},
+      {"its panel scaled to nothing", Vec3(1), Vec3(0), {0, 0}, false},
+      {"its panel scaled to nothing, at the point it shrank to", Vec3(1), Vec3(0), {540, 960}, false},
+      {"flat across", {0, 1, 1}, Vec3(1), {540, 960}, false},
+      {"flat up and down", {1, 0, 1}, Vec3(1), {540, 960}, false},
+      {"a tenth grown, at its centre", Vec3(0.1f), Vec3(1), {540, 960}, true},
+      {"a tenth grown, inside its full size only", Vec3(0.1f), Vec3(1), {600, 960}, false},
+      {"grown, at the same place", Vec3(1), Vec3(1), {600, 960}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    b.transform().SetLocalScale(c.scale);
+    panel.transform().SetLocalScale(c.panelScale);
+    EXPECT_EQ(Tap(c.point), c.hits ? Names{"popping"} : Names{});
+    EXPECT_EQ(input.ButtonAt(c.point), c.hits ? &b : nullptr);
+  }
+}
+
 TEST_F(HitTest, CanvasesStackBySortOrderAndDisabledOnesAreSkipped) {
   ButtonAt(canvasObject, "first canvas", {0, 0}, {500, 500});
   SceneObject& second = world.CreateObject("Second");

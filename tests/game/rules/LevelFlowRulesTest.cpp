@@ -110,8 +110,10 @@ TEST(LevelFlowRules, TheHerosPathRunsThroughEveryStopToItsEnd) {
        [](PathScene& s) { s.hero->path.erase(s.hero->path.begin() + 1); },
        {"\"TimeStop\" waypoint 'wp1' is not on the hero's path", "name 1 stops but the path passes 0"}},
       {"the stop not tagged",
-       [](PathScene& s) { s.points[1]->SetTag("Path"); },
-       {"name 1 stops but the path passes 0 waypoints tagged \"TimeStop\""}},
+       [](PathScene& s) { s.points[1]->SetTag("Untagged"); },
+       {"name 1 stops but the path passes 0 waypoints tagged \"TimeStop\"; expected one such waypoint per stop; "
+        "waypoints without the tag, one of which may have lost it: 0 'wp0' (tagged \"Path\"), "
+        "1 'wp1' (tagged \"Untagged\"), 2 'wp2' (tagged \"Path\"), 3 'wp3' (tagged \"Path\")"}},
       {"a second stop without records",
        [](PathScene& s) { s.points[2]->SetTag("TimeStop"); },
        {}},  // the stop rules report its records; the path is sound
