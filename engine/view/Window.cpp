@@ -7,6 +7,7 @@
 
 #include "engine/view/Gl.h"
 #ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
 #include <imgui/backends/imgui_impl_opengl3.h>
 #else
 #include <imgui/backends/imgui_impl_opengl2.h>
@@ -57,9 +58,16 @@ Window::~Window() {
     ImGui_ImplSDL2_Shutdown();
   }
   if (impl_->imgui) ImGui::DestroyContext(impl_->imgui);
+#ifdef __EMSCRIPTEN__
+  // The page outlives the run: SDL would size the canvas to nothing, and the last frame shown
+  // (a win screen, the frame --frames stopped at) would be gone. Only its event handlers go, so
+  // no tap calls into a runtime that has ended.
+  emscripten_html5_remove_all_event_listeners();
+#else
   if (impl_->gl) SDL_GL_DeleteContext(impl_->gl);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
   if (impl_->sdlStarted) SDL_Quit();
+#endif
 }
 
 bool Window::isOpen() const { return impl_->window != nullptr; }
