@@ -160,3 +160,23 @@ test("a finger's tap and a mouse click on the right buttons pass the stops, and 
   assert.deepEqual(lines.filter((l) => /no audio device/.test(l)), [], "the game's audio device did not open");
   await context.close();
 });
+
+test("in a wide desktop browser at a fractional pixel ratio, the canvas between black sides, a click lands on the button drawn", async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 600 }, deviceScaleFactor: 1.5 });
+  const page = await context.newPage();
+  const { waitLine, box, place, shot } = await watch(page);
+  await page.goto(`${server.origin}/?play&levels=1&seed=1&frames=36000&verbose`);
+  await waitLine(/^OptionButton \(/, "option buttons");
+  const first = rightButton(1);
+  let seen;
+  await waitUntil(async () => near((seen = (await shot()).at(first.x, first.y)), first.colour),
+                  () => `stop 1's right button not shown at ${first.x}, ${first.y} (${seen} there, not ${first.colour})`);
+  const passedBefore = passPixels(await shot());
+  const [mx, my] = place(await box(), first.x, first.y);
+  await page.mouse.click(mx, my);
+  await waitLine(/^EVENTO 0$/, "pass of stop 1 after the click");
+  let picture;
+  await waitUntil(async () => passPixels((picture = await shot())) - passedBefore >= kMarker[0] * kMarker[1] * picture.scale ** 2 / 2,
+                  "stop 1's marker did not turn the pass colour");
+  await context.close();
+});
