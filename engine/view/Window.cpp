@@ -7,6 +7,7 @@
 
 #include "engine/view/Gl.h"
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 #include <emscripten/html5.h>
 #include <imgui/backends/imgui_impl_opengl3.h>
 #else
@@ -74,6 +75,13 @@ bool Window::isOpen() const { return impl_->window != nullptr; }
 
 bool Window::Open(const Settings& settings, std::string& error) {
   settings_ = settings;
+#ifdef __EMSCRIPTEN__
+  // Under Node.js SDL would stop at the first browser object it looks for.
+  if (!EM_ASM_INT({ return typeof document != "undefined"; })) {
+    error = "cannot open a display (not in a web page)";
+    return false;
+  }
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a display: ") + SDL_GetError();
     return false;
