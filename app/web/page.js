@@ -57,8 +57,13 @@ window.Module = {
       notice.textContent = "Progress will not be kept: this browser does not let the page store it.";
       notice.hidden = false;
     };
-    // With no IndexedDB at all the store would end the runtime: the save stays in memory instead.
-    if (!window.indexedDB) cannotKeep();
+    // With no IndexedDB at all (or one a browser forbids even looking at) the store would end the
+    // runtime: the save stays in memory instead.
+    let storage = null;
+    try {
+      storage = window.indexedDB;
+    } catch {}
+    if (!storage) cannotKeep();
     else {
       FS.mount(IDBFS, {}, "/save");
       Module.addRunDependency("save");

@@ -169,6 +169,14 @@ const noStorage = [
    () => {
      Object.defineProperty(window, "indexedDB", { value: undefined });
    }],
+  ["IndexedDB forbidden even to look at",
+   () => {
+     Object.defineProperty(window, "indexedDB", {
+       get() {
+         throw new DOMException("The operation is insecure.", "SecurityError");
+       },
+     });
+   }],
 ];
 
 for (const [name, breakStorage] of noStorage)
