@@ -149,7 +149,8 @@ test("when the run ends on the win screen the canvas keeps showing it, as the wi
   await context.close();
 });
 
-// What a browser that cannot persist does when the page opens its storage.
+// What a browser that cannot persist does when the page opens its storage; the first case is
+// played drawn, where the save is also stored as the run goes, the others with the headless player.
 const noStorage = [
   ["IndexedDB refused outright",
    () => {
@@ -179,7 +180,7 @@ const noStorage = [
    }],
 ];
 
-for (const [name, breakStorage] of noStorage)
+for (const [index, [name, breakStorage]] of noStorage.entries())
   test(`a browser that cannot keep the save (${name}) is told once and still plays`, async () => {
     const context = await browser.newContext(phone);
     await context.addInitScript(breakStorage);
@@ -187,7 +188,7 @@ for (const [name, breakStorage] of noStorage)
     const lines = consoleOf(page);
     const errors = [];
     page.on("pageerror", (e) => errors.push(String(e)));
-    await page.goto(`${origin}/?play&policy=correct&levels=1&seed=1`);
+    await page.goto(`${origin}/?${index === 0 ? "play&" : ""}policy=correct&levels=1&seed=1`);
     assert.equal(await exited(page), "0", lines.join("\n"));
     assert.ok(lines.some((l) => /^level 1 scene 1 level01 won /.test(l)), lines.join("\n"));
     assert.equal(await page.isVisible("#notice"), true);
