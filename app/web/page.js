@@ -25,6 +25,7 @@ if (playing && query.has("policy")) args.push("--fixed-step");
 const frames = wholeNumber("frames", null);  // stop after that many frames, the last one left shown
 if (playing && frames !== null) args.push("--frames", frames, "--screenshot", "/shot.png");
 if (playing && query.has("stats")) args.push("--stats");  // frame times, said when the run ends
+if (query.has("verbose")) args.push("--verbose");  // the engine's info lines too
 document.body.dataset.mode = playing ? "play" : "run";
 const scene = wholeNumber("scene", null);
 if (scene !== null) args.push("--scene", scene);
@@ -51,19 +52,45 @@ window.Module = {
   printErr: say,
   preRun: [() => {
     FS.mkdir("/save");
-    FS.mount(IDBFS, {}, "/save");
-    Module.addRunDependency("save");
-    FS.syncfs(true, (error) => {
-      if (error) {
-        kept = false;
-        notice.textContent = "Progress will not be kept: this browser does not let the page store it.";
-        notice.hidden = false;
-      }
-      Module.removeRunDependency("save");
-    });
+    const cannotKeep = () => {
+      kept = false;
+      notice.textContent = "Progress will not be kept: this browser does not let the page store it.";
+      notice.hidden = false;
+    };
+    // With no IndexedDB at all (or one a browser forbids even looking at) the store would end the
+    // runtime: the save stays in memory instead.
+    let storage = null;
+    try {
+      storage = window.indexedDB;
+    } catch {}
+    if (!storage) cannotKeep();
+    else {
+      FS.mount(IDBFS, {}, "/save");
+      Module.addRunDependency("save");
+      FS.syncfs(true, (error) => {
+        if (error) cannotKeep();
+        Module.removeRunDependency("save");
+      });
+    }
     // A window's run may never end (the player closes the tab): its save is stored as it goes.
     if (playing) setInterval(storeSave, 3000);
   }],
+  // The game's sound: browsers start it on a gesture only, so it is started on each one until it
+  // runs (a touch's end and a click count where a touch's start may not); its state is said.
+  onAudioContext: (context) => {
+    const tell = () => say("sound " + context.state);
+    tell();
+    context.addEventListener("statechange", tell);
+    const start = () => {
+      if (context.state === "suspended") context.resume();
+    };
+    for (const type of ["pointerup", "touchend", "click", "keydown"]) document.addEventListener(type, start, true);
+  },
+  // A runtime that breaks down shows its lines over the canvas, and the page's end is marked.
+  onAbort: () => {
+    document.body.dataset.mode = "run";
+    document.body.dataset.exit = "aborted";
+  },
   onExit: (code) => {
     if (document.body.dataset.exiting) return;  // said once, however the runtime ends
     document.body.dataset.exiting = "1";

@@ -1,6 +1,9 @@
 #include "engine/view/AudioOutput.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #ifdef __unix__
 #include <fcntl.h>
 #include <unistd.h>
@@ -139,6 +142,14 @@ bool AudioOutput::Open(std::string& error) {
     return false;
   }
   SDL_PauseAudioDevice(state_->device, 0);
+#ifdef __EMSCRIPTEN__
+  // A browser starts a page's sound only after a gesture, and not every browser counts the
+  // touchstart SDL resumes it on: the page gets the audio context to start it on one that counts.
+  EM_ASM({
+    const sdl = Module["SDL2"];
+    if (sdl && sdl.audioContext && Module["onAudioContext"]) Module["onAudioContext"](sdl.audioContext);
+  });
+#endif
   return true;
 }
 

@@ -7,6 +7,8 @@
 
 #include "engine/view/Gl.h"
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
 #include <imgui/backends/imgui_impl_opengl3.h>
 #else
 #include <imgui/backends/imgui_impl_opengl2.h>
@@ -57,15 +59,29 @@ Window::~Window() {
     ImGui_ImplSDL2_Shutdown();
   }
   if (impl_->imgui) ImGui::DestroyContext(impl_->imgui);
+#ifdef __EMSCRIPTEN__
+  // The page outlives the run: SDL would size the canvas to nothing, and the last frame shown
+  // (a win screen, the frame --frames stopped at) would be gone. Only its event handlers go, so
+  // no tap calls into a runtime that has ended.
+  emscripten_html5_remove_all_event_listeners();
+#else
   if (impl_->gl) SDL_GL_DeleteContext(impl_->gl);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
   if (impl_->sdlStarted) SDL_Quit();
+#endif
 }
 
 bool Window::isOpen() const { return impl_->window != nullptr; }
 
 bool Window::Open(const Settings& settings, std::string& error) {
   settings_ = settings;
+#ifdef __EMSCRIPTEN__
+  // Under Node.js SDL would stop at the first browser object it looks for.
+  if (!EM_ASM_INT({ return typeof document != "undefined"; })) {
+    error = "cannot open a display (not in a web page)";
+    return false;
+  }
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a display: ") + SDL_GetError();
     return false;
