@@ -69,8 +69,10 @@ function rightButton(stop) {
   const sprite = json(`sprites/${buttons[k].main.asset.split("/")[0]}.json`)[buttons[k].main.asset.split("/")[1]];
   return {
     x: hud[0] * anchor[0] + row.anchoredPosition[0] + (k - (buttons.length - 1) / 2) * width,
-    // Below the middle, clear of the button's caption.
-    y: hud[1] * (1 - anchor[1]) - row.anchoredPosition[1] + height / 4,
+    y: hud[1] * (1 - anchor[1]) - row.anchoredPosition[1],
+    // In the rim above the picture (which fills the middle, its caption under it): the button's
+    // own colour shows there once it has grown nearly to its full size.
+    rimY: hud[1] * (1 - anchor[1]) - row.anchoredPosition[1] - height * 0.44,
     colour: rgb(sprite.color),
   };
 }
@@ -136,8 +138,8 @@ test("a finger's tap and a mouse click on the right buttons pass the stops, and 
 
   const first = rightButton(1);
   let seen;
-  await waitUntil(async () => near((seen = (await shot()).at(first.x, first.y)), first.colour),
-                  () => `stop 1's right button not shown at ${first.x}, ${first.y} (${seen} there, not ${first.colour})`);
+  await waitUntil(async () => near((seen = (await shot()).at(first.x, first.rimY)), first.colour),
+                  () => `stop 1's right button not shown at ${first.x}, ${first.rimY} (${seen} there, not ${first.colour})`);
   const passedBefore = passPixels(await shot());
   assert.deepEqual(lines.filter((l) => /^sound /.test(l)), ["sound suspended"], "the sound ran before any gesture");
   const [tx, ty] = place(await box(), first.x, first.y);
@@ -148,8 +150,10 @@ test("a finger's tap and a mouse click on the right buttons pass the stops, and 
   await waitUntil(async () => passPixels((picture = await shot())) - passedBefore >= markerArea * picture.scale ** 2 / 2,
                   "stop 1's marker did not turn the pass colour");
 
+  // The praise banner of stop 1 may wear stop 2's button colour where its rim is: stop 2 first.
+  await waitUntil(async () => lines.filter((l) => /^OptionButton \(/.test(l)).length >= 2, "no option buttons at stop 2");
   const second = rightButton(2);
-  await waitUntil(async () => near((await shot()).at(second.x, second.y), second.colour), "stop 2's right button not shown");
+  await waitUntil(async () => near((await shot()).at(second.x, second.rimY), second.colour), "stop 2's right button not shown");
   const passedOne = passPixels(await shot());
   const [mx, my] = place(await box(), second.x, second.y);
   await page.mouse.click(mx, my);
@@ -169,8 +173,8 @@ test("in a wide desktop browser at a fractional pixel ratio, the canvas between 
   await waitLine(/^OptionButton \(/, "option buttons");
   const first = rightButton(1);
   let seen;
-  await waitUntil(async () => near((seen = (await shot()).at(first.x, first.y)), first.colour),
-                  () => `stop 1's right button not shown at ${first.x}, ${first.y} (${seen} there, not ${first.colour})`);
+  await waitUntil(async () => near((seen = (await shot()).at(first.x, first.rimY)), first.colour),
+                  () => `stop 1's right button not shown at ${first.x}, ${first.rimY} (${seen} there, not ${first.colour})`);
   const passedBefore = passPixels(await shot());
   const [mx, my] = place(await box(), first.x, first.y);
   await page.mouse.click(mx, my);
