@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 
 #include "engine/view/Gl.h"
+#include "engine/view/WebGlQueries.h"
 #ifdef __EMSCRIPTEN__
 #include <imgui/backends/imgui_impl_opengl3.h>
 #else
@@ -113,6 +114,7 @@ bool Window::Open(const Settings& settings, std::string& error) {
   }
   SDL_GL_MakeCurrent(impl_->window, impl_->gl);
   SDL_GL_SetSwapInterval(1);
+  AnswerGlQueriesOnThePage();
 
   IMGUI_CHECKVERSION();
   impl_->imgui = ImGui::CreateContext();
