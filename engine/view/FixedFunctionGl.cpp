@@ -2,6 +2,7 @@
 
 #define FF_FIXED_GL_IMPLEMENTATION
 #include "engine/view/FixedFunctionGl.h"
+#include "engine/view/PrimitiveIndices.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,11 +58,14 @@ struct State {
   glm::vec3 towardsLight{0, 0, 1};  // eye space
   GLenum primitive = 0;
   std::vector<Vertex> vertices;
-  std::vector<Vertex> triangles;
-  GLenum batchMode = GL_TRIANGLES;
-  std::vector<DrawnVertex> batch;  // waiting for the next change of GL state
+  // Waiting for the next change of GL state: one draw of points, lines or triangles.
+  engine::DrawnAs batchAs = engine::DrawnAs::Triangles;
+  std::vector<DrawnVertex> batch;
+  std::vector<uint32_t> indices;
   bool depthWrites = true;
-  GLuint program = 0, vao = 0, vbo = 0;
+  std::vector<std::pair<GLenum, bool>> switches;  // GLES capabilities as last set through here
+  GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
+  GLsizeiptr vboBytes = 0, iboBytes = 0;
 };
 
 State& S() {
@@ -106,8 +111,10 @@ bool Ready() {
   }
   glGenVertexArrays(1, &s.vao);
   glGenBuffers(1, &s.vbo);
+  glGenBuffers(1, &s.ibo);
   glBindVertexArray(s.vao);
   glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);  // kept by the vertex array
   const auto stride = static_cast<GLsizei>(sizeof(DrawnVertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawnVertex, clip)));
@@ -116,21 +123,44 @@ bool Ready() {
   return true;
 }
 
-// Quads and quad strips become triangle lists; GLES draws the rest itself.
-GLenum Triangulate(GLenum mode, const std::vector<Vertex>& in, std::vector<Vertex>& out) {
-  out.clear();
-  if (mode == GL_QUADS) {
-    for (size_t i = 0; i + 3 < in.size(); i += 4)
-      out.insert(out.end(), {in[i], in[i + 1], in[i + 2], in[i], in[i + 2], in[i + 3]});
-    return GL_TRIANGLES;
+// Transformed and lit once per vertex, whatever the primitive shares it with.
+void Transform(const State& s, std::vector<DrawnVertex>& out) {
+  const glm::mat4& modelview = s.modelview.back();
+  const glm::mat4 clip = s.projection.back() * modelview;
+  out.reserve(out.size() + s.vertices.size());
+  if (!s.lighting) {
+    for (const Vertex& v : s.vertices) out.push_back({clip * glm::vec4(v.position, 1), v.color});
+    return;
   }
-  if (mode == GL_QUAD_STRIP) {
-    for (size_t i = 0; i + 3 < in.size(); i += 2)
-      out.insert(out.end(), {in[i], in[i + 1], in[i + 3], in[i], in[i + 3], in[i + 2]});
-    return GL_TRIANGLES;
+  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(modelview)));
+  const glm::vec3 ambient = s.globalAmbient + (s.light0 ? s.lightAmbient : glm::vec3(0));
+  const glm::vec3 diffuse = s.light0 ? s.lightDiffuse : glm::vec3(0);
+  for (const Vertex& v : s.vertices) {
+    const glm::vec4 ambientMaterial = s.colorMaterial ? v.color : glm::vec4(0.2f, 0.2f, 0.2f, 1);
+    const glm::vec4 diffuseMaterial = s.colorMaterial ? v.color : glm::vec4(0.8f, 0.8f, 0.8f, 1);
+    glm::vec3 n = normalMatrix * v.normal;
+    n = glm::dot(n, n) > 0 ? glm::normalize(n) : glm::vec3(0, 0, 1);
+    const float facing = std::max(glm::dot(n, s.towardsLight), 0.0f);
+    const glm::vec3 lit = glm::vec3(ambientMaterial) * ambient + facing * glm::vec3(diffuseMaterial) * diffuse;
+    out.push_back({clip * glm::vec4(v.position, 1), glm::vec4(glm::clamp(lit, 0.0f, 1.0f), diffuseMaterial.a)});
   }
-  out = in;
-  return mode;
+}
+
+// Into the buffer bound at `target`, which keeps the largest size asked of it.
+void Upload(GLenum target, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes) {
+  if (bytes > capacity) {
+    capacity = std::max(bytes, 2 * capacity);
+    glBufferData(target, capacity, nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(target, 0, bytes, data);
+}
+
+GLenum DrawMode(engine::DrawnAs as) {
+  switch (as) {
+    case engine::DrawnAs::Points: return GL_POINTS;
+    case engine::DrawnAs::Lines: return GL_LINES;
+    default: return GL_TRIANGLES;
+  }
 }
 
 }  // namespace
@@ -142,31 +172,14 @@ void glBegin(GLenum mode) {
 
 void glEnd() {
   State& s = S();
-  const GLenum mode = Triangulate(s.primitive, s.vertices, s.triangles);
+  const engine::DrawnAs as = engine::DrawnAsOf(s.primitive);
+  if (as != s.batchAs) engine::fixedgl::Flush();
+  s.batchAs = as;
+  const size_t indexed = s.indices.size();
+  engine::AppendPrimitiveIndices(s.primitive, static_cast<uint32_t>(s.vertices.size()),
+                                 static_cast<uint32_t>(s.batch.size()), s.indices);
+  if (s.indices.size() > indexed) Transform(s, s.batch);
   s.vertices.clear();
-  if (s.triangles.empty()) return;
-  // Lines and strips do not join other draws; triangle lists do.
-  if (mode != GL_TRIANGLES || s.batchMode != GL_TRIANGLES) engine::fixedgl::Flush();
-  s.batchMode = mode;
-  const glm::mat4& modelview = s.modelview.back();
-  const glm::mat4 clip = s.projection.back() * modelview;
-  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(modelview)));
-  const glm::vec3 ambient = s.globalAmbient + (s.light0 ? s.lightAmbient : glm::vec3(0));
-  const glm::vec3 diffuse = s.light0 ? s.lightDiffuse : glm::vec3(0);
-  for (const Vertex& v : s.triangles) {
-    glm::vec4 color = v.color;
-    if (s.lighting) {
-      const glm::vec4 ambientMaterial = s.colorMaterial ? v.color : glm::vec4(0.2f, 0.2f, 0.2f, 1);
-      const glm::vec4 diffuseMaterial = s.colorMaterial ? v.color : glm::vec4(0.8f, 0.8f, 0.8f, 1);
-      glm::vec3 n = normalMatrix * v.normal;
-      n = glm::dot(n, n) > 0 ? glm::normalize(n) : glm::vec3(0, 0, 1);
-      const float facing = std::max(glm::dot(n, s.towardsLight), 0.0f);
-      const glm::vec3 lit = glm::vec3(ambientMaterial) * ambient + facing * glm::vec3(diffuseMaterial) * diffuse;
-      color = glm::vec4(glm::clamp(lit, 0.0f, 1.0f), diffuseMaterial.a);
-    }
-    s.batch.push_back({clip * glm::vec4(v.position, 1), color});
-  }
-  if (mode != GL_TRIANGLES) engine::fixedgl::Flush();
 }
 
 void glVertex2f(GLfloat x, GLfloat y) { glVertex3f(x, y, 0); }
@@ -205,23 +218,23 @@ namespace engine::fixedgl {
 
 void Flush() {
   State& s = S();
-  if (s.batch.empty() || !Ready()) {
-    s.batch.clear();
-    return;
+  if (!s.indices.empty() && Ready()) {
+    // Bound afresh each time and not restored: a query of GL state stalls a browser's GL, and the
+    // only other user of programs and buffers, ImGui's backend, sets and restores its own.
+    glUseProgram(s.program);
+    glBindVertexArray(s.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+    Upload(GL_ARRAY_BUFFER, s.vboBytes, s.batch.data(), static_cast<GLsizeiptr>(s.batch.size() * sizeof(DrawnVertex)));
+    Upload(GL_ELEMENT_ARRAY_BUFFER, s.iboBytes, s.indices.data(),
+           static_cast<GLsizeiptr>(s.indices.size() * sizeof(uint32_t)));
+    glDrawElements(DrawMode(s.batchAs), static_cast<GLsizei>(s.indices.size()), GL_UNSIGNED_INT, nullptr);
   }
-  // Bound afresh each time and not restored: a query of GL state stalls a browser's GL, and the
-  // only other user of programs and buffers, ImGui's backend, sets and restores its own.
-  glUseProgram(s.program);
-  glBindVertexArray(s.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.batch.size() * sizeof(DrawnVertex)), s.batch.data(),
-               GL_STREAM_DRAW);
-  glDrawArrays(s.batchMode, 0, static_cast<GLsizei>(s.batch.size()));
   s.batch.clear();
-  s.batchMode = GL_TRIANGLES;
+  s.indices.clear();
 }
 
 void DepthMask(GLboolean on) {
+  if (S().depthWrites == (on == GL_TRUE)) return;
   Flush();
   S().depthWrites = on == GL_TRUE;
   glDepthMask(on);
@@ -243,17 +256,27 @@ bool* Emulated(GLenum cap) {
   }
 }
 bool Ignored(GLenum cap) { return cap == GL_NORMALIZE || cap == GL_TEXTURE_2D; }
+
+// A switch set as it already is changes nothing drawn, so it need not end the batch. ImGui's
+// backend sets GLES's switches directly, but puts them back as it found them.
+void Switch(GLenum cap, bool on) {
+  if (bool* flag = Emulated(cap)) {
+    *flag = on;
+    return;
+  }
+  if (Ignored(cap)) return;
+  auto& switches = S().switches;
+  auto known = std::find_if(switches.begin(), switches.end(), [cap](const auto& sw) { return sw.first == cap; });
+  if (known != switches.end() && known->second == on) return;
+  Flush();
+  if (known != switches.end()) known->second = on;
+  else switches.emplace_back(cap, on);
+  on ? glEnable(cap) : glDisable(cap);
+}
 }  // namespace
 
-void Enable(GLenum cap) {
-  if (bool* flag = Emulated(cap)) *flag = true;
-  else if (!Ignored(cap)) Flush(), glEnable(cap);
-}
-
-void Disable(GLenum cap) {
-  if (bool* flag = Emulated(cap)) *flag = false;
-  else if (!Ignored(cap)) Flush(), glDisable(cap);
-}
+void Enable(GLenum cap) { Switch(cap, true); }
+void Disable(GLenum cap) { Switch(cap, false); }
 
 }  // namespace engine::fixedgl
 

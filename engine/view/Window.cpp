@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 
 #include "engine/view/Gl.h"
+#include "engine/view/WebGlQueries.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -129,6 +130,7 @@ bool Window::Open(const Settings& settings, std::string& error) {
   }
   SDL_GL_MakeCurrent(impl_->window, impl_->gl);
   SDL_GL_SetSwapInterval(1);
+  AnswerGlQueriesOnThePage();
 
   IMGUI_CHECKVERSION();
   impl_->imgui = ImGui::CreateContext();
