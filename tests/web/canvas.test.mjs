@@ -6,8 +6,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { chromium } from "playwright-core";
-import { serve } from "./serve.mjs";
+import { launch, phone, serve } from "./serve.mjs";
 
 const native = process.env.FF_NATIVE ?? new URL("../../build/app/freezeframe", import.meta.url).pathname;
 const kFrame = 300;  // level 1, just after its first stop: the answer's banner and the pass marker
@@ -15,18 +14,13 @@ let server, browser;
 
 before(async () => {
   server = await serve();
-  browser = await chromium.launch({
-    executablePath: process.env.FF_CHROMIUM ?? "/usr/bin/chromium",
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
-  });
+  browser = await launch();
 });
 
 after(async () => {
   await browser?.close();
   server?.close();
 });
-
-const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
 
 // In the page: the PNG's 9:16 picture (the letterbox cut off) as 9 x 16 cells of mean colour, and
 // the share of pixels near a colour.

@@ -2,17 +2,13 @@
 // GPU process is not asked on every frame): the answers must be the ones the GPU process would give.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { chromium } from "playwright-core";
-import { serve } from "./serve.mjs";
+import { launch, phone, serve } from "./serve.mjs";
 
 let server, browser;
 
 before(async () => {
   server = await serve();
-  browser = await chromium.launch({
-    executablePath: process.env.FF_CHROMIUM ?? "/usr/bin/chromium",
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
-  });
+  browser = await launch();
 });
 
 after(async () => {
@@ -21,8 +17,7 @@ after(async () => {
 });
 
 test("the remembered scissor box and blend state are the GPU's, after the game's frames and after each setter", async () => {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,
-                                             deviceScaleFactor: 2 });
+  const context = await browser.newContext(phone);
   const page = await context.newPage();
   await page.goto(`${server.origin}/?play&policy=correct&levels=1`);
   await page.waitForFunction(() => typeof GL !== "undefined" && GL.currentContext?.GLctx, null, { timeout: 30000 });

@@ -7,9 +7,8 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { chromium } from "playwright-core";
 import { readPng, rgb, near } from "./png.mjs";
-import { serve } from "./serve.mjs";
+import { launch, phone, serve } from "./serve.mjs";
 
 const native = process.env.FF_NATIVE ?? new URL("../../build/app/freezeframe", import.meta.url).pathname;
 const content = new URL("../../content/", import.meta.url).pathname;
@@ -19,18 +18,13 @@ let server, browser, origin;
 before(async () => {
   server = await serve();
   origin = server.origin;
-  browser = await chromium.launch({
-    executablePath: process.env.FF_CHROMIUM ?? "/usr/bin/chromium",
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
-  });
+  browser = await launch();
 });
 
 after(async () => {
   await browser?.close();
   server?.close();
 });
-
-const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
 
 async function playedLines(page, query) {
   await page.goto(`${origin}/?${query}`);

@@ -1,7 +1,9 @@
-// The web build's folder served on 127.0.0.1, as any static server would, for the page tests.
+// The web build's folder served on 127.0.0.1, as any static server would, for the page tests, and
+// the browser they open it in.
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
+import { chromium } from "playwright-core";
 
 const root = process.env.FF_WEB_DIR ?? new URL("../../build-web/web/", import.meta.url).pathname;
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
@@ -22,3 +24,14 @@ export async function serve() {
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return { origin: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
 }
+
+// Debian's Chromium, headless, drawing WebGL2 in software.
+export function launch(extraArgs = []) {
+  return chromium.launch({
+    executablePath: process.env.FF_CHROMIUM ?? "/usr/bin/chromium",
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox", ...extraArgs],
+  });
+}
+
+// A phone held upright: a touch screen at pixel ratio 2.
+export const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };

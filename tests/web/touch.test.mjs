@@ -9,9 +9,8 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { chromium } from "playwright-core";
 import { readPng, rgb, near } from "./png.mjs";
-import { serve } from "./serve.mjs";
+import { launch, phone, serve } from "./serve.mjs";
 
 const content = new URL("../../content/", import.meta.url).pathname;
 const json = (path) => JSON.parse(readFileSync(join(content, path), "utf8"));
@@ -19,22 +18,16 @@ let server, browser;
 
 before(async () => {
   server = await serve();
-  browser = await chromium.launch({
-    executablePath: process.env.FF_CHROMIUM ?? "/usr/bin/chromium",
-    // Chromium's strict sound policy, the one pages get by default: an audio context starts only
-    // after a gesture. (--autoplay-policy=user-gesture-required holds back media elements but lets
-    // a top-level page's audio context run from the start.)
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
-           "--autoplay-policy=document-user-activation-required"],
-  });
+  // Chromium's strict sound policy, the one pages get by default: an audio context starts only
+  // after a gesture. (--autoplay-policy=user-gesture-required holds back media elements but lets
+  // a top-level page's audio context run from the start.)
+  browser = await launch(["--autoplay-policy=document-user-activation-required"]);
 });
 
 after(async () => {
   await browser?.close();
   server?.close();
 });
-
-const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
 
 // The HUD as content lays it out, in canvas units (y down).
 function find(object, id) {
