@@ -32,10 +32,12 @@ if (scene !== null) args.push("--scene", scene);
 
 let kept = true;  // whether the save reaches the browser's storage
 let storing = null;  // one store at a time; a later ask waits for it and stores again
+let failing = false;  // a store that keeps failing (a full disk) is said once, until one works again
 const storeOnce = () =>
   new Promise((resolve) => {
     FS.syncfs(false, (error) => {
-      if (error) say("the save could not be stored: " + error);
+      if (error && !failing) say("the save could not be stored: " + error);
+      failing = Boolean(error);
       resolve();
     });
   });

@@ -50,7 +50,8 @@ float Hash(uint32_t seed, uint32_t k) {
   return static_cast<float>(x & 0xffffff) / static_cast<float>(0xffffff);
 }
 
-// FNV-1a of a name: a seed that is the same in every run, unlike an address.
+// FNV-1a of a name: a seed that is the same in every run and on every build, unlike an address
+// or the standard library's hash.
 uint32_t NameSeed(std::string_view name) {
   uint32_t h = 2166136261u;
   for (unsigned char c : name) h = (h ^ c) * 16777619u;
@@ -159,7 +160,7 @@ void EffectPainter::DrawBurst(const glm::mat4& view, const ParticleEffect& fx, c
   const SceneObject& o = fx.gameObject();
   const Vec3 at = o.transform().position();
   const Color c = fx.color;
-  const uint32_t seed = static_cast<uint32_t>(std::hash<std::string>{}(o.name()));
+  const uint32_t seed = NameSeed(o.name());  // the same pattern on every build, not a library hash
   // Effects are authored at the size of what they cover; the burst stays within it.
   const float size = std::clamp(glm::length(o.transform().lossyScale()) / 1.732f, 0.5f, 4.0f);
   const float fade = 1 - t;

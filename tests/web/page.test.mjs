@@ -191,3 +191,21 @@ for (const [index, [name, breakStorage]] of noStorage.entries())
     assert.deepEqual(errors, []);
     await context.close();
   });
+
+test("a save that stops being stored while a window plays (a full disk) is said once, not on every try", async () => {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const lines = consoleOf(page);
+  await page.goto(`${origin}/?play&policy=correct&levels=1&seed=1`);
+  // Once the game runs, every store of the save fails from then on; the page tries every 3 s
+  // while the level (about 18 s) plays, and once more at its end.
+  await page.waitForFunction(() => typeof FS !== "undefined" && FS.syncfs && document.querySelector("#canvas").width > 0);
+  await page.evaluate(() => {
+    FS.syncfs = (populate, done) => setTimeout(() => done(new Error("QuotaExceededError")));
+  });
+  assert.equal(await exited(page), "0", lines.join("\n"));
+  assert.ok(lines.some((l) => /^level 1 scene 1 level01 won /.test(l)), lines.join("\n"));
+  assert.deepEqual(lines.filter((l) => /could not be stored/.test(l)),
+                   ["the save could not be stored: Error: QuotaExceededError"], lines.join("\n"));
+  await context.close();
+});
