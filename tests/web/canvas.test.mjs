@@ -1,26 +1,16 @@
 // The game drawn on the page's canvas (WebGL2) in Debian's Chromium, beside the desktop window
 // under Xvfb at the same fixed-step frame: the canvas is not blank and its colours are the window's.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { launch, phone, serve } from "./serve.mjs";
+import { phone, servedForTests } from "./serve.mjs";
 
 const native = process.env.FF_NATIVE ?? new URL("../../build/app/freezeframe", import.meta.url).pathname;
 const kFrame = 300;  // level 1, just after its first stop: the answer's banner and the pass marker
-let server, browser;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = servedForTests();
 
 // In the page: the PNG's 9:16 picture (the letterbox cut off) as 9 x 16 cells of mean colour, and
 // the share of pixels near a colour.
@@ -69,7 +59,7 @@ const kBanner = [255, 140, 0];  // the answer's banner, orange in the window
 
 // The canvas's picture at a fixed-step frame of level 1 played by the correct player.
 async function canvasShot(page, frame) {
-  await page.goto(`${server.origin}/?play&policy=correct&levels=1&frames=${frame}`);
+  await page.goto(`${site.origin}/?play&policy=correct&levels=1&frames=${frame}`);
   await page.waitForFunction(() => document.body.dataset.exit !== undefined, null, { timeout: 90000 });
   assert.equal(await page.evaluate(() => document.body.dataset.exit), "0");
   return Buffer.from(await page.evaluate(() => Array.from(FS.readFile("/shot.png"))));
@@ -83,7 +73,7 @@ function cellDifference(seen, wanted) {
 }
 
 test("the canvas shows the game, in the window's colours at the same fixed-step frame", async (t) => {
-  const context = await browser.newContext(phone);
+  const context = await site.newContext(phone);
   const page = await context.newPage();
   const web = await canvasShot(page, kFrame);
   const seen = await measure(page, web, kBanner);
@@ -161,7 +151,7 @@ async function iconBoxes(page, png, fills, rects) {
 
 test("at a stop the buttons' icons are pictures on the canvas, as in the window", async (t) => {
   const fills = kStopButtons.map(spriteColour);
-  const context = await browser.newContext(phone);
+  const context = await site.newContext(phone);
   const page = await context.newPage();
   const web = await canvasShot(page, kStopFrame);
   const window = desktopShot(kStopFrame);
@@ -188,9 +178,9 @@ test("at a stop the buttons' icons are pictures on the canvas, as in the window"
 });
 
 test("while a level plays the canvas is drawn frame after frame, not left blank", async () => {
-  const context = await browser.newContext(phone);
+  const context = await site.newContext(phone);
   const page = await context.newPage();
-  await page.goto(`${server.origin}/?play&policy=correct&levels=1`);
+  await page.goto(`${site.origin}/?play&policy=correct&levels=1`);
   let colours = 0;
   for (let tries = 0; tries < 40 && colours <= 50; ++tries) {
     await page.waitForTimeout(250);

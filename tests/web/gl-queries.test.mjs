@@ -1,25 +1,15 @@
 // The page's WebGL context answers the scissor box and the blend state from what was set on it (the
 // GPU process is not asked on every frame): the answers must be the ones the GPU process would give.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { launch, phone, serve } from "./serve.mjs";
+import { phone, servedForTests } from "./serve.mjs";
 
-let server, browser;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = servedForTests();
 
 test("the remembered scissor box and blend state are the GPU's, after the game's frames and after each setter", async () => {
-  const context = await browser.newContext(phone);
+  const context = await site.newContext(phone);
   const page = await context.newPage();
-  await page.goto(`${server.origin}/?play&policy=correct&levels=1`);
+  await page.goto(`${site.origin}/?play&policy=correct&levels=1`);
   await page.waitForFunction(() => typeof GL !== "undefined" && GL.currentContext?.GLctx, null, { timeout: 30000 });
   await page.waitForTimeout(1500);  // some frames of the game, ImGui's restores among them
   const mismatches = await page.evaluate(() => {

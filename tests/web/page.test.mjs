@@ -1,40 +1,29 @@
 // The web build's page in Debian's Chromium: the headless player plays a level to its end, with
 // and without the canvas, and the save kept in the browser's storage carries the next visit on to
 // the next level; a browser that cannot store it is told so and still plays.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { readPng, rgb, near } from "./png.mjs";
-import { launch, phone, serve } from "./serve.mjs";
+import { phone, servedForTests } from "./serve.mjs";
 
 const native = process.env.FF_NATIVE ?? new URL("../../build/app/freezeframe", import.meta.url).pathname;
 const content = new URL("../../content/", import.meta.url).pathname;
 
-let server, browser, origin;
-
-before(async () => {
-  server = await serve();
-  origin = server.origin;
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = servedForTests();
 
 async function playedLines(page, query) {
-  await page.goto(`${origin}/?${query}`);
+  await page.goto(`${site.origin}/?${query}`);
   await page.waitForFunction(() => document.body.dataset.exit !== undefined, null, { timeout: 60000 });
   assert.equal(await page.evaluate(() => document.body.dataset.exit), "0");
   return (await page.textContent("#status")).split("\n");
 }
 
 test("the correct player wins level 1, and a reload goes on with level 2", async () => {
-  const context = await browser.newContext(phone);
+  const context = await site.newContext(phone);
   const page = await context.newPage();
   const first = await playedLines(page, "policy=correct&levels=1&seed=1");
   assert.ok(first.some((l) => /^level 1 scene 1 level01 won stops 3\/3 money 110 /.test(l)), first.join("\n"));
@@ -45,7 +34,7 @@ test("the correct player wins level 1, and a reload goes on with level 2", async
 });
 
 test("a new visitor starts at level 1, whatever another one saved", async () => {
-  const context = await browser.newContext(phone);
+  const context = await site.newContext(phone);
   const page = await context.newPage();
   const lines = await playedLines(page, "policy=wrong&levels=1&seed=7");
   assert.ok(lines.some((l) => /^level 1 scene 1 level01 /.test(l)), lines.join("\n"));
@@ -53,7 +42,7 @@ test("a new visitor starts at level 1, whatever another one saved", async () => 
 });
 
 test("query values that are not what they should be fall back to the defaults", async () => {
-  const context = await browser.newContext(phone);
+  const context = await site.newContext(phone);
   const page = await context.newPage();
   const lines = await playedLines(page, "policy=rm%20-rf&levels=--help&seed=x");
   assert.ok(lines.some((l) => /^level 1 scene 1 level01 won /.test(l)), lines.join("\n"));
@@ -73,12 +62,12 @@ async function exited(page, timeout = 90000) {
 }
 
 test("drawn on the canvas, the correct player wins level 1, and a reload plays level 2", async () => {
-  const context = await browser.newContext(phone);
+  const context = await site.newContext(phone);
   const page = await context.newPage();
   const lines = consoleOf(page);
   for (const [visit, wanted] of [[1, /^level 1 scene 1 level01 won stops 3\/3 money 110 /], [2, /^level 2 scene 2 level02 won /]]) {
     lines.length = 0;
-    if (visit === 1) await page.goto(`${origin}/?play&policy=correct&levels=1&seed=1`);
+    if (visit === 1) await page.goto(`${site.origin}/?play&policy=correct&levels=1&seed=1`);
     else await page.reload();
     assert.equal(await exited(page), "0", `visit ${visit}:\n${lines.join("\n")}`);
     assert.ok(lines.some((l) => wanted.test(l)), `visit ${visit}, the console:\n${lines.join("\n")}`);
@@ -132,9 +121,9 @@ function share(png, colour) {
 test("when the run ends on the win screen the canvas keeps showing it, as the window shows it", async () => {
   const frames = nativeWinFrame();
   const banner = rgb(JSON.parse(readFileSync(join(content, "sprites/hud.json"), "utf8")).banner.color);
-  const context = await browser.newContext(phone);
+  const context = await site.newContext(phone);
   const page = await context.newPage();
-  await page.goto(`${origin}/?play&policy=correct&levels=1&seed=1&frames=${frames}`);
+  await page.goto(`${site.origin}/?play&policy=correct&levels=1&seed=1&frames=${frames}`);
   assert.equal(await exited(page), "0");
   const seen = share(await page.locator("#canvas").screenshot(), banner);
   const wanted = share(desktopShot(frames), banner);
@@ -176,13 +165,13 @@ const noStorage = [
 
 for (const [index, [name, breakStorage]] of noStorage.entries())
   test(`a browser that cannot keep the save (${name}) is told once and still plays`, async () => {
-    const context = await browser.newContext(phone);
+    const context = await site.newContext(phone);
     await context.addInitScript(breakStorage);
     const page = await context.newPage();
     const lines = consoleOf(page);
     const errors = [];
     page.on("pageerror", (e) => errors.push(String(e)));
-    await page.goto(`${origin}/?${index === 0 ? "play&" : ""}policy=correct&levels=1&seed=1`);
+    await page.goto(`${site.origin}/?${index === 0 ? "play&" : ""}policy=correct&levels=1&seed=1`);
     assert.equal(await exited(page), "0", lines.join("\n"));
     assert.ok(lines.some((l) => /^level 1 scene 1 level01 won /.test(l)), lines.join("\n"));
     assert.equal(await page.isVisible("#notice"), true);
@@ -193,10 +182,10 @@ for (const [index, [name, breakStorage]] of noStorage.entries())
   });
 
 test("a save that stops being stored while a window plays (a full disk) is said once, not on every try", async () => {
-  const context = await browser.newContext(phone);
+  const context = await site.newContext(phone);
   const page = await context.newPage();
   const lines = consoleOf(page);
-  await page.goto(`${origin}/?play&policy=correct&levels=1&seed=1`);
+  await page.goto(`${site.origin}/?play&policy=correct&levels=1&seed=1`);
   // Once the game runs, every store of the save fails from then on; the page tries every 3 s
   // while the level (about 18 s) plays, and once more at its end.
   await page.waitForFunction(() => typeof FS !== "undefined" && FS.syncfs && document.querySelector("#canvas").width > 0);

@@ -3,6 +3,7 @@
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
+import { after, before } from "node:test";
 import { chromium } from "playwright-core";
 
 const root = process.env.FF_WEB_DIR ?? new URL("../../build-web/web/", import.meta.url).pathname;
@@ -35,3 +36,19 @@ export function launch(extraArgs = []) {
 
 // A phone held upright: a touch screen at pixel ratio 2.
 export const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
+
+// For one test file: the folder served and the browser opened before its tests, both closed after.
+export function servedForTests(extraArgs = []) {
+  let server, browser;
+  const site = { origin: "", newContext: (options) => browser.newContext(options) };
+  before(async () => {
+    server = await serve();
+    site.origin = server.origin;
+    browser = await launch(extraArgs);
+  });
+  after(async () => {
+    await browser?.close();
+    server?.close();
+  });
+  return site;
+}

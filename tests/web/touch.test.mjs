@@ -4,30 +4,20 @@
 // Until that tap the test runs no script in the page (to the browser a script run by the test is a
 // user gesture): it reads the console, the canvas's box through the DevTools protocol and the
 // screen as PNG pictures.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { readPng, rgb, near } from "./png.mjs";
-import { launch, phone, serve } from "./serve.mjs";
+import { phone, servedForTests } from "./serve.mjs";
 
 const content = new URL("../../content/", import.meta.url).pathname;
 const json = (path) => JSON.parse(readFileSync(join(content, path), "utf8"));
-let server, browser;
-
-before(async () => {
-  server = await serve();
-  // Chromium's strict sound policy, the one pages get by default: an audio context starts only
-  // after a gesture. (--autoplay-policy=user-gesture-required holds back media elements but lets
-  // a top-level page's audio context run from the start.)
-  browser = await launch(["--autoplay-policy=document-user-activation-required"]);
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+// Chromium's strict sound policy, the one pages get by default: an audio context starts only
+// after a gesture. (--autoplay-policy=user-gesture-required holds back media elements but lets
+// a top-level page's audio context run from the start.)
+const site = servedForTests(["--autoplay-policy=document-user-activation-required"]);
 
 // The HUD as content lays it out, in canvas units (y down).
 function find(object, id) {
@@ -119,12 +109,12 @@ async function waitUntil(check, what, timeout = 60000) {
 }
 
 test("a finger's tap and a mouse click on the right buttons pass the stops, and the first tap starts the sound", async () => {
-  const context = await browser.newContext(phone);
+  const context = await site.newContext(phone);
   const page = await context.newPage();
   const { lines, waitLine, box, place, shot } = await watch(page);
   // No policy: the player taps. The frames bound keeps the step fixed, frame k the same moment
   // whatever the browser's pace, and is far beyond what the test plays.
-  await page.goto(`${server.origin}/?play&levels=1&seed=1&frames=36000&verbose`);
+  await page.goto(`${site.origin}/?play&levels=1&seed=1&frames=36000&verbose`);
   await waitLine(/^sound /, "word of the sound");
   await waitLine(/^OptionButton \(/, "option buttons");
   const markerArea = kMarker[0] * kMarker[1];
@@ -159,10 +149,10 @@ test("a finger's tap and a mouse click on the right buttons pass the stops, and 
 });
 
 test("in a wide desktop browser at a fractional pixel ratio, the canvas between black sides, a click lands on the button drawn", async () => {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 600 }, deviceScaleFactor: 1.5 });
+  const context = await site.newContext({ viewport: { width: 1024, height: 600 }, deviceScaleFactor: 1.5 });
   const page = await context.newPage();
   const { waitLine, box, place, shot } = await watch(page);
-  await page.goto(`${server.origin}/?play&levels=1&seed=1&frames=36000&verbose`);
+  await page.goto(`${site.origin}/?play&levels=1&seed=1&frames=36000&verbose`);
   await waitLine(/^OptionButton \(/, "option buttons");
   const first = rightButton(1);
   let seen;
