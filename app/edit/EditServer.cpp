@@ -2,10 +2,8 @@
 
 #include <httplib.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <tuple>
 
 #include "app/ChildRun.h"
@@ -38,15 +36,7 @@ void SendJson(httplib::Response& res, int status, const Json& body) {
 
 // Reads `path` whole; false when it cannot be read or is larger than any content file may be.
 bool Slurp(const fs::path& path, std::string& out) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec || size > engine::kMaxJsonFileBytes) return false;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof()) return false;
-  out = text.str();
-  return true;
+  return !engine::ReadRegularFile(path.string(), engine::kMaxJsonFileBytes, out);
 }
 
 std::string ContentTypeOf(const fs::path& file) {

@@ -1,9 +1,7 @@
 #include "app/edit/SaveFiles.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <tuple>
 #include <vector>
 
@@ -21,8 +19,6 @@ namespace {
 
 constexpr size_t kMaxFiles = 8;
 
-EditAnswer Fail(int status, const std::string& message) { return {status, Json{{"error", message}}.dump()}; }
-
 struct Draft {
   std::string path;
   fs::path file;
@@ -30,17 +26,6 @@ struct Draft {
   std::string current;
   std::string text;
 };
-
-bool ReadSmall(const fs::path& path, std::string& out) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec || size > engine::kMaxJsonFileBytes) return false;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = text.str();
-  return static_cast<bool>(in) || in.eof();
-}
 
 bool EditsOf(const Json& entry, std::vector<JsonEdit>& out) {
   const auto edits = entry.find("edits");
@@ -59,15 +44,16 @@ bool EditsOf(const Json& entry, std::vector<JsonEdit>& out) {
 EditAnswer MakeDraft(const fs::path& dir, const Json& entry, Draft& d) {
   if (!entry.is_object() || !entry.contains("path") || !entry["path"].is_string() || !entry.contains("version") ||
       !entry["version"].is_string())
-    return Fail(400, "expected each file as {\"path\", \"version\", \"edits\"}");
+    return FailedEdit(400, "expected each file as {\"path\", \"version\", \"edits\"}");
   d.path = entry["path"].get<std::string>();
   std::string error;
-  if (!ConfinePath(dir, d.path, false, d.file, error)) return Fail(403, error);
+  if (!ConfinePath(dir, d.path, false, d.file, error)) return FailedEdit(403, error);
   if (d.path.size() < 5 || d.path.compare(d.path.size() - 5, 5, ".json") != 0)
-    return Fail(403, "the editor writes only .json content files, got '" + d.path.substr(0, 80) + "'");
+    return FailedEdit(403, "the editor writes only .json content files, got '" + d.path.substr(0, 80) + "'");
   std::error_code ec;
   d.existed = fs::exists(d.file, ec);
-  if (d.existed && !ReadSmall(d.file, d.current)) return Fail(500, "cannot read " + d.path);
+  if (d.existed && engine::ReadRegularFile(d.file.string(), engine::kMaxJsonFileBytes, d.current))
+    return FailedEdit(500, "cannot read " + d.path);
   const std::string version = d.existed ? VersionOf(d.current) : "";
   if (entry["version"].get<std::string>() != version)
     return {409, Json{{"error", d.path + " changed on disk since the editor read it; reload it before saving "
@@ -77,33 +63,30 @@ EditAnswer MakeDraft(const fs::path& dir, const Json& entry, Draft& d) {
                      .dump()};
   std::vector<JsonEdit> edits;
   if (!EditsOf(entry, edits))
-    return Fail(400,
-                d.path + ": expected \"edits\", a list of {\"pointer\", \"value\"} or {\"pointer\", \"remove\": true}");
+    return FailedEdit(
+        400, d.path + ": expected \"edits\", a list of {\"pointer\", \"value\"} or {\"pointer\", \"remove\": true}");
   d.text = d.existed ? d.current : "{}";
-  if (!ApplyJsonEdits(d.text, edits, error)) return Fail(400, d.path + ": " + error);
-  if (!Json::accept(d.text)) return Fail(422, d.path + ": expected valid JSON, nothing was written");
+  if (!ApplyJsonEdits(d.text, edits, error)) return FailedEdit(400, d.path + ": " + error);
+  if (!Json::accept(d.text)) return FailedEdit(422, d.path + ": expected valid JSON, nothing was written");
   return {200, ""};
 }
 
 }  // namespace
 
 EditAnswer SaveFiles(const fs::path& dir, const engine::TypeRegistry& types, const std::string& bodyText) {
-  Json body;
-  try {
-    body = Json::parse(bodyText);
-  } catch (const Json::exception&) {
-    return Fail(400, "expected a JSON object as the request body");
-  }
+  const Json body = Json::parse(bodyText, nullptr, false);
+  if (body.is_discarded()) return FailedEdit(400, "expected a JSON object as the request body");
   if (!body.is_object() || !body.contains("files") || !body["files"].is_array() || body["files"].empty() ||
       body["files"].size() > kMaxFiles)
-    return Fail(400, "expected \"files\", a list of 1 to " + std::to_string(kMaxFiles) + " files to save together");
+    return FailedEdit(400,
+                      "expected \"files\", a list of 1 to " + std::to_string(kMaxFiles) + " files to save together");
   std::vector<Draft> drafts;
   std::set<fs::path> seen;
   for (const Json& entry : body["files"]) {
     Draft d;
     EditAnswer answer = MakeDraft(dir, entry, d);
     if (answer.status != 200) return answer;
-    if (!seen.insert(d.file).second) return Fail(400, d.path + ": named twice; expected each file once");
+    if (!seen.insert(d.file).second) return FailedEdit(400, d.path + ": named twice; expected each file once");
     drafts.push_back(std::move(d));
   }
   std::map<std::string, std::string> changed;
@@ -117,7 +100,7 @@ EditAnswer SaveFiles(const fs::path& dir, const engine::TypeRegistry& types, con
   }
   std::vector<CheckProblem> after;
   std::string error;
-  if (!CheckDrafts(dir, changed, types, after, error)) return Fail(500, error);
+  if (!CheckDrafts(dir, changed, types, after, error)) return FailedEdit(500, error);
   using Key = std::tuple<std::string, std::string, std::string>;
   std::set<Key> before;
   for (const CheckProblem& p : CheckFolder(dir, types)) before.insert({p.file, p.pointer, p.message});
@@ -140,7 +123,7 @@ EditAnswer SaveFiles(const fs::path& dir, const engine::TypeRegistry& types, con
         if (w->existed) WriteFileAtomically(w->file, w->current, ignored);
         else fs::remove(w->file, ec);
       }
-      return Fail(500, error + " (the files this save had written are put back)");
+      return FailedEdit(500, error + " (the files this save had written are put back)");
     }
     written.push_back(&d);
   }

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/edit/SceneOps.h"
+#include "app/edit/EditAnswer.h"
 
 namespace engine {
 class TypeRegistry;

@@ -1,32 +1,24 @@
 #include "app/edit/SceneOps.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/NewLevel.h"
 #include "app/edit/AtomicWrite.h"
 #include "app/edit/ContentPath.h"
 #include "app/edit/FileVersion.h"
 #include "app/edit/JsonEdit.h"
+#include "engine/core/FileRead.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-EditAnswer Fail(int status, const std::string& message) { return {status, Json{{"error", message}}.dump()}; }
-
 EditAnswer Done(const std::vector<std::string>& written) { return {200, Json{{"written", written}}.dump()}; }
 
 bool ReadText(const fs::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = text.str();
-  return true;
+  return !engine::ReadRegularFile(path.string(), engine::kMaxJsonFileBytes, out);
 }
 
 struct Build {
@@ -68,7 +60,7 @@ std::string NameError(const std::string& name) {
 EditAnswer WriteBuild(const Build& build, const JsonEdit& edit, std::vector<std::string> written) {
   std::string text = build.text, error;
   if (!ApplyJsonEdits(text, {edit}, error) || !WriteFileAtomically(build.path, text, error))
-    return Fail(500, build.path.string() + ": " + error);
+    return FailedEdit(500, build.path.string() + ": " + error);
   written.push_back("build.json");
   return Done(written);
 }
@@ -77,38 +69,38 @@ std::string ListJson(const std::vector<std::string>& names) { return Json(names)
 
 EditAnswer Add(const fs::path& dir, const Build& build, const Json& body) {
   const std::string name = body.value("name", "");
-  if (!SafeLevelName(name)) return Fail(422, NameError(name));
-  if (Listed(build, name)) return Fail(422, "build.json already lists the scene \"" + name + "\"");
+  if (!SafeLevelName(name)) return FailedEdit(422, NameError(name));
+  if (Listed(build, name)) return FailedEdit(422, "build.json already lists the scene \"" + name + "\"");
   fs::path file;
   std::string error, text;
   if (!ConfinePath(dir, "scenes/" + name + ".json", true, file, error))
-    return Fail(422, "scenes/" + name + ".json: " + error);
+    return FailedEdit(422, "scenes/" + name + ".json: " + error);
   if (!ReadText(file, text) || !Json::accept(text))
-    return Fail(422, "scenes/" + name + ".json: expected a scene file that is JSON; nothing was added");
+    return FailedEdit(422, "scenes/" + name + ".json: expected a scene file that is JSON; nothing was added");
   return WriteBuild(build, {"/scenes/-", Json(name).dump()}, {});
 }
 
 EditAnswer Rename(const fs::path& dir, const Build& build, const Json& body) {
   const std::string from = body.value("from", ""), to = body.value("to", "");
   const auto at = std::find(build.scenes.begin(), build.scenes.end(), from);
-  if (at == build.scenes.end()) return Fail(422, "build.json lists no scene \"" + from.substr(0, 80) + "\"");
-  if (at == build.scenes.begin()) return Fail(422, "\"" + from + "\" is the start scene; it keeps its name");
-  if (!SafeLevelName(to)) return Fail(422, NameError(to));
+  if (at == build.scenes.end()) return FailedEdit(422, "build.json lists no scene \"" + from.substr(0, 80) + "\"");
+  if (at == build.scenes.begin()) return FailedEdit(422, "\"" + from + "\" is the start scene; it keeps its name");
+  if (!SafeLevelName(to)) return FailedEdit(422, NameError(to));
   if (to == from) return Done({});
-  if (Listed(build, to)) return Fail(422, "build.json already lists a scene \"" + to + "\"");
+  if (Listed(build, to)) return FailedEdit(422, "build.json already lists a scene \"" + to + "\"");
   fs::path oldFile, newFile;
   std::string error;
   if (!ConfinePath(dir, "scenes/" + from + ".json", true, oldFile, error))
-    return Fail(422, "scenes/" + from + ".json: " + error);
+    return FailedEdit(422, "scenes/" + from + ".json: " + error);
   if (!ConfinePath(dir, "scenes/" + to + ".json", false, newFile, error))
-    return Fail(422, "scenes/" + to + ".json: " + error);
+    return FailedEdit(422, "scenes/" + to + ".json: " + error);
   std::error_code ec;
   if (fs::exists(newFile, ec) || fs::is_symlink(newFile, ec))
-    return Fail(422, "scenes/" + to + ".json already exists; pick another name (nothing was renamed)");
+    return FailedEdit(422, "scenes/" + to + ".json already exists; pick another name (nothing was renamed)");
   std::vector<std::string> names = build.scenes;
   names[static_cast<size_t>(at - build.scenes.begin())] = to;
   fs::rename(oldFile, newFile, ec);
-  if (ec) return Fail(500, "cannot rename scenes/" + from + ".json: " + ec.message());
+  if (ec) return FailedEdit(500, "cannot rename scenes/" + from + ".json: " + ec.message());
   EditAnswer answer = WriteBuild(build, {"/scenes", ListJson(names)}, {"scenes/" + to + ".json"});
   // The list still names the old file: put it back so the two agree.
   if (answer.status != 200) fs::rename(newFile, oldFile, ec);
@@ -117,19 +109,21 @@ EditAnswer Rename(const fs::path& dir, const Build& build, const Json& body) {
 
 EditAnswer Order(const Build& build, const Json& body) {
   const auto it = body.find("scenes");
-  if (it == body.end() || !it->is_array()) return Fail(400, "expected \"scenes\", the list of scene names in order");
+  if (it == body.end() || !it->is_array())
+    return FailedEdit(400, "expected \"scenes\", the list of scene names in order");
   std::vector<std::string> names;
   for (const Json& s : *it) {
-    if (!s.is_string()) return Fail(400, "expected \"scenes\" to hold scene names");
+    if (!s.is_string()) return FailedEdit(400, "expected \"scenes\" to hold scene names");
     names.push_back(s.get<std::string>());
   }
   std::vector<std::string> a = names, b = build.scenes;
   std::sort(a.begin(), a.end());
   std::sort(b.begin(), b.end());
   if (a != b)
-    return Fail(422, "expected the same scenes build.json lists, in a new order (" + ListJson(build.scenes) + ")");
+    return FailedEdit(422,
+                      "expected the same scenes build.json lists, in a new order (" + ListJson(build.scenes) + ")");
   if (!names.empty() && names.front() != build.scenes.front())
-    return Fail(422, "\"" + build.scenes.front() + "\" is the start scene; it stays first");
+    return FailedEdit(422, "\"" + build.scenes.front() + "\" is the start scene; it stays first");
   return WriteBuild(build, {"/scenes", ListJson(names)}, {});
 }
 
@@ -139,7 +133,7 @@ EditAnswer New(const fs::path& dir, const Json& body) {
   if (!WriteNewLevel({dir.string(), name, from}, written, errors)) {
     std::string message;
     for (const std::string& e : errors) message += (message.empty() ? "" : "; ") + e;
-    return Fail(422, message);
+    return FailedEdit(422, message);
   }
   for (std::string& w : written) w = fs::relative(w, dir).generic_string();
   return Done(written);
@@ -148,19 +142,15 @@ EditAnswer New(const fs::path& dir, const Json& body) {
 }  // namespace
 
 EditAnswer SceneOp(const fs::path& contentDir, const std::string& op, const std::string& bodyText) {
-  Json body;
-  try {
-    body = Json::parse(bodyText);
-  } catch (const Json::exception&) {
-    return Fail(400, "expected a JSON object as the request body");
-  }
-  if (!body.is_object()) return Fail(400, "expected a JSON object as the request body");
+  const Json body = Json::parse(bodyText, nullptr, false);
+  if (body.is_discarded()) return FailedEdit(400, "expected a JSON object as the request body");
+  if (!body.is_object()) return FailedEdit(400, "expected a JSON object as the request body");
   for (const char* key : {"name", "from", "to", "version"})
     if (body.contains(key) && !body[key].is_string())
-      return Fail(400, std::string("expected \"") + key + "\" to be a string");
+      return FailedEdit(400, std::string("expected \"") + key + "\" to be a string");
   Build build;
   std::string error;
-  if (!ReadBuild(contentDir, build, error)) return Fail(422, error);
+  if (!ReadBuild(contentDir, build, error)) return FailedEdit(422, error);
   if (body.value("version", "") != VersionOf(build.text))
     return {409, Json{{"error",
                        "build.json changed on disk since the editor read it; reload the scenes list (nothing "
@@ -171,7 +161,7 @@ EditAnswer SceneOp(const fs::path& contentDir, const std::string& op, const std:
   if (op == "add") return Add(contentDir, build, body);
   if (op == "rename") return Rename(contentDir, build, body);
   if (op == "order") return Order(build, body);
-  return Fail(404, "no scene operation '" + op.substr(0, 40) + "'");
+  return FailedEdit(404, "no scene operation '" + op.substr(0, 40) + "'");
 }
 
 std::vector<std::string> UnlistedScenes(const fs::path& contentDir, const std::vector<std::string>& listed) {
